@@ -1,0 +1,299 @@
+#include "api/LocalControlHttpClient.h"
+
+#include "helpers/Failures.h"
+#include "platform/Platform.h"
+
+#include <QBuffer>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <QCoroNetworkReply>
+
+namespace varno {
+
+namespace {
+constexpr int monitorPort = 5038;
+constexpr int spedPort = 5045;
+
+// Deliberately never destroyed: it lives as long as the process, and a static
+// destructor would run after the application object is gone.
+LocalControlHttpClient *&processClient()
+{
+    static LocalControlHttpClient *client = nullptr;
+    return client;
+}
+
+QUrl withQuery(const QString &base, const QString &path, const QList<QPair<QString, QString>> &query)
+{
+    QUrl url(base + path);
+    if (!query.isEmpty()) {
+        QUrlQuery items;
+        for (const auto &[name, value] : query)
+            items.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)),
+                               QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        url.setQuery(items.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    }
+    return url;
+}
+} // namespace
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+const HttpResponse &HttpResponse::throwUnlessSuccess() const
+{
+    if (statusCode >= 400) {
+        const QString text = QString::fromUtf8(body).trimmed();
+        throw OperationError(text.isEmpty() ? QStringLiteral("HTTP %1").arg(statusCode) : text);
+    }
+    return *this;
+}
+
+LocalControlHttpClient::LocalControlHttpClient(std::optional<QString> key, QObject *parent)
+    : QObject(parent), key_(key ? key->trimmed() : QString()), network_(new QNetworkAccessManager(this))
+{
+    // Replies to the local backends are never cached or redirected elsewhere.
+    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+LocalControlHttpClient::~LocalControlHttpClient() = default;
+
+QString LocalControlHttpClient::keyFilePath()
+{
+    return platform::joinPath({platform::programDataFolder(), QStringLiteral("VorideradoVarno"),
+                               QStringLiteral("Backends"), QStringLiteral("local-control-api-key.txt")});
+}
+
+std::optional<QString> LocalControlHttpClient::readInstalledKey()
+{
+    try {
+        const QString text = QString::fromUtf8(platform::files().readBytes(keyFilePath())).trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        return text;
+    } catch (const platform::FileSystemError &) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QString>> LocalControlHttpClient::loadInstalledKey()
+{
+    co_return readInstalledKey();
+}
+
+QMap<QByteArray, QByteArray> LocalControlHttpClient::headersFor(const QUrl &url) const
+{
+    QMap<QByteArray, QByteArray> headers;
+    if (!key_.isEmpty() && isProtectedLoopback(url))
+        headers.insert(controlKeyHeader, key_.toUtf8());
+    return headers;
+}
+
+QCoro::Task<HttpResponse> LocalControlHttpClient::get(QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers)
+{
+    HttpRequest request;
+    request.method = QByteArrayLiteral("GET");
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    co_return co_await send(std::move(request), timeout);
+}
+
+QCoro::Task<HttpResponse> LocalControlHttpClient::post(QUrl url, QByteArray body, std::chrono::milliseconds timeout,
+                                                       HttpHeaders headers)
+{
+    HttpRequest request;
+    request.method = QByteArrayLiteral("POST");
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    co_return co_await send(std::move(request), timeout);
+}
+
+QCoro::Task<HttpResponse> LocalControlHttpClient::put(QUrl url, QByteArray body, std::chrono::milliseconds timeout,
+                                                      HttpHeaders headers)
+{
+    HttpRequest request;
+    request.method = QByteArrayLiteral("PUT");
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    co_return co_await send(std::move(request), timeout);
+}
+
+QCoro::Task<HttpResponse> LocalControlHttpClient::deleteResource(QUrl url, std::chrono::milliseconds timeout,
+                                                                 HttpHeaders headers, QByteArray body)
+{
+    HttpRequest request;
+    request.method = QByteArrayLiteral("DELETE");
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    co_return co_await send(std::move(request), timeout);
+}
+
+QCoro::Task<HttpResponse> LocalControlHttpClient::postJson(QUrl url, Json body, std::chrono::milliseconds timeout)
+{
+    HttpRequest request;
+    request.method = QByteArrayLiteral("POST");
+    request.url = std::move(url);
+    request.headers.append(qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")));
+    request.body = jsonBytes(body);
+    co_return co_await send(std::move(request), timeout);
+}
+
+QCoro::Task<HttpResponse> LocalControlHttpClient::putJson(QUrl url, Json body, std::chrono::milliseconds timeout)
+{
+    HttpRequest request;
+    request.method = QByteArrayLiteral("PUT");
+    request.url = std::move(url);
+    request.headers.append(qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")));
+    request.body = jsonBytes(body);
+    co_return co_await send(std::move(request), timeout);
+}
+
+QCoro::Task<HttpResponse> LocalControlHttpClient::send(HttpRequest request, std::chrono::milliseconds timeout)
+{
+    if (isProtectedLoopback(request.url)) {
+        if (auto installed = co_await loadInstalledKey())
+            key_ = *installed;
+    }
+
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    const auto keyHeaders = headersFor(request.url);
+    for (const auto &[name, value] : std::as_const(request.headers)) {
+        if (!keyHeaders.contains(name))
+            networkRequest.setRawHeader(name, value);
+    }
+    for (auto it = keyHeaders.cbegin(); it != keyHeaders.cend(); ++it)
+        networkRequest.setRawHeader(it.key(), it.value());
+
+    QNetworkReply *reply = nullptr;
+    if (request.body.isEmpty() && (request.method == "GET" || request.method == "DELETE")) {
+        reply = network_->sendCustomRequest(networkRequest, request.method);
+    } else {
+        if (!networkRequest.hasRawHeader("Content-Type"))
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        reply = network_->sendCustomRequest(networkRequest, request.method, request.body);
+    }
+
+    // Our own flag: Qt reports an abort and its transfer time-out alike.
+    auto timedOut = std::make_shared<bool>(false);
+    QPointer<QNetworkReply> guard(reply);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, [guard, timedOut] {
+        *timedOut = true;
+        if (guard)
+            guard->abort();
+    });
+    timer.start(timeout);
+
+    if (!reply->isFinished())
+        co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    timer.stop();
+    reply->deleteLater();
+
+    if (*timedOut)
+        throw TimeoutError(QStringLiteral("Future not completed"));
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        throw ConnectionError(reply->errorString());
+    }
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    response.body = reply->readAll();
+    response.headers = reply->rawHeaderPairs();
+    // A reply cut off mid-body is a lost connection, not a short document.
+    if (reply->error() == QNetworkReply::RemoteHostClosedError || reply->error() == QNetworkReply::NetworkSessionFailedError
+        || reply->error() == QNetworkReply::UnknownNetworkError) {
+        throw ConnectionError(reply->errorString());
+    }
+    co_return response;
+}
+
+bool isProtectedLoopback(const QUrl &url)
+{
+    QString host = url.host().trimmed().toLower();
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    bool loopback = host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1");
+    if (!loopback) {
+        QHostAddress address;
+        loopback = address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol
+                   && address == QHostAddress(QHostAddress::LocalHostIPv6);
+    }
+    if (!loopback)
+        return false;
+    const QString scheme = url.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    const int port = url.port(defaultPort);
+    return port == monitorPort || port == spedPort;
+}
+
+QString withoutTrailingSlash(QString text)
+{
+    if (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
+
+const QString &apiBaseUrl()
+{
+    static const QString value = withoutTrailingSlash(QStringLiteral("http://localhost:%1").arg(monitorPort));
+    return value;
+}
+
+const QString &spedApiBaseUrl()
+{
+    static const QString value = withoutTrailingSlash(QStringLiteral("http://localhost:%1").arg(spedPort));
+    return value;
+}
+
+QUrl apiUrl(const QString &path, const QList<QPair<QString, QString>> &query)
+{
+    return withQuery(apiBaseUrl(), path, query);
+}
+
+QUrl spedApiUrl(const QString &path, const QList<QPair<QString, QString>> &query)
+{
+    return withQuery(spedApiBaseUrl(), path, query);
+}
+
+LocalControlHttpClient &localMonitorHttp()
+{
+    auto &client = processClient();
+    Q_ASSERT_X(client, "localMonitorHttp", "read before start-up created the client");
+    if (!client)
+        qFatal("localMonitorHttp read before start-up created it");
+    return *client;
+}
+
+bool hasLocalMonitorHttp() { return processClient() != nullptr; }
+
+void setLocalMonitorHttp(std::unique_ptr<LocalControlHttpClient> client)
+{
+    auto &current = processClient();
+    if (current)
+        qFatal("localMonitorHttp is set once");
+    current = client.release();
+}
+
+void resetLocalMonitorHttpForTests()
+{
+    delete processClient();
+    processClient() = nullptr;
+}
+
+} // namespace varno

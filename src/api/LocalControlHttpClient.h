@@ -1,0 +1,111 @@
+#pragma once
+
+#include "helpers/Json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace varno {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    HttpHeaders headers;
+    QByteArray body;
+};
+
+struct HttpResponse {
+    int statusCode = 0;
+    QByteArray body;
+    HttpHeaders headers;
+
+    bool isSuccess() const { return statusCode < 400; }
+    QByteArray header(const QByteArray &name) const;
+    // The body decoded as JSON; FormatError when it is not JSON.
+    Json json() const { return parseJson(body); }
+    // Throws OperationError with the reply's message when the status is 400
+    // or more; the text then reads "Exception: " and the body.
+    const HttpResponse &throwUnlessSuccess() const;
+};
+
+// The one HTTP client for the two local backends. Every verb ends in send(),
+// which re-reads the installed control key before each request to a protected
+// loopback address and adds it as a header. A status of 400 or more is an
+// ordinary reply; only a reply that never arrives is a ConnectionError, and a
+// whole-operation limit that runs out aborts the request with TimeoutError.
+class LocalControlHttpClient final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *controlKeyHeader = "X-VorideradoVarno-Control-Key";
+
+    explicit LocalControlHttpClient(std::optional<QString> key = std::nullopt, QObject *parent = nullptr);
+    ~LocalControlHttpClient() override;
+    LocalControlHttpClient(const LocalControlHttpClient &) = delete;
+    LocalControlHttpClient &operator=(const LocalControlHttpClient &) = delete;
+
+    QCoro::Task<HttpResponse> get(QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, std::chrono::milliseconds timeout,
+                                   HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> put(QUrl url, QByteArray body, std::chrono::milliseconds timeout,
+                                  HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> deleteResource(QUrl url, std::chrono::milliseconds timeout,
+                                             HttpHeaders headers = {}, QByteArray body = {});
+    // JSON bodies with their content type.
+    QCoro::Task<HttpResponse> postJson(QUrl url, Json body, std::chrono::milliseconds timeout);
+    QCoro::Task<HttpResponse> putJson(QUrl url, Json body, std::chrono::milliseconds timeout);
+
+    // The one step every request passes through.
+    QCoro::Task<HttpResponse> send(HttpRequest request, std::chrono::milliseconds timeout);
+
+    // The control-key header for a URL, from the key held now; reads no file.
+    QMap<QByteArray, QByteArray> headersFor(const QUrl &url) const;
+    const QString &key() const { return key_; }
+
+    // The key file's trimmed text, or nothing when it is blank, missing or
+    // unreadable.
+    static QCoro::Task<std::optional<QString>> loadInstalledKey();
+    static std::optional<QString> readInstalledKey();
+    static QString keyFilePath();
+
+    QNetworkAccessManager *network() const { return network_; }
+
+private:
+    QString key_;
+    QNetworkAccessManager *network_;
+};
+
+// Host localhost, 127.0.0.1 or ::1 (any case, blanks ignored) and port 5038
+// or 5045, the port being the explicit one or the scheme's default.
+bool isProtectedLoopback(const QUrl &url);
+QString withoutTrailingSlash(QString text);
+
+// The two base addresses, fixed on loopback whatever the working folder is.
+const QString &apiBaseUrl();
+const QString &spedApiBaseUrl();
+// A URL under a base address, with query items in the order given.
+QUrl apiUrl(const QString &path, const QList<QPair<QString, QString>> &query = {});
+QUrl spedApiUrl(const QString &path, const QList<QPair<QString, QString>> &query = {});
+
+// The process-wide client, set once at the end of start-up.
+LocalControlHttpClient &localMonitorHttp();
+bool hasLocalMonitorHttp();
+void setLocalMonitorHttp(std::unique_ptr<LocalControlHttpClient> client);
+// Tests only: forget the process-wide client.
+void resetLocalMonitorHttpForTests();
+
+} // namespace varno

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace varno {
+
+// Ordered so that documents keep the key order they are written in, and so
+// that integers and reals stay apart (12 is not 12.0).
+using Json = nlohmann::ordered_json;
+
+// Decodes a reply body; a body that is not JSON throws FormatError.
+Json parseJson(const QByteArray &bytes);
+
+// Two-space indentation, non-ASCII written raw, control characters as \u00xx.
+QByteArray jsonBytes(const Json &value, int indent = -1);
+
+// The text form of a JSON value: null as empty, booleans as true/false,
+// integers in decimal, reals in their shortest form with ".0" when whole,
+// texts as they are, lists and maps as compact JSON.
+QString jsonText(const Json &value);
+
+// The value under a key of a map; null when the map is not a map or lacks it.
+const Json &jsonAt(const Json &map, const char *key);
+
+// Strict readers: null or absent gives the fallback, the expected type gives
+// its value, any other type throws FormatError naming the key.
+QString strictText(const Json &map, const char *key, const QString &fallback = {});
+bool strictBool(const Json &map, const char *key, bool fallback = false);
+qint64 strictInt(const Json &map, const char *key, qint64 fallback = 0);
+std::optional<qint64> strictNullableInt(const Json &map, const char *key);
+double strictNumber(const Json &map, const char *key, double fallback = 0);
+
+// Lenient readers used where a model accepts any value through its text form.
+QString textOf(const Json &map, const char *key, const QString &fallback = {});
+// True only for the JSON true.
+bool isTrue(const Json &map, const char *key);
+
+// The object items of a list; anything that is not a list gives none.
+std::vector<Json> objectItems(const Json &list);
+
+inline QString toQString(const std::string &text) { return QString::fromStdString(text); }
+
+} // namespace varno

@@ -1,0 +1,104 @@
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace varno::platform {
+namespace {
+
+class ProcessEnvironment final : public Environment {
+public:
+    std::optional<QString> variable(const QString &name) const override
+    {
+        const QByteArray key = name.toLocal8Bit();
+        if (!qEnvironmentVariableIsSet(key.constData()))
+            return std::nullopt;
+        return qEnvironmentVariable(key.constData());
+    }
+};
+
+class LocalFileSystem final : public FileSystem {
+public:
+    QByteArray readBytes(const QString &path) const override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileSystemError(file.errorString().toStdString());
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw FileSystemError(file.errorString().toStdString());
+        return bytes;
+    }
+
+    bool exists(const QString &path) const override { return QFileInfo::exists(path); }
+
+    void rename(const QString &from, const QString &to) override
+    {
+        if (!QFile::rename(from, to))
+            throw FileSystemError("rename failed");
+    }
+
+    void writeBytes(const QString &path, const QByteArray &bytes) override
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw FileSystemError(file.errorString().toStdString());
+    }
+
+    void remove(const QString &path) override
+    {
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            throw FileSystemError("remove failed");
+    }
+
+    QString temporaryFolder() const override { return QDir::tempPath(); }
+};
+
+Services defaults()
+{
+    return {std::make_shared<ProcessEnvironment>(), std::make_shared<LocalFileSystem>()};
+}
+
+} // namespace
+
+Services &services()
+{
+    static Services current = defaults();
+    return current;
+}
+
+void install(Services replacement)
+{
+    Services &current = services();
+    if (replacement.environment)
+        current.environment = std::move(replacement.environment);
+    if (replacement.files)
+        current.files = std::move(replacement.files);
+}
+
+void restoreDefaults() { services() = defaults(); }
+
+QString joinPath(const QStringList &parts)
+{
+    return parts.join(QDir::separator());
+}
+
+QString programDataFolder()
+{
+    const auto value = environment().variable(QStringLiteral("ProgramData"));
+    return value ? *value : QStringLiteral("C:\\ProgramData");
+}
+
+QString appDataFolder()
+{
+    const auto value = environment().variable(QStringLiteral("APPDATA"));
+    if (value && !value->trimmed().isEmpty())
+        return value->trimmed();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+} // namespace varno::platform

@@ -1,0 +1,148 @@
+#include "api/LocalControlHttpClient.h"
+#include "helpers/Failures.h"
+#include "platform/Platform.h"
+#include "support/FakeBackend.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace varno;
+using namespace varno::testing;
+using namespace std::chrono_literals;
+
+namespace {
+void writeKeyFile(const QByteArray &text)
+{
+    const QString path = LocalControlHttpClient::keyFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+void removeKeyFile() { QFile::remove(LocalControlHttpClient::keyFilePath()); }
+} // namespace
+
+class LocalControlHttpClientTest : public QObject {
+    Q_OBJECT
+    FakeBackend backend_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(backend_.start());
+        backend_.on("GET", "/api/monitor/ping", FakeReply::json(Json{{"ok", true}}));
+        backend_.on("GET", "/health", FakeReply::json(Json{{"status", "ok"}}));
+    }
+    void init()
+    {
+        backend_.clearRequests();
+        removeKeyFile();
+    }
+
+    void keyIsTrimmedAndSentToProtectedPorts()
+    {
+        writeKeyFile("  segredo-123 \r\n");
+        LocalControlHttpClient client;
+        const auto response = awaitTask(client.get(QUrl("http://127.0.0.1:5045/health"), 5s));
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), QByteArray("segredo-123"));
+        QCOMPARE(backend_.requests().back().port, 5045);
+    }
+
+    void keyEmptiedKeepsPreviousAndLateKeyIsPickedUp()
+    {
+        LocalControlHttpClient client;
+        awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
+        QVERIFY(!backend_.requests().back().headers.contains("x-voriderado" "varno-control-key"));
+
+        writeKeyFile("primeira");
+        awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
+        QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), QByteArray("primeira"));
+
+        writeKeyFile("   \n");
+        awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
+        QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), QByteArray("primeira"));
+    }
+
+    void protectedLoopback_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("localhost 5038") << "http://localhost:5038/api" << true;
+        QTest::newRow("capitals") << "http://LOCALHOST:5038/" << true;
+        QTest::newRow("ipv4 5045") << "http://127.0.0.1:5045/health" << true;
+        QTest::newRow("ipv6 literal") << "http://[::1]:5038/" << true;
+        QTest::newRow("ipv6 long form") << "http://[0:0:0:0:0:0:0:1]:5045/" << true;
+        QTest::newRow("other port") << "http://localhost:8080/" << false;
+        QTest::newRow("default port") << "http://localhost/" << false;
+        QTest::newRow("https service") << "https://service.example/api" << false;
+        QTest::newRow("file server") << "http://fileserver:5038/" << false;
+    }
+    void protectedLoopback()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, expected);
+        QCOMPARE(isProtectedLoopback(QUrl(url)), expected);
+    }
+
+    void headersForNeedsAKeyAndAProtectedAddress()
+    {
+        QVERIFY(LocalControlHttpClient().headersFor(QUrl("http://localhost:5038/")).isEmpty());
+        LocalControlHttpClient client(QStringLiteral(" k "));
+        QCOMPARE(client.headersFor(QUrl("http://localhost:5038/")).value(LocalControlHttpClient::controlKeyHeader),
+                 QByteArray("k"));
+        QVERIFY(client.headersFor(QUrl("http://localhost:8080/")).isEmpty());
+    }
+
+    void baseAddressesAreFixedLoopback()
+    {
+        QCOMPARE(apiBaseUrl(), QStringLiteral("http://localhost:5038"));
+        QCOMPARE(spedApiBaseUrl(), QStringLiteral("http://localhost:5045"));
+        QCOMPARE(apiUrl("/api/monitor/communications", {{"limit", "80"}, {"branchId", "a b&c"}}).toString(QUrl::FullyEncoded),
+                 QStringLiteral("http://localhost:5038/api/monitor/communications?limit=80&branchId=a%20b%26c"));
+    }
+
+    void errorStatusIsAReplyNotAFailure()
+    {
+        backend_.on("PUT", "/api/monitor/settings", FakeReply::text("configuracao invalida", 422));
+        LocalControlHttpClient client;
+        const auto response = awaitTask(client.putJson(apiUrl("/api/monitor/settings"), Json{{"a", 1}}, 5s));
+        QCOMPARE(response.statusCode, 422);
+        QCOMPARE(response.body, QByteArray("configuracao invalida"));
+        QVERIFY(backend_.requests().back().json() == (Json{{"a", 1}}));
+        try {
+            response.throwUnlessSuccess();
+            QFAIL("expected a failure");
+        } catch (const OperationError &error) {
+            QCOMPARE(error.text(), QStringLiteral("Exception: configuracao invalida"));
+        }
+    }
+
+    void wholeOperationTimeoutAbortsTheRequest()
+    {
+        backend_.on("GET", "/api/monitor/slow", FakeReply::json(Json::object()).delayed(1500));
+        LocalControlHttpClient client;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY_THROWS_EXCEPTION(TimeoutError, awaitTask(client.get(apiUrl("/api/monitor/slow"), 200ms)));
+        QVERIFY(elapsed.elapsed() < 1200);
+    }
+
+    void refusedDroppedAndTruncatedRepliesAreConnectionErrors()
+    {
+        LocalControlHttpClient client;
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, awaitTask(client.get(QUrl("http://127.0.0.1:5099/x"), 5s)));
+
+        backend_.on("GET", "/api/monitor/drop", FakeReply::dropped());
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, awaitTask(client.get(apiUrl("/api/monitor/drop"), 5s)));
+
+        FakeReply cut = FakeReply::json(Json{{"items", Json::array({1, 2, 3, 4, 5})}});
+        cut.truncateAt = 5;
+        backend_.on("GET", "/api/monitor/cut", cut);
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, awaitTask(client.get(apiUrl("/api/monitor/cut"), 5s)));
+    }
+};
+
+VARNO_TEST_MAIN(LocalControlHttpClientTest)
+#include "tst_local_control_http_client.moc"

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "helpers/Json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace varno::testing {
+
+struct RecordedRequest {
+    int port = 0;
+    QByteArray method;
+    QString path;          // decoded, without the query
+    QUrlQuery query;
+    QMap<QByteArray, QByteArray> headers; // names lower-cased
+    QByteArray body;
+
+    QString queryValue(const QString &name) const { return query.queryItemValue(name, QUrl::FullyDecoded); }
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    Json json() const { return parseJson(body); }
+};
+
+struct FakeReply {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json; charset=utf-8";
+    int delayMs = 0;        // answer after this long
+    bool drop = false;      // close the connection without answering
+    int truncateAt = -1;    // announce the whole body, send only this many bytes, close
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static FakeReply json(const Json &value, int status = 200);
+    static FakeReply text(const QByteArray &body, int status = 200);
+    static FakeReply fixture(const QString &relativePath, int status = 200);
+    static FakeReply dropped();
+    FakeReply &delayed(int ms) { delayMs = ms; return *this; }
+};
+
+using FakeHandler = std::function<FakeReply(const RecordedRequest &)>;
+
+// A local HTTP server on the backends' real ports (5038 and 5045, on both
+// 127.0.0.1 and ::1) that answers by method and path and records every
+// request. It speaks HTTP itself so that a test can delay, cut or drop a reply.
+class FakeBackend final : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeBackend(QObject *parent = nullptr);
+    ~FakeBackend() override;
+
+    // Binds the ports; false when one of them is taken.
+    bool start(const QList<int> &ports = {5038, 5045});
+    void stop();
+
+    void on(const QByteArray &method, const QString &path, FakeReply reply);
+    void on(const QByteArray &method, const QString &path, FakeHandler handler);
+    // Serves a folder laid out as METHOD/path/of/the/route.json (a file
+    // named index.json answers the folder's own path).
+    void serveFolder(const QString &folder);
+    void clearRoutes();
+
+    const std::vector<RecordedRequest> &requests() const { return requests_; }
+    std::vector<RecordedRequest> requestsTo(const QString &path) const;
+    int countOf(const QByteArray &method, const QString &path) const;
+    void clearRequests() { requests_.clear(); }
+
+Q_SIGNALS:
+    void requestReceived(const QString &path);
+
+private:
+    void accept(QTcpServer *server, int port);
+    void handle(QTcpSocket *socket, int port);
+    void answer(QTcpSocket *socket, const FakeReply &reply);
+
+    struct Route {
+        QByteArray method;
+        QString path;
+        FakeHandler handler;
+    };
+    std::vector<Route> routes_;
+    std::vector<RecordedRequest> requests_;
+    QList<QTcpServer *> servers_;
+};
+
+// The text of a file under tests/fixtures.
+QByteArray fixtureBytes(const QString &relativePath);
+Json fixtureJson(const QString &relativePath);
+
+} // namespace varno::testing
