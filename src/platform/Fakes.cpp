@@ -36,6 +36,7 @@ QByteArray FakeFileSystem::readBytes(const QString &path) const
     std::chrono::milliseconds delay{0};
     {
         std::lock_guard lock(mutex_);
+        ++readCounts_[path];
         delay = readDelays_.value(path, std::chrono::milliseconds{0});
     }
     if (delay.count() > 0)
@@ -114,6 +115,12 @@ void FakeFileSystem::failWrites(bool fail)
 {
     std::lock_guard lock(mutex_);
     failWrites_ = fail;
+}
+
+int FakeFileSystem::readsOf(const QString &path) const
+{
+    std::lock_guard lock(mutex_);
+    return readCounts_.value(path);
 }
 
 void FakeFileSystem::delayReadsOf(const QString &path, std::chrono::milliseconds delay)

@@ -45,12 +45,15 @@ public:
     void failRenames(bool fail = true);
     void failWrites(bool fail = true);
     void delayReadsOf(const QString &path, std::chrono::milliseconds delay);
+    // How many reads of a path were attempted.
+    int readsOf(const QString &path) const;
 
 private:
     mutable std::mutex mutex_;
     QMap<QString, QByteArray> files_;
     QMap<QString, bool> failingReads_;
     QMap<QString, std::chrono::milliseconds> readDelays_;
+    mutable QMap<QString, int> readCounts_;
     bool failRenames_ = false;
     bool failWrites_ = false;
 };
