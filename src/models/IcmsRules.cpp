@@ -1,11 +1,10 @@
 #include "models/IcmsRules.h"
 
 #include "helpers/Failures.h"
+#include "helpers/JsonReaders.h"
 
 #include <QRegularExpression>
 #include <QSet>
-
-#include <initializer_list>
 
 namespace varno {
 
@@ -61,18 +60,6 @@ const QStringList &stCsts()
 {
     static const QStringList codes { "010", "030", "060", "070", "201", "202", "203", "500" };
     return codes;
-}
-
-// The value of the first key that holds something other than null.
-const Json &firstPresent(const Json &map, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const Json &value = jsonAt(map, key);
-        if (!value.is_null())
-            return value;
-    }
-    static const Json absent;
-    return absent;
 }
 
 QString trimmedText(const Json &value)

@@ -1,7 +1,7 @@
 #include "helpers/Failures.h"
 #include "helpers/Json.h"
 #include "models/IcmsRules.h"
-#include "support/FakeBackend.h"
+#include "support/Fixtures.h"
 #include "support/TestMain.h"
 
 using namespace varno;
