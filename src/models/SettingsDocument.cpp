@@ -1,5 +1,6 @@
 #include "models/SettingsDocument.h"
 
+#include "helpers/BranchLookups.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
 #include "models/IcmsRules.h"
@@ -37,7 +38,7 @@ qint64 formInteger(const TextController &controller, qint64 fallback)
 
 QString branchLabel(const BranchConfig &branch)
 {
-    const QString name = branch.name.trimmed();
+    const QString name = branchDisplayName(branch);
     return name.isEmpty() ? branch.id : name;
 }
 
@@ -224,15 +225,12 @@ void applySettingsDocument(SettingsForm &form, const Json &document)
     if (read.isEmpty())
         return;
     for (BranchConfig &branch : read) {
-        for (const BranchConfig &current : std::as_const(form.branches)) {
-            if (current.id != branch.id)
-                continue;
-            branch.city = current.city;
-            branch.lastSync = current.lastSync;
-            branch.health = current.health;
-            branch.pendingDocuments = current.pendingDocuments;
-            branch.pendingDivergences = current.pendingDivergences;
-            break;
+        if (const auto current = branchById(form.branches, branch.id)) {
+            branch.city = current->city;
+            branch.lastSync = current->lastSync;
+            branch.health = current->health;
+            branch.pendingDocuments = current->pendingDocuments;
+            branch.pendingDivergences = current->pendingDivergences;
         }
     }
     form.branches = std::move(read);
