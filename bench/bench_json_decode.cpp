@@ -4,7 +4,6 @@
 
 #include "helpers/Json.h"
 
-
 #include <benchmark/benchmark.h>
 
 namespace {

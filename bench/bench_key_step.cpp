@@ -8,7 +8,6 @@
 #include <QNetworkRequest>
 #include <QTemporaryDir>
 
-
 #include <benchmark/benchmark.h>
 
 namespace {
