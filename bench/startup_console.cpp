@@ -4,27 +4,11 @@
 #include "app/IntegrationMonitor.h"
 #include "app/StartupApp.h"
 
+#include "FirstFrame.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTimer>
-
-namespace {
-class FirstFrame final : public QObject {
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && qobject_cast<varno::IntegrationMonitor *>(watched) && !seen_) {
-            seen_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -33,7 +17,7 @@ int main(int argc, char **argv)
     qputenv("ProgramData", QDir(profile.path()).filePath(QStringLiteral("ProgramData")).toLocal8Bit());
 
     QApplication app(argc, argv);
-    FirstFrame firstFrame;
+    QuitAtFirstFrame<varno::IntegrationMonitor> firstFrame;
     app.installEventFilter(&firstFrame);
     varno::StartupApp::configureToolkit();
     varno::StartupApp::openWindow();

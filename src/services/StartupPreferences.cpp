@@ -132,28 +132,31 @@ bool StartupPreferences::quarantineMalformedFile()
     }
 }
 
-std::optional<QString> StartupPreferences::readString(const std::shared_ptr<PreferencesStore> &preferences,
-                                                      const QString &key)
+namespace {
+// A read that throws (a value of another type) reads as absent.
+template <typename Read>
+auto readOrNothing(const std::shared_ptr<PreferencesStore> &preferences, Read read) -> decltype(read(*preferences))
 {
     if (!preferences)
         return std::nullopt;
     try {
-        return preferences->getString(key);
+        return read(*preferences);
     } catch (const std::exception &) {
         return std::nullopt;
     }
+}
+} // namespace
+
+std::optional<QString> StartupPreferences::readString(const std::shared_ptr<PreferencesStore> &preferences,
+                                                      const QString &key)
+{
+    return readOrNothing(preferences, [&key](const PreferencesStore &store) { return store.getString(key); });
 }
 
 std::optional<bool> StartupPreferences::readBool(const std::shared_ptr<PreferencesStore> &preferences,
                                                  const QString &key)
 {
-    if (!preferences)
-        return std::nullopt;
-    try {
-        return preferences->getBool(key);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return readOrNothing(preferences, [&key](const PreferencesStore &store) { return store.getBool(key); });
 }
 
 } // namespace varno

@@ -1,6 +1,7 @@
 #include "helpers/Clock.h"
 #include "platform/Fakes.h"
 #include "services/StartupPreferences.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -13,20 +14,6 @@ using namespace varno::testing;
 using namespace std::chrono_literals;
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QDateTime fixedNow = QDateTime(QDate(2026, 12, 14), QTime(13, 11, 38, 123), QTimeZone::utc());
 } // namespace
 
@@ -66,7 +53,7 @@ private slots:
         QCOMPARE(reopened->getString("theme_mode"), std::optional<QString>("dark"));
         QCOMPARE(reopened->getBool("sidebar_collapsed"), std::optional<bool>(true));
         QVERIFY(!reopened->contains("vireveve_user"));
-        QCOMPARE(readFile(StartupPreferences::storeFilePath()),
+        QCOMPARE(readTestFile(StartupPreferences::storeFilePath()),
                  QByteArray("{\n  \"theme_mode\": \"dark\",\n  \"sidebar_collapsed\": true\n}"));
     }
 
@@ -98,7 +85,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QVariant, text);
         QFETCH(QVariant, flag);
-        writeFile(StartupPreferences::storeFilePath(), file);
+        QVERIFY(writeTestFile(StartupPreferences::storeFilePath(), file));
         const auto store = PreferencesStore::open(StartupPreferences::storeFolder());
         const auto readText = StartupPreferences::readString(store, "k");
         const auto readFlag = StartupPreferences::readBool(store, "k");
@@ -124,7 +111,7 @@ private slots:
         QFETCH(QByteArray, file);
         Clock::setNowProvider([] { return fixedNow; });
         const QString path = StartupPreferences::storeFilePath();
-        writeFile(path, file);
+        QVERIFY(writeTestFile(path, file));
 
         const auto result = awaitTask(StartupPreferences::load());
         QVERIFY(result.preferences);
@@ -136,7 +123,7 @@ private slots:
 
         const QString quarantined = path + ".corrupt-2026-12-14T13-11-38-123000Z.json";
         QVERIFY(QFile::exists(quarantined));
-        QCOMPARE(readFile(quarantined), file);
+        QCOMPARE(readTestFile(quarantined), file);
         result.preferences->setString("theme_mode", "dark");
         QVERIFY(QFile::exists(path));
         QVERIFY(QFile::exists(quarantined));
