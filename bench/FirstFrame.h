@@ -7,8 +7,7 @@
 
 // Quits the application right after the first paint of a widget of type W:
 // the end of a start-up measurement.
-template <typename W>
-class QuitAtFirstFrame final : public QObject {
+template <typename W> class QuitAtFirstFrame final : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {

@@ -10,10 +10,12 @@
 namespace varno {
 
 IntegrationMonitor::IntegrationMonitor(std::shared_ptr<PreferencesStore> preferences, ThemeMode themeMode,
-                                       ThemeModeCallback onThemeModeChanged, std::optional<QString> startupMessage,
-                                       QWidget *parent)
-    : QWidget(parent), preferences_(std::move(preferences)), themeMode_(themeMode),
-      onThemeModeChanged_(std::move(onThemeModeChanged)), startupMessage_(std::move(startupMessage))
+    ThemeModeCallback onThemeModeChanged, std::optional<QString> startupMessage, QWidget *parent)
+    : QWidget(parent)
+    , preferences_(std::move(preferences))
+    , themeMode_(themeMode)
+    , onThemeModeChanged_(std::move(onThemeModeChanged))
+    , startupMessage_(std::move(startupMessage))
 {
     setObjectName(QStringLiteral("integrationMonitor"));
     auto *layout = new QVBoxLayout(this);
@@ -24,7 +26,10 @@ IntegrationMonitor::IntegrationMonitor(std::shared_ptr<PreferencesStore> prefere
     layout->addWidget(placeholder);
 }
 
-void IntegrationMonitor::setThemeMode(ThemeMode mode) { themeMode_ = mode; }
+void IntegrationMonitor::setThemeMode(ThemeMode mode)
+{
+    themeMode_ = mode;
+}
 
 void IntegrationMonitor::paintEvent(QPaintEvent *event)
 {

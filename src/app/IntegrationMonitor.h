@@ -29,8 +29,7 @@ public:
     using ThemeModeCallback = std::function<void(ThemeMode)>;
 
     IntegrationMonitor(std::shared_ptr<PreferencesStore> preferences, ThemeMode themeMode,
-                       ThemeModeCallback onThemeModeChanged, std::optional<QString> startupMessage,
-                       QWidget *parent = nullptr);
+        ThemeModeCallback onThemeModeChanged, std::optional<QString> startupMessage, QWidget *parent = nullptr);
 
     const std::shared_ptr<PreferencesStore> &preferences() const { return preferences_; }
     ThemeMode themeMode() const { return themeMode_; }

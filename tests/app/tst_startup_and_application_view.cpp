@@ -65,8 +65,8 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Dovizerora Varno Zedorurad"));
         QVERIFY(window.findChild<StartupSurface *>());
         QCOMPARE(window.findChild<QLabel *>("startupTitle")->text(), QStringLiteral("Abrindo VorideradoVarno"));
-        QCOMPARE(window.findChild<QLabel *>("startupDetail")->text(),
-                 QStringLiteral("Preparando as configuracoes locais."));
+        QCOMPARE(
+            window.findChild<QLabel *>("startupDetail")->text(), QStringLiteral("Preparando as configuracoes locais."));
 
         QTRY_VERIFY(window.applicationView());
         QVERIFY(hasLocalMonitorHttp());
@@ -154,13 +154,13 @@ private slots:
         setThemeModeApplier([&applied](QWidget *, ThemeMode mode) { applied.append(mode); });
         QByteArray storedWhenSwitched;
         connect(app.state(), &VarnoFiscalAppState::changed, this,
-                [&] { storedWhenSwitched = readTestFile(StartupPreferences::storeFilePath()); });
+            [&] { storedWhenSwitched = readTestFile(StartupPreferences::storeFilePath()); });
 
         app.monitor()->onThemeModeChanged()(ThemeMode::system);
         QVERIFY(storedWhenSwitched.contains("\"theme_mode\": \"system\""));
         QCOMPARE(app.state()->themeMode(), ThemeMode::system);
         QCOMPARE(app.monitor()->themeMode(), ThemeMode::system);
-        QCOMPARE(applied, QList<ThemeMode>{ThemeMode::system});
+        QCOMPARE(applied, QList<ThemeMode> { ThemeMode::system });
     }
 
     void themeModeWithoutStoreOnlySwitches()

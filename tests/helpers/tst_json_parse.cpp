@@ -6,8 +6,14 @@ using namespace varno;
 
 namespace {
 // Kept out of the test class: its source must stay readable to moc.
-QByteArray escapedText() { return QByteArrayLiteral("{\"t\":\"a\\\"b\\\\c\\n\\u00e7\\ud83d\\ude00\",\"\\u00e9\":\"\\/\"}"); }
-QByteArray deepList() { return QByteArray(2000, char(0x5b)) + QByteArray(2000, char(0x5d)); }
+QByteArray escapedText()
+{
+    return QByteArrayLiteral("{\"t\":\"a\\\"b\\\\c\\n\\u00e7\\ud83d\\ude00\",\"\\u00e9\":\"\\/\"}");
+}
+QByteArray deepList()
+{
+    return QByteArray(2000, char(0x5b)) + QByteArray(2000, char(0x5d));
+}
 } // namespace
 
 // parseJson builds its documents itself; they must be what the JSON library's

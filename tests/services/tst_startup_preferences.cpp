@@ -36,7 +36,8 @@ private slots:
     void storeLivesInTheRoamingFolderAndKeepsWhatIsWritten()
     {
         QCOMPARE(StartupPreferences::storeFilePath(),
-                 QDir::toNativeSeparators(qEnvironmentVariable("APPDATA") + "/com.example/voriderado_varno/preferences.json"));
+            QDir::toNativeSeparators(
+                qEnvironmentVariable("APPDATA") + "/com.example/voriderado_varno/preferences.json"));
 
         const auto result = awaitTask(StartupPreferences::load());
         QVERIFY(result.preferences);
@@ -54,7 +55,7 @@ private slots:
         QCOMPARE(reopened->getBool("sidebar_collapsed"), std::optional<bool>(true));
         QVERIFY(!reopened->contains("vireveve_user"));
         QCOMPARE(readTestFile(StartupPreferences::storeFilePath()),
-                 QByteArray("{\n  \"theme_mode\": \"dark\",\n  \"sidebar_collapsed\": true\n}"));
+            QByteArray("{\n  \"theme_mode\": \"dark\",\n  \"sidebar_collapsed\": true\n}"));
     }
 
     void failedWriteKeepsTheStoreAsItWas()
@@ -117,8 +118,8 @@ private slots:
         QVERIFY(result.preferences);
         QCOMPARE(result.message, std::optional<QString>(StartupPreferences::recreatedMessage()));
         QCOMPARE(result.message->toUtf8(),
-                 QByteArray("As prefer\xc3\xaancias locais foram recriadas. A configura\xc3\xa7\xc3\xa3o operacional "
-                            "foi preservada."));
+            QByteArray("As prefer\xc3\xaancias locais foram recriadas. A configura\xc3\xa7\xc3\xa3o operacional "
+                       "foi preservada."));
         QVERIFY(!StartupPreferences::readString(result.preferences, "theme_mode"));
 
         const QString quarantined = path + ".corrupt-2026-12-14T13-11-38-123000Z.json";
@@ -144,7 +145,7 @@ private slots:
         if (appData.isValid())
             environment->set("APPDATA", appData.toString());
         files->failRenames();
-        platform::ScopedPlatform fakes({environment, files});
+        platform::ScopedPlatform fakes({ environment, files });
 
         const QString path = StartupPreferences::storeFilePath();
         if (appData.toString().trimmed().isEmpty()) {
@@ -156,14 +157,14 @@ private slots:
         const auto result = awaitTask(StartupPreferences::load());
         QVERIFY(!result.preferences);
         QCOMPARE(result.message, std::optional<QString>(StartupPreferences::unreadableMessage()));
-        QCOMPARE(files->paths(), QStringList{path});
+        QCOMPARE(files->paths(), QStringList { path });
     }
 
     void slowStoreGivesUpAfterItsLimit()
     {
         Clock::setTimeScale(0.01); // the 5 s limit becomes 50 ms
         auto files = std::make_shared<platform::FakeFileSystem>();
-        platform::ScopedPlatform fakes({nullptr, files});
+        platform::ScopedPlatform fakes({ nullptr, files });
         const QString path = StartupPreferences::storeFilePath();
         files->put(path, R"({"theme_mode":"dark"})");
         files->delayReadsOf(path, 400ms);
@@ -180,7 +181,7 @@ private slots:
     void unreadableStoreIsUnavailable()
     {
         auto files = std::make_shared<platform::FakeFileSystem>();
-        platform::ScopedPlatform fakes({nullptr, files});
+        platform::ScopedPlatform fakes({ nullptr, files });
         const QString path = StartupPreferences::storeFilePath();
         files->put(path, "{}");
         files->failReadsOf(path);
@@ -188,7 +189,7 @@ private slots:
         const auto result = awaitTask(StartupPreferences::load());
         QVERIFY(!result.preferences);
         QCOMPARE(result.message, std::optional<QString>(StartupPreferences::unavailableMessage()));
-        QCOMPARE(files->paths(), QStringList{path});
+        QCOMPARE(files->paths(), QStringList { path });
     }
 };
 
