@@ -1,5 +1,6 @@
 #include "orvella_gallery/painting/MaterialIcon.h"
 
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
@@ -9,6 +10,13 @@
 
 #include <cmath>
 #include <memory>
+
+// The icons live in a resource of the static core library; registering it
+// here keeps the linker from dropping it.
+static void registerIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace varno {
 
@@ -22,12 +30,18 @@ QString resourcePath(const QString &name)
 
 QSvgRenderer *rendererFor(const QString &name)
 {
+    static const bool registered = (registerIconResources(), true);
+    Q_UNUSED(registered);
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     auto found = renderers.find(name);
     if (found == renderers.end()) {
-        auto renderer = std::make_shared<QSvgRenderer>(resourcePath(name));
-        if (!renderer->isValid())
-            renderer.reset();
+        std::shared_ptr<QSvgRenderer> renderer;
+        const QString path = resourcePath(name);
+        if (QFile::exists(path)) {
+            renderer = std::make_shared<QSvgRenderer>(path);
+            if (!renderer->isValid())
+                renderer.reset();
+        }
         found = renderers.insert(name, renderer);
     }
     return found->get();
