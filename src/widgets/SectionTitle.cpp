@@ -49,7 +49,7 @@ void SectionTitle::applyLook()
 {
     const Theme &theme = themeOf(this);
     const TextStyle titleStyle = theme.text.titleMedium.withWeight(800);
-    styleLabel(title_, titleStyle, titleStyle.color.isValid() ? titleStyle.color : theme.scheme.onSurface);
+    styleLabel(title_, titleStyle, styleColor(titleStyle, theme));
     const QColor subtitleColor
         = theme.scheme.onSurfaceVariant.isValid() ? theme.scheme.onSurfaceVariant : theme.scheme.onSurface;
     styleLabel(subtitle_, theme.text.bodySmall, subtitleColor);

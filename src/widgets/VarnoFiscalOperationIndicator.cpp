@@ -1,6 +1,7 @@
 #include "widgets/VarnoFiscalOperationIndicator.h"
 
 #include "orvella_gallery/painting/MaterialIcon.h"
+#include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ViewText.h"
@@ -34,6 +35,12 @@ QString phaseIcon(VarnoFiscalOperationPhase phase)
         break;
     }
     return QStringLiteral("outlined/stop_circle");
+}
+
+// Both texts take at most two lines.
+int linesHeight(const QString &text, const QFont &font, int width)
+{
+    return int(elidedLines(text, font, width, 2).size()) * QFontMetrics(font).lineSpacing();
 }
 
 } // namespace
@@ -108,8 +115,8 @@ QFont VarnoFiscalOperationIndicator::lineFont() const { return themeOf(this).tex
 int VarnoFiscalOperationIndicator::heightForWidth(int width) const
 {
     const int textWidth = std::min(width, maxWidth) - 2 * horizontalPadding - iconSize - iconGap;
-    const int texts = wrappedTextHeight(phaseTitle(), titleFont(), textWidth, 2) + lineGap
-        + wrappedTextHeight(secondLine(), lineFont(), textWidth, 2);
+    const int texts = linesHeight(phaseTitle(), titleFont(), textWidth) + lineGap
+        + linesHeight(secondLine(), lineFont(), textWidth);
     return std::max(minHeight, texts + 2 * verticalPadding);
 }
 
@@ -157,14 +164,12 @@ void VarnoFiscalOperationIndicator::paintEvent(QPaintEvent *)
     const int textWidth = int(content.right() - textLeft);
     const QFont title = titleFont();
     const QFont line = lineFont();
-    const int titleHeight = wrappedTextHeight(phaseTitle(), title, textWidth, 2);
-    const int blockHeight = titleHeight + lineGap + wrappedTextHeight(secondLine(), line, textWidth, 2);
+    const int titleHeight = linesHeight(phaseTitle(), title, textWidth);
+    const int blockHeight = titleHeight + lineGap + linesHeight(secondLine(), line, textWidth);
     const qreal top = content.top() + std::max<qreal>(0, (content.height() - blockHeight) / 2);
-    painter.setPen(colors.text);
-    drawWrappedText(painter, QRectF(textLeft, top, textWidth, titleHeight), phaseTitle(), title, 2);
-    painter.setPen(colors.textSoft);
-    drawWrappedText(painter, QRectF(textLeft, top + titleHeight + lineGap, textWidth, content.bottom()),
-                    secondLine(), line, 2);
+    paintLines(painter, elidedLines(phaseTitle(), title, textWidth, 2), title, colors.text, QPointF(textLeft, top));
+    paintLines(painter, elidedLines(secondLine(), line, textWidth, 2), line, colors.textSoft,
+               QPointF(textLeft, top + titleHeight + lineGap));
 }
 
 } // namespace varno

@@ -8,24 +8,20 @@
 
 #include <functional>
 
-class QPainter;
-
 namespace varno {
 
 // Whether a view that copies theme values onto its children must take them
 // again: a theme change, or a move into another subtree.
 bool themeMayHaveChanged(const QEvent *event);
 
+// The colour a text style carries, else the theme's on-surface colour.
+QColor styleColor(const TextStyle &style, const Theme &theme);
+
 // Font and colour of a label of the shared views (set again on a theme change).
 void styleLabel(QLabel *label, const TextStyle &style, const QColor &color);
 
 // A word-wrapping label for the shared views.
 QLabel *makeViewLabel(QWidget *parent, const QString &objectName);
-
-// Text wrapped to a width and cut with an ellipsis after maxLines lines:
-// its height, and drawing it from the top-left of a box.
-int wrappedTextHeight(const QString &text, const QFont &font, int width, int maxLines);
-void drawWrappedText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, int maxLines);
 
 // An icon whose colour is looked up from the theme when it is painted.
 class ThemedIcon final : public QWidget {

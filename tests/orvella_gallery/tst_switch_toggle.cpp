@@ -1,4 +1,5 @@
 #include "orvella_gallery/selection/OSwitchToggle.h"
+#include "orvella_gallery/theme/Theme.h"
 #include "support/TestMain.h"
 
 using namespace varno;

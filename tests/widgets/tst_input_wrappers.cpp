@@ -1,9 +1,11 @@
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
+#include "theme/ApplicationStyle.h"
 #include "widgets/ODropdown.h"
 #include "widgets/OTextInput.h"
 #include "widgets/ThemeFieldLabel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>

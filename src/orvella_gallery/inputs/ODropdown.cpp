@@ -1,5 +1,6 @@
 #include "orvella_gallery/inputs/ODropdown.h"
 
+#include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/theme/Curves.h"
 #include "orvella_gallery/theme/Theme.h"
@@ -29,7 +30,7 @@ constexpr int triggerPadding = 12;
 constexpr int rowHeight = 42;
 constexpr int rowOuterPadding = 6;
 // Room around the panel inside the popup window for its two shadows.
-const QMargins shadowMargins(14, 6, 14, 24);
+const QMargins shadowMargins(24, 14, 24, 34);
 
 QFont textFont(const QWidget *widget, int weight)
 {
@@ -220,21 +221,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
         const QRectF box = QRectF(panel_->geometry());
-        // Two soft shadows: black 10 % 10 down (blur 22) and 4 % 2 down (blur 4),
-        // approximated by rings of falling alpha.
-        const auto shadow = [&](qreal dy, qreal blur, qreal opacity) {
-            const int steps = 6;
-            for (int i = steps; i >= 1; --i) {
-                const qreal spread = blur / 2.0 * i / steps;
-                painter.setBrush(withOpacity(Qt::black, opacity / steps));
-                painter.drawRoundedRect(box.translated(0, dy).adjusted(-spread, -spread, spread, spread),
-                                        8 + spread, 8 + spread);
-            }
-        };
-        shadow(10, 22, 0.10);
-        shadow(2, 4, 0.04);
+        paintSoftShadow(painter, box, 8, withOpacity(Qt::black, 0.10), QPointF(0, 10), 22);
+        paintSoftShadow(painter, box, 8, withOpacity(Qt::black, 0.04), QPointF(0, 2), 4);
     }
 
     void mousePressEvent(QMouseEvent *event) override

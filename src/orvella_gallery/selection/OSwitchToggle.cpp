@@ -1,5 +1,6 @@
 #include "orvella_gallery/selection/OSwitchToggle.h"
 
+#include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/theme/Curves.h"
 #include "orvella_gallery/theme/Theme.h"
@@ -275,14 +276,11 @@ void OSwitchToggle::paintEvent(QPaintEvent *)
     const qreal travel = trackWidth - 2 * trackPadding - thumbSize;
     const QPointF thumbCentre(track.left() + trackPadding + thumbSize / 2.0 + travel * thumbPosition_,
                               track.center().y());
+    const QRectF thumb(thumbCentre.x() - thumbSize / 2.0, thumbCentre.y() - thumbSize / 2.0, thumbSize, thumbSize);
+    paintSoftShadow(painter, thumb, thumbSize / 2.0, withOpacity(Qt::black, 0.12), QPointF(0, 1), 4);
     painter.setPen(Qt::NoPen);
-    // A soft shadow a pixel below the thumb.
-    for (int ring = 3; ring >= 1; --ring) {
-        painter.setBrush(withOpacity(Qt::black, 0.04));
-        painter.drawEllipse(thumbCentre + QPointF(0, 1), thumbSize / 2.0 + ring * 0.6, thumbSize / 2.0 + ring * 0.6);
-    }
     painter.setBrush(thumbColor());
-    painter.drawEllipse(thumbCentre, thumbSize / 2.0, thumbSize / 2.0);
+    painter.drawEllipse(thumb);
 }
 
 } // namespace varno
