@@ -230,6 +230,24 @@ void FakeBackend::answer(QTcpSocket *socket, const FakeReply &reply)
         socket->abort();
         return;
     }
+    if (reply.trickleMs > 0) {
+        // A reply that keeps arriving but takes as long as its body is big:
+        // only a whole-operation limit stops it.
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        const QByteArray body = reply.body;
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid(*sent, 1));
+            ++*sent;
+        });
+        timer->start(reply.trickleMs);
+        return;
+    }
     socket->write(reply.body);
     socket->disconnectFromHost();
 }

@@ -38,6 +38,7 @@ struct FakeReply {
     int delayMs = 0;        // answer after this long
     bool drop = false;      // close the connection without answering
     int truncateAt = -1;    // announce the whole body, send only this many bytes, close
+    int trickleMs = 0;      // send the body one byte at a time, one every this many ms
     QList<QPair<QByteArray, QByteArray>> headers;
 
     static FakeReply json(const Json &value, int status = 200);
@@ -45,6 +46,7 @@ struct FakeReply {
     static FakeReply fixture(const QString &relativePath, int status = 200);
     static FakeReply dropped();
     FakeReply &delayed(int ms) { delayMs = ms; return *this; }
+    FakeReply &trickled(int ms) { trickleMs = ms; return *this; }
 };
 
 using FakeHandler = std::function<FakeReply(const RecordedRequest &)>;
