@@ -6,8 +6,8 @@ namespace varno {
 
 std::optional<BranchConfig> branchById(const QList<BranchConfig> &branches, const QString &id)
 {
-    const auto found = std::find_if(branches.cbegin(), branches.cend(),
-                                    [&id](const BranchConfig &branch) { return branch.id == id; });
+    const auto found =
+        std::find_if(branches.cbegin(), branches.cend(), [&id](const BranchConfig &branch) { return branch.id == id; });
     if (found == branches.cend())
         return std::nullopt;
     return *found;
@@ -15,7 +15,7 @@ std::optional<BranchConfig> branchById(const QList<BranchConfig> &branches, cons
 
 QString branchDisplayName(const BranchConfig &branch)
 {
-    for (const QString *candidate : {&branch.tradeName, &branch.name}) {
+    for (const QString *candidate : { &branch.tradeName, &branch.name }) {
         const QString trimmed = candidate->trimmed();
         if (!trimmed.isEmpty())
             return trimmed;

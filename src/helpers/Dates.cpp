@@ -9,10 +9,9 @@ namespace varno {
 
 std::optional<QDateTime> parseIsoDateTime(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
-                       R"((?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
-                       R"( ?(Z|[+-]\d\d(?::?\d\d)?)?)?$)"),
+    static const QRegularExpression pattern(QStringLiteral(R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
+                                                           R"((?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+                                                           R"( ?(Z|[+-]\d\d(?::?\d\d)?)?)?$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     if (!match.hasMatch())
@@ -38,7 +37,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text)
     const QString digits = zone.mid(1).remove(u':');
     const int hours = digits.left(2).toInt();
     const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-    if (minutes > 59)
+    if (hours > 23 || minutes > 59)
         return std::nullopt;
     const int sign = zone.front() == u'-' ? -1 : 1;
     const QDateTime offset(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
@@ -62,11 +61,17 @@ std::optional<QDateTime> readLocalDate(const Json &value)
     return parsed;
 }
 
-QDateTime epochLocal() { return QDateTime::fromMSecsSinceEpoch(0, Qt::LocalTime); }
+QDateTime epochLocal()
+{
+    return QDateTime::fromMSecsSinceEpoch(0, Qt::LocalTime);
+}
 
 namespace {
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -77,7 +82,10 @@ QString dateLabel(const QDate &date)
     return twoDigits(date.day()) + u'/' + twoDigits(date.month()) + u'/' + QString::number(date.year());
 }
 
-QString dateLabel(const QDateTime &time) { return time.isValid() ? dateLabel(time.date()) : QString(); }
+QString dateLabel(const QDateTime &time)
+{
+    return time.isValid() ? dateLabel(time.date()) : QString();
+}
 
 QString dateOnlyIso(const QDate &date)
 {
@@ -89,7 +97,10 @@ QString dateOnlyIso(const QDate &date)
         + twoDigits(date.day());
 }
 
-QString dateOnlyIso(const QDateTime &time) { return time.isValid() ? dateOnlyIso(time.date()) : QString(); }
+QString dateOnlyIso(const QDateTime &time)
+{
+    return time.isValid() ? dateOnlyIso(time.date()) : QString();
+}
 
 QString formatDateTimeShort(const QDateTime &time)
 {

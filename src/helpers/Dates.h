@@ -28,9 +28,9 @@ QDateTime epochLocal();
 
 // These use the fields of the value as given and convert nothing between
 // zones; an invalid value gives an empty text.
-QString dateLabel(const QDate &date);             // 05/03/2026
+QString dateLabel(const QDate &date); // 05/03/2026
 QString dateLabel(const QDateTime &time);
-QString dateOnlyIso(const QDate &date);           // 2026-03-05
+QString dateOnlyIso(const QDate &date); // 2026-03-05
 QString dateOnlyIso(const QDateTime &time);
 QString formatDateTimeShort(const QDateTime &time); // 05/03/2026 09:07
 

@@ -49,10 +49,16 @@ QString vireveveSequenceNotice(const QString &text)
         return text.mid(at);
     if (!text.contains(QLatin1String("seg_tabela"), Qt::CaseInsensitive))
         return text;
-    static const QStringList markers{
-        QStringLiteral("erro"),        QStringLiteral("error"),      QStringLiteral("falta"),
-        QStringLiteral("nao existe"),  QStringLiteral("não existe"), QStringLiteral("atrasada"),
-        QStringLiteral("concorrentes"), QStringLiteral("corrompida"), QStringLiteral("permission denied"),
+    static const QStringList markers {
+        QStringLiteral("erro"),
+        QStringLiteral("error"),
+        QStringLiteral("falta"),
+        QStringLiteral("nao existe"),
+        QStringLiteral("não existe"),
+        QStringLiteral("atrasada"),
+        QStringLiteral("concorrentes"),
+        QStringLiteral("corrompida"),
+        QStringLiteral("permission denied"),
     };
     for (const QString &marker : markers)
         if (text.contains(marker, Qt::CaseInsensitive))
@@ -60,7 +66,10 @@ QString vireveveSequenceNotice(const QString &text)
     return text;
 }
 
-QString formatConnectionError(const std::exception &error) { return formatFailure(failureText(error), &error); }
+QString formatConnectionError(const std::exception &error)
+{
+    return formatFailure(failureText(error), &error);
+}
 
 QString formatConnectionError(std::exception_ptr error)
 {

@@ -104,7 +104,10 @@ std::optional<qint64> readNullableInt(const Json &value)
     return parseIntegerText(jsonText(value));
 }
 
-qint64 readPricingInt(const Json &value) { return readNullableInt(value).value_or(0); }
+qint64 readPricingInt(const Json &value)
+{
+    return readNullableInt(value).value_or(0);
+}
 
 QStringList jsonTextList(const Json &value)
 {

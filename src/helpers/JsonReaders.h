@@ -41,8 +41,7 @@ QStringList jsonTextList(const Json &value);
 
 // The object items of a list through a model reader; items that are not
 // objects are skipped, a value that is not a list gives none.
-template <typename Reader>
-auto readObjectList(const Json &list, Reader reader) -> QList<decltype(reader(list))>
+template <typename Reader> auto readObjectList(const Json &list, Reader reader) -> QList<decltype(reader(list))>
 {
     QList<decltype(reader(list))> items;
     if (!list.is_array())

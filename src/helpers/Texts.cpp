@@ -16,8 +16,8 @@ QString shorten(const QString &text, int n)
     const int limit = qMax(0, n);
     qsizetype end = 0;
     for (int taken = 0; taken < limit && end < trimmed.size(); ++taken) {
-        const bool pair = trimmed.at(end).isHighSurrogate() && end + 1 < trimmed.size()
-            && trimmed.at(end + 1).isLowSurrogate();
+        const bool pair =
+            trimmed.at(end).isHighSurrogate() && end + 1 < trimmed.size() && trimmed.at(end + 1).isLowSurrogate();
         end += pair ? 2 : 1;
     }
     if (end >= trimmed.size())
@@ -42,26 +42,26 @@ QString formatOperationalCount(qint64 n)
 
 QString productFieldLabel(const QString &field)
 {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("ncm"), QStringLiteral("NCM")},
-        {QStringLiteral("cest"), QStringLiteral("CEST")},
-        {QStringLiteral("ean"), QStringLiteral("EAN")},
-        {QStringLiteral("barcode"), QStringLiteral("Código de barras")},
-        {QStringLiteral("cod_barra"), QStringLiteral("Código de barras")},
-        {QStringLiteral("cbarra"), QStringLiteral("Código de barras")},
-        {QStringLiteral("cod_natureza_receita"), QStringLiteral("Natureza da receita")},
-        {QStringLiteral("nat_rec"), QStringLiteral("Natureza da receita")},
-        {QStringLiteral("id_calc_icms"), QStringLiteral("ICMS")},
-        {QStringLiteral("calc_icms"), QStringLiteral("ICMS")},
-        {QStringLiteral("id_figura"), QStringLiteral("PIS/COFINS")},
-        {QStringLiteral("id_calc_pis_cofins"), QStringLiteral("PIS/COFINS")},
-        {QStringLiteral("calc_pis_cofins"), QStringLiteral("PIS/COFINS")},
-        {QStringLiteral("id_calc_ibs_cbs"), QStringLiteral("IBS/CBS")},
-        {QStringLiteral("do_not_send"), QStringLiteral("Envio para VarnoFiscal")},
-        {QStringLiteral("pis_cst_e"), QStringLiteral("PIS na entrada")},
-        {QStringLiteral("pis_cst_s"), QStringLiteral("PIS na saída")},
-        {QStringLiteral("cofins_cst_e"), QStringLiteral("COFINS na entrada")},
-        {QStringLiteral("cofins_cst_s"), QStringLiteral("COFINS na saída")},
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("ncm"), QStringLiteral("NCM") },
+        { QStringLiteral("cest"), QStringLiteral("CEST") },
+        { QStringLiteral("ean"), QStringLiteral("EAN") },
+        { QStringLiteral("barcode"), QStringLiteral("Código de barras") },
+        { QStringLiteral("cod_barra"), QStringLiteral("Código de barras") },
+        { QStringLiteral("cbarra"), QStringLiteral("Código de barras") },
+        { QStringLiteral("cod_natureza_receita"), QStringLiteral("Natureza da receita") },
+        { QStringLiteral("nat_rec"), QStringLiteral("Natureza da receita") },
+        { QStringLiteral("id_calc_icms"), QStringLiteral("ICMS") },
+        { QStringLiteral("calc_icms"), QStringLiteral("ICMS") },
+        { QStringLiteral("id_figura"), QStringLiteral("PIS/COFINS") },
+        { QStringLiteral("id_calc_pis_cofins"), QStringLiteral("PIS/COFINS") },
+        { QStringLiteral("calc_pis_cofins"), QStringLiteral("PIS/COFINS") },
+        { QStringLiteral("id_calc_ibs_cbs"), QStringLiteral("IBS/CBS") },
+        { QStringLiteral("do_not_send"), QStringLiteral("Envio para VarnoFiscal") },
+        { QStringLiteral("pis_cst_e"), QStringLiteral("PIS na entrada") },
+        { QStringLiteral("pis_cst_s"), QStringLiteral("PIS na saída") },
+        { QStringLiteral("cofins_cst_e"), QStringLiteral("COFINS na entrada") },
+        { QStringLiteral("cofins_cst_s"), QStringLiteral("COFINS na saída") },
     };
     const auto found = labels.constFind(field.toLower().trimmed());
     if (found != labels.cend())

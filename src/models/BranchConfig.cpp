@@ -8,7 +8,20 @@ namespace varno {
 
 namespace {
 
-QString normalizedCode(const std::optional<QString> &text) { return text.value_or(QString()).trimmed().toUpper(); }
+QString normalizedCode(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).trimmed().toUpper();
+}
+
+// The label of a normalised code, or the fallback for any other.
+QString labelOf(
+    const QString &code, std::initializer_list<std::pair<const char *, const char *>> labels, const char *fallback)
+{
+    for (const auto &[known, label] : labels)
+        if (code == QLatin1String(known))
+            return QString::fromUtf8(label);
+    return QString::fromUtf8(fallback);
+}
 
 } // namespace
 
@@ -37,53 +50,37 @@ QString normalizeTaxRegimeText(const std::optional<QString> &text)
 QString normalizeEntryOriginText(const std::optional<QString> &text)
 {
     const QString code = normalizedCode(text);
-    static const QStringList accepted{"EI", "ED", "ES", "BO", "TR"};
+    static const QStringList accepted { "EI", "ED", "ES", "BO", "TR" };
     return accepted.contains(code) ? code : QStringLiteral("ED");
 }
 
 QString normalizeOutputScenarioText(const std::optional<QString> &text)
 {
     const QString code = normalizedCode(text);
-    static const QStringList accepted{"SAC", "SAS", "SVC", "SNC"};
+    static const QStringList accepted { "SAC", "SAS", "SVC", "SNC" };
     return accepted.contains(code) ? code : QStringLiteral("SNC");
 }
 
 QString taxRegimeLabel(const QString &code)
 {
-    const QString normalized = normalizeTaxRegimeText(code);
-    if (normalized == QLatin1String("SN"))
-        return QStringLiteral("SN - Simples Nacional");
-    if (normalized == QLatin1String("LP"))
-        return QStringLiteral("LP - Lucro Presumido");
-    if (normalized == QLatin1String("LR"))
-        return QStringLiteral("LR - Lucro Real");
-    return QStringLiteral("Nao informado");
+    return labelOf(normalizeTaxRegimeText(code),
+        { { "SN", "SN - Simples Nacional" }, { "LP", "LP - Lucro Presumido" }, { "LR", "LR - Lucro Real" } },
+        "Nao informado");
 }
 
 QString entryOriginLabel(const QString &code)
 {
-    const QString normalized = normalizeEntryOriginText(code);
-    if (normalized == QLatin1String("EI"))
-        return QStringLiteral("Industria");
-    if (normalized == QLatin1String("ES"))
-        return QStringLiteral("Simples Nacional");
-    if (normalized == QLatin1String("BO"))
-        return QStringLiteral("Bonificacao");
-    if (normalized == QLatin1String("TR"))
-        return QStringLiteral("Transferencia");
-    return QStringLiteral("Distribuidor");
+    return labelOf(normalizeEntryOriginText(code),
+        { { "EI", "Industria" }, { "ES", "Simples Nacional" }, { "BO", "Bonificacao" }, { "TR", "Transferencia" } },
+        "Distribuidor");
 }
 
 QString outputScenarioLabel(const QString &code)
 {
-    const QString normalized = normalizeOutputScenarioText(code);
-    if (normalized == QLatin1String("SAC"))
-        return QStringLiteral("SAC - Saida atacado contribuinte");
-    if (normalized == QLatin1String("SAS"))
-        return QStringLiteral("SAS - Saida atacado Simples Nacional");
-    if (normalized == QLatin1String("SVC"))
-        return QStringLiteral("SVC - Saida varejo contribuinte");
-    return QStringLiteral("SNC - Saida nao contribuinte / PDV");
+    return labelOf(normalizeOutputScenarioText(code),
+        { { "SAC", "SAC - Saida atacado contribuinte" }, { "SAS", "SAS - Saida atacado Simples Nacional" },
+            { "SVC", "SVC - Saida varejo contribuinte" } },
+        "SNC - Saida nao contribuinte / PDV");
 }
 
 QString resolveBranchTokenAfterValidation(const QString &typedAlias, const QString &storedAlias)
@@ -94,11 +91,11 @@ QString resolveBranchTokenAfterValidation(const QString &typedAlias, const QStri
 BranchConfig BranchConfig::fromJson(const Json &object, int index)
 {
     BranchConfig branch;
-    branch.id = firstText(object, {"id", "branchId"}).value_or(QStringLiteral("branch_") + QString::number(index));
+    branch.id = firstText(object, { "id", "branchId" }).value_or(QStringLiteral("branch_") + QString::number(index));
 
-    const QString nameText = firstText(object, {"name", "branchName"}).value_or(QString());
-    branch.tradeName = firstText(object, {"tradeName"}).value_or(nameText);
-    branch.legalName = firstText(object, {"legalName"}).value_or(nameText);
+    const QString nameText = firstText(object, { "name", "branchName" }).value_or(QString());
+    branch.tradeName = firstText(object, { "tradeName" }).value_or(nameText);
+    branch.legalName = firstText(object, { "legalName" }).value_or(nameText);
     branch.name = nameText.isEmpty() ? branch.tradeName : nameText;
 
     branch.cnpj = strictText(object, "cnpj");
@@ -108,23 +105,23 @@ BranchConfig BranchConfig::fromJson(const Json &object, int index)
     branch.testCnpj = strictText(object, "testCnpj");
     branch.testToken = strictText(object, "testToken");
 
-    branch.squareMeters = firstText(object, {"squareMeters"}).value_or(QString());
-    branch.municipalCode = firstText(object, {"municipalCode", "codMunicipio"}).value_or(QString());
-    branch.taxRegime = normalizeTaxRegimeText(firstText(object, {"taxRegime", "regimeTributario"}));
-    branch.spedProfile = firstText(object, {"spedProfile", "perfil"}).value_or(QString());
-    branch.activityType = firstText(object, {"activityType", "tipoAtividade"}).value_or(QString());
-    branch.stateRegistration = firstText(object, {"stateRegistration", "inscricaoEstadual"}).value_or(QString());
-    branch.street = firstText(object, {"street", "logradouro"}).value_or(QString());
-    branch.number = firstText(object, {"number", "numero"}).value_or(QString());
-    branch.district = firstText(object, {"district", "bairro"}).value_or(QString());
-    branch.defaultEntryOrigin = normalizeEntryOriginText(firstText(object, {"defaultEntryOrigin"}));
+    branch.squareMeters = firstText(object, { "squareMeters" }).value_or(QString());
+    branch.municipalCode = firstText(object, { "municipalCode", "codMunicipio" }).value_or(QString());
+    branch.taxRegime = normalizeTaxRegimeText(firstText(object, { "taxRegime", "regimeTributario" }));
+    branch.spedProfile = firstText(object, { "spedProfile", "perfil" }).value_or(QString());
+    branch.activityType = firstText(object, { "activityType", "tipoAtividade" }).value_or(QString());
+    branch.stateRegistration = firstText(object, { "stateRegistration", "inscricaoEstadual" }).value_or(QString());
+    branch.street = firstText(object, { "street", "logradouro" }).value_or(QString());
+    branch.number = firstText(object, { "number", "numero" }).value_or(QString());
+    branch.district = firstText(object, { "district", "bairro" }).value_or(QString());
+    branch.defaultEntryOrigin = normalizeEntryOriginText(firstText(object, { "defaultEntryOrigin" }));
     branch.defaultOutputScenario =
-        normalizeOutputScenarioText(firstText(object, {"defaultOutputScenario", "defaultOutputCode"}));
+        normalizeOutputScenarioText(firstText(object, { "defaultOutputScenario", "defaultOutputCode" }));
 
     branch.enabled = strictBool(object, "enabled");
     // A branch the backend has never synchronised reads as read just now.
     branch.lastSync = readDate(jsonAt(object, "lastSync")).value_or(Clock::now());
-    if (const auto health = firstText(object, {"health"}))
+    if (const auto health = firstText(object, { "health" }))
         branch.health = healthStateFromApi(health);
     branch.pendingDocuments = strictInt(object, "pendingDocuments");
     branch.pendingDivergences = strictInt(object, "pendingDivergences");

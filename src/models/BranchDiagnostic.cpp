@@ -9,7 +9,7 @@ BranchDiagnostic BranchDiagnostic::fromJson(const Json &object)
 {
     BranchDiagnostic diagnostic;
     diagnostic.branchId = textOf(object, "branchId");
-    diagnostic.status = healthStateFromApi(firstText(object, {"status"}));
+    diagnostic.status = healthStateFromApi(firstText(object, { "status" }));
     diagnostic.summary = textOf(object, "summary");
     diagnostic.lastReturnCheckAt = readLocalDate(jsonAt(object, "lastReturnCheckAt"));
     diagnostic.pendingFiscalDocuments = readPricingInt(jsonAt(object, "pendingFiscalDocuments"));

@@ -19,10 +19,16 @@ enum class MonitorView {
     settings,
 };
 
-inline constexpr std::array<MonitorView, 9> allMonitorViews{
-    MonitorView::dashboard,       MonitorView::products,    MonitorView::pricing,
-    MonitorView::fiscalEntry,     MonitorView::fiscalDocuments, MonitorView::spedIcmsIpi,
-    MonitorView::spedContribuicoes, MonitorView::events,    MonitorView::settings,
+inline constexpr std::array<MonitorView, 9> allMonitorViews {
+    MonitorView::dashboard,
+    MonitorView::products,
+    MonitorView::pricing,
+    MonitorView::fiscalEntry,
+    MonitorView::fiscalDocuments,
+    MonitorView::spedIcmsIpi,
+    MonitorView::spedContribuicoes,
+    MonitorView::events,
+    MonitorView::settings,
 };
 
 // The value's own name ("fiscalEntry"), for logs and test output.

@@ -15,12 +15,12 @@ VireveveBootstrapResult VireveveBootstrapResult::fromJson(const Json &object)
 
 VireveveBootstrapResult VireveveBootstrapResult::success(const QString &message)
 {
-    return {.vireveveConnected = true, .supportDatabaseReady = true, .message = message, .branches = {}};
+    return { .vireveveConnected = true, .supportDatabaseReady = true, .message = message, .branches = {} };
 }
 
 VireveveBootstrapResult VireveveBootstrapResult::failure(const QString &message)
 {
-    return {.vireveveConnected = false, .supportDatabaseReady = false, .message = message, .branches = {}};
+    return { .vireveveConnected = false, .supportDatabaseReady = false, .message = message, .branches = {} };
 }
 
 } // namespace varno

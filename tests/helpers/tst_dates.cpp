@@ -44,6 +44,7 @@ private slots:
         QTest::newRow("day first") << "05/03/2026" << D();
         QTest::newRow("impossible day") << "2026-02-30" << D();
         QTest::newRow("hour 25") << "2026-03-05T25:00" << D();
+        QTest::newRow("offset hours 24") << "2026-03-05T09:00+24:00" << D();
         QTest::newRow("offset minutes 60") << "2026-03-05T09:00+03:60" << D();
         QTest::newRow("zone without time") << "2026-03-05Z" << D();
         QTest::newRow("trailing text") << "2026-03-05T09:00:00 x" << D();
@@ -79,12 +80,21 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("iso");
         QTest::addColumn<QString>("shortText");
-        QTest::newRow("padded") << local(2026, 3, 5, 9, 7) << "05/03/2026" << "2026-03-05" << "05/03/2026 09:07";
-        QTest::newRow("late") << local(2025, 12, 31, 23, 59) << "31/12/2025" << "2025-12-31" << "31/12/2025 23:59";
-        QTest::newRow("small year") << local(987, 1, 2, 0, 0) << "02/01/987" << "0987-01-02" << "02/01/987 00:00";
-        QTest::newRow("fields of UTC kept") << utc(2026, 3, 5, 1, 2) << "05/03/2026" << "2026-03-05"
+        QTest::newRow("padded") << local(2026, 3, 5, 9, 7) << "05/03/2026"
+                                << "2026-03-05"
+                                << "05/03/2026 09:07";
+        QTest::newRow("late") << local(2025, 12, 31, 23, 59) << "31/12/2025"
+                              << "2025-12-31"
+                              << "31/12/2025 23:59";
+        QTest::newRow("small year") << local(987, 1, 2, 0, 0) << "02/01/987"
+                                    << "0987-01-02"
+                                    << "02/01/987 00:00";
+        QTest::newRow("fields of UTC kept") << utc(2026, 3, 5, 1, 2) << "05/03/2026"
+                                            << "2026-03-05"
                                             << "05/03/2026 01:02";
-        QTest::newRow("invalid") << QDateTime() << "" << "" << "";
+        QTest::newRow("invalid") << QDateTime() << ""
+                                 << ""
+                                 << "";
     }
     void formatters()
     {

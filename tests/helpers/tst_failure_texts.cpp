@@ -64,12 +64,15 @@ private slots:
         QTest::newRow("seg_tabela with erro") << "Falha: SEG_TABELA Erro ao ler" << sequenceNotice;
         QTest::newRow("mixed case marker") << "seg_Tabela PERMISSION DENIED" << sequenceNotice;
         QTest::newRow("accented marker") << QString::fromUtf8("Seg_tabela: registro NÃO EXISTE") << sequenceNotice;
-        QTest::newRow("seg_tabela alone") << "SEG_TABELA ok" << "SEG_TABELA ok";
-        QTest::newRow("marker without seg_tabela") << "erro de rede" << "erro de rede";
+        QTest::newRow("seg_tabela alone") << "SEG_TABELA ok"
+                                          << "SEG_TABELA ok";
+        QTest::newRow("marker without seg_tabela") << "erro de rede"
+                                                   << "erro de rede";
         QTest::newRow("notice kept from its position")
             << QString::fromUtf8("Falha: Sequencia ESTÁ corrompida, verifique a tabela X")
             << QString::fromUtf8("Sequencia ESTÁ corrompida, verifique a tabela X");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void sequenceNotices()
     {
@@ -83,19 +86,25 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("time-out") << "timeout" << "Future not completed" << timeoutText;
-        QTest::newRow("connection") << "connection" << "Connection refused"
-                                    << monitorPrefix + QStringLiteral("Connection refused");
-        QTest::newRow("operation") << "operation" << "HTTP 500" << otherPrefix + QStringLiteral("Exception: HTTP 500");
-        QTest::newRow("format") << "format" << "bad" << otherPrefix + QStringLiteral("FormatException: bad");
-        QTest::newRow("standard exception") << "std" << "boom" << otherPrefix + QStringLiteral("boom");
-        QTest::newRow("not an exception") << "int" << "" << otherPrefix + QStringLiteral("Erro desconhecido");
-        QTest::newRow("sequence error in a time-out")
-            << "timeout" << "seg_tabela erro" << sequenceNotice;
-        QTest::newRow("sequence error in a connection")
-            << "connection" << "SEG_TABELA atrasada" << sequenceNotice;
+        QTest::newRow("time-out") << "timeout"
+                                  << "Future not completed" << timeoutText;
+        QTest::newRow("connection") << "connection"
+                                    << "Connection refused" << monitorPrefix + QStringLiteral("Connection refused");
+        QTest::newRow("operation") << "operation"
+                                   << "HTTP 500" << otherPrefix + QStringLiteral("Exception: HTTP 500");
+        QTest::newRow("format") << "format"
+                                << "bad" << otherPrefix + QStringLiteral("FormatException: bad");
+        QTest::newRow("standard exception") << "std"
+                                            << "boom" << otherPrefix + QStringLiteral("boom");
+        QTest::newRow("not an exception") << "int"
+                                          << "" << otherPrefix + QStringLiteral("Erro desconhecido");
+        QTest::newRow("sequence error in a time-out") << "timeout"
+                                                      << "seg_tabela erro" << sequenceNotice;
+        QTest::newRow("sequence error in a connection") << "connection"
+                                                        << "SEG_TABELA atrasada" << sequenceNotice;
         QTest::newRow("sequence notice with its tail")
-            << "operation" << "x sequencia está corrompida, verifique a tabela 12"
+            << "operation"
+            << "x sequencia está corrompida, verifique a tabela 12"
             << QStringLiteral("sequencia está corrompida, verifique a tabela 12");
     }
     void connectionError()
@@ -114,10 +123,7 @@ private slots:
         }
     }
 
-    void nullFailureStillGivesAText()
-    {
-        QCOMPARE(formatConnectionError(std::exception_ptr()), otherPrefix);
-    }
+    void nullFailureStillGivesAText() { QCOMPARE(formatConnectionError(std::exception_ptr()), otherPrefix); }
 };
 
 VARNO_TEST_MAIN(FailureTextsTest)

@@ -8,8 +8,8 @@ using namespace varno;
 
 namespace {
 
-BranchConfig branchWith(const QString &id, const QString &name = {}, const QString &trade = {},
-                        const QString &legal = {})
+BranchConfig branchWith(
+    const QString &id, const QString &name = {}, const QString &trade = {}, const QString &legal = {})
 {
     BranchConfig branch;
     branch.id = id;
@@ -28,10 +28,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("three blanks") << "   " << "-";
-        QTest::newRow("empty") << "" << "-";
-        QTest::newRow("line break") << "\n" << "-";
-        QTest::newRow("trimmed") << "  a b " << "a b";
+        QTest::newRow("three blanks") << "   "
+                                      << "-";
+        QTest::newRow("empty") << ""
+                               << "-";
+        QTest::newRow("line break") << "\n"
+                                    << "-";
+        QTest::newRow("trimmed") << "  a b "
+                                 << "a b";
     }
     void emptyAsDash()
     {
@@ -83,15 +87,22 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("NCM with blanks") << "  NCM " << "NCM";
+        QTest::newRow("NCM with blanks") << "  NCM "
+                                         << "NCM";
         QTest::newRow("barcode alias") << "Cod_Barra" << QString::fromUtf8("Código de barras");
-        QTest::newRow("revenue nature") << "nat_rec" << "Natureza da receita";
-        QTest::newRow("figure") << "id_figura" << "PIS/COFINS";
-        QTest::newRow("ibs") << "id_calc_ibs_cbs" << "IBS/CBS";
-        QTest::newRow("do not send") << "do_not_send" << "Envio para VarnoFiscal";
+        QTest::newRow("revenue nature") << "nat_rec"
+                                        << "Natureza da receita";
+        QTest::newRow("figure") << "id_figura"
+                                << "PIS/COFINS";
+        QTest::newRow("ibs") << "id_calc_ibs_cbs"
+                             << "IBS/CBS";
+        QTest::newRow("do not send") << "do_not_send"
+                                     << "Envio para VarnoFiscal";
         QTest::newRow("cofins out") << "cofins_cst_s" << QString::fromUtf8("COFINS na saída");
-        QTest::newRow("unknown keeps case") << "Preco_Venda" << "Preco Venda";
-        QTest::newRow("unknown keeps blanks") << " a_b " << " a b ";
+        QTest::newRow("unknown keeps case") << "Preco_Venda"
+                                            << "Preco Venda";
+        QTest::newRow("unknown keeps blanks") << " a_b "
+                                              << " a b ";
     }
     void productFieldLabels()
     {
@@ -102,7 +113,7 @@ private slots:
 
     void branchLookups()
     {
-        const QList<BranchConfig> branches{branchWith("1", "Um"), branchWith("2", "Dois"), branchWith("1", "Outro")};
+        const QList<BranchConfig> branches { branchWith("1", "Um"), branchWith("2", "Dois"), branchWith("1", "Outro") };
         QCOMPARE(branchById(branches, "1")->name, QStringLiteral("Um"));
         QVERIFY(!branchById(branches, " 1"));
         QVERIFY(!branchById(branches, "3"));
@@ -119,10 +130,22 @@ private slots:
         QTest::addColumn<QString>("trade");
         QTest::addColumn<QString>("legal");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("trade name") << "N" << " T " << "L" << "T";
-        QTest::newRow("blank trade takes name") << " N " << "  " << "L" << "N";
-        QTest::newRow("legal last") << "" << " " << " L " << "L";
-        QTest::newRow("all blank") << "" << "" << " " << "";
+        QTest::newRow("trade name") << "N"
+                                    << " T "
+                                    << "L"
+                                    << "T";
+        QTest::newRow("blank trade takes name") << " N "
+                                                << "  "
+                                                << "L"
+                                                << "N";
+        QTest::newRow("legal last") << ""
+                                    << " "
+                                    << " L "
+                                    << "L";
+        QTest::newRow("all blank") << ""
+                                   << ""
+                                   << " "
+                                   << "";
     }
     void displayName()
     {

@@ -23,20 +23,23 @@ namespace {
 // Every reader by name, so one table can drive them all.
 const QHash<QString, std::function<void(const Json &)>> &readers()
 {
-    static const QHash<QString, std::function<void(const Json &)>> table{
-        {"diagnostic", [](const Json &j) { BranchDiagnostic::fromJson(j); }},
-        {"rule", [](const Json &j) { CfopPendingRule::fromJson(j); }},
-        {"lock", [](const Json &j) { VarnoFiscalLockStatus::fromJson(j); }},
-        {"bootstrap", [](const Json &j) { VireveveBootstrapResult::fromJson(j); }},
-        {"communication", [](const Json &j) { CommunicationEvent::fromJson(j); }},
-        {"audit", [](const Json &j) { AuditLogEntry::fromJson(j); }},
-        {"certificate", [](const Json &j) { FiscalDocumentCertificateStatus::fromJson(j); }},
-        {"lc224", [](const Json &j) { Lc224ProductPreview::fromJson(j); }},
+    static const QHash<QString, std::function<void(const Json &)>> table {
+        { "diagnostic", [](const Json &j) { BranchDiagnostic::fromJson(j); } },
+        { "rule", [](const Json &j) { CfopPendingRule::fromJson(j); } },
+        { "lock", [](const Json &j) { VarnoFiscalLockStatus::fromJson(j); } },
+        { "bootstrap", [](const Json &j) { VireveveBootstrapResult::fromJson(j); } },
+        { "communication", [](const Json &j) { CommunicationEvent::fromJson(j); } },
+        { "audit", [](const Json &j) { AuditLogEntry::fromJson(j); } },
+        { "certificate", [](const Json &j) { FiscalDocumentCertificateStatus::fromJson(j); } },
+        { "lc224", [](const Json &j) { Lc224ProductPreview::fromJson(j); } },
     };
     return table;
 }
 
-QDateTime local(int h, int mi) { return QDateTime(QDate(2026, 3, 5), QTime(h, mi), Qt::LocalTime); }
+QDateTime local(int h, int mi)
+{
+    return QDateTime(QDate(2026, 3, 5), QTime(h, mi), Qt::LocalTime);
+}
 
 } // namespace
 
@@ -58,12 +61,11 @@ private slots:
         QTest::newRow("message as number") << "bootstrap" << QByteArray(R"({"message":5})") << true;
         QTest::newRow("bad branch inside") << "bootstrap" << QByteArray(R"({"branches":[{"cnpj":1}]})") << true;
         // Lenient readers never fail, whatever arrives.
-        QTest::newRow("lock flag as text") << "lock" << QByteArray(R"({"isActive":"true","ownerProcessId":[]})")
-                                           << false;
+        QTest::newRow("lock flag as text")
+            << "lock" << QByteArray(R"({"isActive":"true","ownerProcessId":[]})") << false;
         QTest::newRow("diagnostic counts as lists")
             << "diagnostic" << QByteArray(R"({"pendingFiscalDocuments":[1],"status":7})") << false;
-        QTest::newRow("rule items of any type") << "rule" << QByteArray(R"({"csts":{"a":1},"products":true})")
-                                                << false;
+        QTest::newRow("rule items of any type") << "rule" << QByteArray(R"({"csts":{"a":1},"products":true})") << false;
         QTest::newRow("certificate date as number") << "certificate" << QByteArray(R"({"validTo":12})") << false;
         QTest::newRow("lc224 flag as number") << "lc224" << QByteArray(R"({"applies":1})") << false;
     }
@@ -118,7 +120,7 @@ private slots:
         QVERIFY(!certificate.hasCertificate);
         QVERIFY(!certificate.validTo);
 
-        QVERIFY(Lc224ProductPreview::fromJson(empty) == Lc224ProductPreview{});
+        QVERIFY(Lc224ProductPreview::fromJson(empty) == Lc224ProductPreview {});
     }
 
     void textFormsOfOtherTypes()
@@ -126,7 +128,7 @@ private slots:
         const auto rule = CfopPendingRule::fromJson(
             parseJson(R"({"branchId":3,"csts":[60.0," 060",10,null],"sampleProducts":"x","reason":false})"));
         QCOMPARE(rule.branchId, QStringLiteral("3"));
-        QCOMPARE(rule.csts, (QStringList{"60.0", " 060", "10", ""}));
+        QCOMPARE(rule.csts, (QStringList { "60.0", " 060", "10", "" }));
         QVERIFY(rule.sampleProducts.isEmpty());
         QCOMPARE(rule.reason, QStringLiteral("false"));
 
@@ -338,8 +340,9 @@ private slots:
         QStringList names;
         for (MonitorView view : allMonitorViews)
             names << monitorViewName(view);
-        QCOMPARE(names, (QStringList{"dashboard", "products", "pricing", "fiscalEntry", "fiscalDocuments",
-                                     "spedIcmsIpi", "spedContribuicoes", "events", "settings"}));
+        QCOMPARE(names,
+            (QStringList { "dashboard", "products", "pricing", "fiscalEntry", "fiscalDocuments", "spedIcmsIpi",
+                "spedContribuicoes", "events", "settings" }));
         QCOMPARE(int(MonitorView::settings), 8);
     }
 };
