@@ -159,8 +159,12 @@ void applyApplicationTheme(Brightness brightness)
 {
     Theme theme = AppOrvellaTheme::forBrightness(brightness);
     if (qApp) {
-        if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+        // Once: with a style sheet in place, style() is the sheet's wrapper.
+        static bool fusionInstalled = false;
+        if (!fusionInstalled) {
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            fusionInstalled = true;
+        }
         QFont font = QApplication::font();
         font.setFamilies(interfaceFontFamilies());
         font.setPixelSize(14);

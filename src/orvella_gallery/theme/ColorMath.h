@@ -4,8 +4,8 @@
 
 namespace varno {
 
-// The colour with its alpha set to round(opacity x 255), computed in double
-// precision as the toolkit does (0.7 gives 178, 0.1 gives 26).
+// The colour with its alpha set to round(opacity x 255), halves away from
+// zero (0.7 gives 179, 0.1 gives 26); opacity is clamped to 0..1.
 QColor withOpacity(const QColor &color, double opacity);
 
 // Source-over composition of a (translucent) colour on another, with the
