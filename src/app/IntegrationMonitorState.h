@@ -172,6 +172,7 @@ public:
     QDateTime nextScheduledReturnCheck() const;
 
     // ----- Settings form -----------------------------------------------------
+    const SettingsForm &settingsForm() const { return form_; }
     TextController &webhookController() { return form_.webhookController; }
     TextController &returnCheckTimeController() override { return form_.returnCheckTimeController; }
     TextController &send0200Time1Controller() override { return form_.send0200Time1Controller; }
