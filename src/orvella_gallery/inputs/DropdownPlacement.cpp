@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace varno::orvella {
+namespace varno::kit {
 
 namespace {
 constexpr int itemEstimate = 44;
@@ -50,4 +50,4 @@ DropdownPlacement placeDropdown(const QRect &window, const QRect &trigger, int i
     return placement;
 }
 
-} // namespace varno::orvella
+} // namespace varno::kit

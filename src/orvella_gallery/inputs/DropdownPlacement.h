@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-namespace varno::orvella {
+namespace varno::kit {
 
 // Where the open list of a dropdown goes, all rectangles in one coordinate
 // system (the window's client area and the trigger, usually global).
@@ -23,4 +23,4 @@ int dropdownPanelHeight(int itemCount, int maxHeight);
 // side and kept inside the window, so it is never cut off at a window edge.
 DropdownPlacement placeDropdown(const QRect &window, const QRect &trigger, int itemCount, int maxHeight);
 
-} // namespace varno::orvella
+} // namespace varno::kit
