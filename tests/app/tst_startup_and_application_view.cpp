@@ -39,6 +39,16 @@ QCoro::Task<std::optional<QString>> keyAfter(std::chrono::milliseconds delay)
 class StartupAndApplicationViewTest : public QObject {
     Q_OBJECT
 
+    // The application view builds the central controller, which starts
+    // talking to the backend ports at once; the client must exist, and the
+    // requests must not reach another test's FakeBackend (this file takes the
+    // same resource lock by naming it).
+    static void installClient()
+    {
+        if (!hasLocalMonitorHttp())
+            setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+    }
+
 private slots:
     void init()
     {
@@ -148,6 +158,7 @@ private slots:
 
     void themeModeIsStoredBeforeTheWindowSwitches()
     {
+        installClient();
         auto store = PreferencesStore::open(StartupPreferences::storeFolder());
         VarnoFiscalApp app(store, std::nullopt);
         QList<ThemeMode> applied;
@@ -165,6 +176,7 @@ private slots:
 
     void themeModeWithoutStoreOnlySwitches()
     {
+        installClient();
         VarnoFiscalApp app(nullptr, std::nullopt);
         QSignalSpy changed(app.state(), &VarnoFiscalAppState::changed);
         app.monitor()->onThemeModeChanged()(ThemeMode::dark);

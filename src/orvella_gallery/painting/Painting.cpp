@@ -1,0 +1,134 @@
+#include "orvella_gallery/painting/Painting.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QTextLayout>
+
+#include <cmath>
+#include <vector>
+
+namespace varno {
+
+namespace {
+
+// One pass of a horizontal then vertical box blur over premultiplied pixels.
+void boxBlur(QImage &image, int radius)
+{
+    if (radius < 1)
+        return;
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<quint32> buffer(size_t(std::max(w, h)));
+    auto blurLine = [&](auto pixelAt, int length) {
+        for (int i = 0; i < length; ++i)
+            buffer[size_t(i)] = *pixelAt(i);
+        for (int channel = 0; channel < 4; ++channel) {
+            const int shift = channel * 8;
+            int sum = 0;
+            const int window = 2 * radius + 1;
+            auto value = [&](int i) { return i < 0 || i >= length ? 0 : int((buffer[size_t(i)] >> shift) & 0xff); };
+            for (int i = -radius; i <= radius; ++i)
+                sum += value(i);
+            for (int i = 0; i < length; ++i) {
+                quint32 &pixel = *pixelAt(i);
+                pixel = (pixel & ~(0xffu << shift)) | (quint32(sum / window) << shift);
+                sum += value(i + radius + 1) - value(i - radius);
+            }
+        }
+    };
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        blurLine([row](int x) { return row + x; }, w);
+    }
+    for (int x = 0; x < w; ++x)
+        blurLine([&image, x](int y) { return reinterpret_cast<quint32 *>(image.scanLine(y)) + x; }, h);
+}
+
+} // namespace
+
+void paintSoftShadow(QPainter &painter, const QRectF &box, qreal cornerRadius, const QColor &color,
+                     QPointF offset, qreal blurRadius)
+{
+    if (box.isEmpty() || color.alpha() == 0)
+        return;
+    const int margin = int(std::ceil(blurRadius)) + 2;
+    const QSize size(int(std::ceil(box.width())) + 2 * margin, int(std::ceil(box.height())) + 2 * margin);
+    const QString key = QStringLiteral("varno-shadow:%1x%2:%3:%4:%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(cornerRadius)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(blurRadius);
+    QPixmap shadow;
+    if (!QPixmapCache::find(key, &shadow)) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawRoundedRect(QRectF(margin, margin, box.width(), box.height()), cornerRadius, cornerRadius);
+        }
+        // Three box passes approximate a Gaussian of sigma about blur / 2.
+        const int passRadius = std::max(1, int(std::lround(blurRadius / 3.0)));
+        for (int pass = 0; pass < 3; ++pass)
+            boxBlur(image, passRadius);
+        shadow = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, shadow);
+    }
+    painter.drawPixmap(QPointF(box.left() - margin + offset.x(), box.top() - margin + offset.y()), shadow);
+}
+
+QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || maxLines < 1 || width <= 0)
+        return lines;
+    const QFontMetricsF metrics(font);
+    QString prepared = text;
+    prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(prepared, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last allowed line takes the rest of the text, cut to fit.
+            QString rest = text.mid(line.textStart()).simplified();  // hard breaks become blanks
+            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+qreal paintLines(QPainter &painter, const QStringList &lines, const QFont &font, const QColor &color,
+                 QPointF origin, qreal lineHeight)
+{
+    const QFontMetricsF metrics(font);
+    const qreal step = lineHeight > 0 ? lineHeight : metrics.height();
+    const qreal baselineInset = (step - metrics.height()) / 2 + metrics.ascent();
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    qreal y = origin.y();
+    for (const QString &line : lines) {
+        painter.drawText(QPointF(origin.x(), y + baselineInset), line);
+        y += step;
+    }
+    painter.restore();
+    return y - origin.y();
+}
+
+} // namespace varno

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+
+namespace varno {
+
+// The colour with its alpha set to round(opacity x 255), halves away from
+// zero (0.7 gives 179, 0.1 gives 26); opacity is clamped to 0..1.
+QColor withOpacity(const QColor &color, double opacity);
+
+// Source-over composition of a (translucent) colour on another, with the
+// integer arithmetic of the toolkit's alpha blend.
+QColor alphaBlend(const QColor &foreground, const QColor &background);
+
+} // namespace varno
