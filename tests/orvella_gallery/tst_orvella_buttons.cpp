@@ -1,3 +1,4 @@
+#include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 
 #include "helpers/Failures.h"
@@ -253,10 +254,7 @@ private slots:
         for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
             applyApplicationTheme(brightness);
             QWidget panel;
-            panel.setAutoFillBackground(true);
-            QPalette palette = panel.palette();
-            palette.setColor(QPalette::Window, AppOrvellaTheme::forBrightness(brightness).scaffoldBackground);
-            panel.setPalette(palette);
+            testing::fillBackground(panel, AppOrvellaTheme::forBrightness(brightness).scaffoldBackground);
             auto *layout = new QHBoxLayout(&panel);
             layout->addWidget(new OButton(QStringLiteral("Atualizar"), [] {}, QStringLiteral("round/refresh"),
                                           OButtonVariant::filled));
@@ -270,10 +268,8 @@ private slots:
             panel.resize(panel.sizeHint());
             panel.show();
             QTest::qWait(400);
-            const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-            QDir().mkpath(folder);
             const QString name = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-            QVERIFY(panel.grab().save(folder + QStringLiteral("/buttons-%1.png").arg(name)));
+            QVERIFY(testing::saveScreen(panel, QStringLiteral("buttons-") + name));
         }
         applyApplicationTheme(Brightness::light);
     }

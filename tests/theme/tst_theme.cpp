@@ -1,3 +1,4 @@
+#include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 
 #include "orvella_gallery/painting/MaterialIcon.h"
@@ -251,8 +252,6 @@ private slots:
 
     void screenshotsOfQtWidgets()
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-        QDir().mkpath(folder);
         for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
             applyApplicationTheme(brightness);
             QWidget panel;
@@ -280,7 +279,7 @@ private slots:
             panel.show();
             QVERIFY(QTest::qWaitForWindowExposed(&panel));
             const QString name = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-            QVERIFY(panel.grab().save(folder + QStringLiteral("/qt-widgets-%1.png").arg(name)));
+            QVERIFY(testing::saveScreen(panel, QStringLiteral("qt-widgets-") + name));
 
             QMenu menu;
             menu.addAction(materialIcon(QStringLiteral("dark_mode"), orvella(&menu).text), QStringLiteral("Escuro"));
@@ -290,7 +289,7 @@ private slots:
             menu.popup(QPoint(10, 10));
             QVERIFY(QTest::qWaitForWindowExposed(&menu));
             menu.setActiveAction(menu.actions().value(1));
-            QVERIFY(menu.grab().save(folder + QStringLiteral("/qt-menu-%1.png").arg(name)));
+            QVERIFY(testing::saveScreen(menu, QStringLiteral("qt-menu-") + name));
             menu.close();
         }
         applyApplicationTheme(Brightness::light);

@@ -368,31 +368,36 @@ void OButton::paintEvent(QPaintEvent *)
         paintCircularSpinner(painter, centredSquare(box, spinnerSize), foreground, spinnerStroke, spinnerElapsedMs());
 }
 
-// --- OIconButton ----------------------------------------------------------
+// --- OIconControl, OIconButton, OActionButton -------------------------------
 
-OIconButton::OIconButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent)
-    : OPressable(parent), icon_(std::move(icon))
+OIconControl::OIconControl(QString icon, PressHandler onPressed, const QString &tooltip, int side, QWidget *parent)
+    : OPressable(parent), icon_(std::move(icon)), side_(side)
 {
-    setFixedSize(40, 40);
+    setFixedSize(side_, side_);
     setTooltip(tooltip);
     setOnPressed(std::move(onPressed));
 }
 
-void OIconButton::setIcon(QString icon)
+void OIconControl::setIcon(QString icon)
 {
     icon_ = std::move(icon);
     update();
 }
 
-void OIconButton::setTooltip(const QString &tooltip)
+void OIconControl::setTooltip(const QString &tooltip)
 {
     setToolTip(tooltip);
     setAccessibleName(tooltip);
 }
 
-QSize OIconButton::sizeHint() const
+QSize OIconControl::sizeHint() const
 {
-    return {40, 40};
+    return {side_, side_};
+}
+
+OIconButton::OIconButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent)
+    : OIconControl(std::move(icon), std::move(onPressed), tooltip, 40, parent)
+{
 }
 
 void OIconButton::paintEvent(QPaintEvent *)
@@ -410,34 +415,12 @@ void OIconButton::paintEvent(QPaintEvent *)
         paintCircularSpinner(painter, centredSquare(box, spinnerSize), scheme.onPrimary, spinnerStroke,
                              spinnerElapsedMs());
     else
-        paintMaterialIcon(painter, centredSquare(box, 19.2), icon_, scheme.onPrimary);
+        paintMaterialIcon(painter, centredSquare(box, 19.2), icon(), scheme.onPrimary);
 }
-
-// --- OActionButton --------------------------------------------------------
 
 OActionButton::OActionButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent)
-    : OPressable(parent), icon_(std::move(icon))
+    : OIconControl(std::move(icon), std::move(onPressed), tooltip, 38, parent)
 {
-    setFixedSize(38, 38);
-    setTooltip(tooltip);
-    setOnPressed(std::move(onPressed));
-}
-
-void OActionButton::setIcon(QString icon)
-{
-    icon_ = std::move(icon);
-    update();
-}
-
-void OActionButton::setTooltip(const QString &tooltip)
-{
-    setToolTip(tooltip);
-    setAccessibleName(tooltip);
-}
-
-QSize OActionButton::sizeHint() const
-{
-    return {38, 38};
 }
 
 void OActionButton::paintEvent(QPaintEvent *)
@@ -457,7 +440,7 @@ void OActionButton::paintEvent(QPaintEvent *)
     if (isLoading())
         paintCircularSpinner(painter, centredSquare(box, spinnerSize), primary, spinnerStroke, spinnerElapsedMs());
     else
-        paintMaterialIcon(painter, centredSquare(box, 20), icon_, primary);
+        paintMaterialIcon(painter, centredSquare(box, 20), icon(), primary);
 }
 
 } // namespace varno

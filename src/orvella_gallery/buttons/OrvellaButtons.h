@@ -159,42 +159,42 @@ private:
     QVariantAnimation *fade_;
 };
 
+// What the two icon-only buttons share: a fixed square, an icon, a tooltip.
+class OIconControl : public OPressable {
+    Q_OBJECT
+public:
+    void setIcon(QString icon);
+    QString icon() const { return icon_; }
+    void setTooltip(const QString &tooltip);
+
+    QSize sizeHint() const override;
+
+protected:
+    OIconControl(QString icon, PressHandler onPressed, const QString &tooltip, int side, QWidget *parent);
+
+private:
+    QString icon_;
+    int side_;
+};
+
 // The square filled icon button (40 by 40) in the theme's primary colour.
-class OIconButton final : public OPressable {
+class OIconButton final : public OIconControl {
     Q_OBJECT
 public:
     OIconButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent = nullptr);
 
-    void setIcon(QString icon);
-    QString icon() const { return icon_; }
-    void setTooltip(const QString &tooltip);
-
-    QSize sizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString icon_;
 };
 
 // The small tinted action icon (38 by 38): primary at 6 % with a 28 % border.
-class OActionButton final : public OPressable {
+class OActionButton final : public OIconControl {
     Q_OBJECT
 public:
     OActionButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent = nullptr);
 
-    void setIcon(QString icon);
-    QString icon() const { return icon_; }
-    void setTooltip(const QString &tooltip);
-
-    QSize sizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString icon_;
 };
 
 } // namespace varno
