@@ -15,7 +15,10 @@ namespace {
 // Watches for the system's theme changing while the "system" mode is chosen.
 class SystemThemeFollower final : public QObject {
 public:
-    explicit SystemThemeFollower(QObject *parent) : QObject(parent) {}
+    explicit SystemThemeFollower(QObject *parent)
+        : QObject(parent)
+    {
+    }
     SystemThemeFollower(const SystemThemeFollower &) = delete;
     SystemThemeFollower &operator=(const SystemThemeFollower &) = delete;
 

@@ -187,27 +187,28 @@ private slots:
         const QStringList lines = elidedLines(text, font, 300, 2);
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.last().endsWith(QChar(0x2026)));
-        QCOMPARE(elidedLines(QStringLiteral("curta"), font, 300, 2), QStringList{QStringLiteral("curta")});
+        QCOMPARE(elidedLines(QStringLiteral("curta"), font, 300, 2), QStringList { QStringLiteral("curta") });
     }
 
     void screenshots()
     {
-        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
             applyApplicationTheme(brightness);
             QWidget panel;
             testing::fillBackground(panel, AppOrvellaTheme::forBrightness(brightness).scaffoldBackground);
             auto *layout = new QVBoxLayout(&panel);
-            const QString longText = QStringLiteral("A rotina de envio nao respondeu. Verifique a conexao com o monitor "
-                                                    "e tente novamente em alguns minutos; se persistir, consulte o "
-                                                    "registro de eventos para ver o motivo detalhado.");
-            layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), longText, QStringLiteral("error"),
-                                                    QColor::fromRgba(0xFFD32F2F)));
+            const QString longText =
+                QStringLiteral("A rotina de envio nao respondeu. Verifique a conexao com o monitor "
+                               "e tente novamente em alguns minutos; se persistir, consulte o "
+                               "registro de eventos para ver o motivo detalhado.");
+            layout->addWidget(new ONotificationCard(
+                QStringLiteral("Aviso"), longText, QStringLiteral("error"), QColor::fromRgba(0xFFD32F2F)));
             layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Preencha a filial."),
-                                                    QStringLiteral("round/warning"), QColor::fromRgba(0xFFFFC107)));
+                QStringLiteral("round/warning"), QColor::fromRgba(0xFFFFC107)));
             layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Configuracao salva."),
-                                                    QStringLiteral("check"), QColor::fromRgba(0xFF43A047)));
+                QStringLiteral("check"), QColor::fromRgba(0xFF43A047)));
             layout->addWidget(new ONotificationCard(QStringLiteral("Copiado"), QStringLiteral("Texto copiado."),
-                                                    QStringLiteral("round/notifications_active"), brandColor()));
+                QStringLiteral("round/notifications_active"), brandColor()));
             panel.resize(560, panel.sizeHint().height());
             panel.show();
             const QString name = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");

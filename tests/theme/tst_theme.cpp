@@ -9,7 +9,6 @@
 #include "theme/ApplicationStyle.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -18,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -252,13 +252,14 @@ private slots:
 
     void screenshotsOfQtWidgets()
     {
-        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
             applyApplicationTheme(brightness);
             QWidget panel;
             panel.setAutoFillBackground(true);
             auto *layout = new QHBoxLayout(&panel);
             QStandardItemModel model(40, 3);
-            model.setHorizontalHeaderLabels({QStringLiteral("Produto"), QStringLiteral("Filial"), QStringLiteral("Status")});
+            model.setHorizontalHeaderLabels(
+                { QStringLiteral("Produto"), QStringLiteral("Filial"), QStringLiteral("Status") });
             for (int row = 0; row < 40; ++row)
                 for (int column = 0; column < 3; ++column)
                     model.setItem(row, column, new QStandardItem(QStringLiteral("Item %1.%2").arg(row).arg(column)));
@@ -285,7 +286,8 @@ private slots:
             menu.addAction(materialIcon(QStringLiteral("dark_mode"), orvella(&menu).text), QStringLiteral("Escuro"));
             menu.addAction(materialIcon(QStringLiteral("light_mode"), orvella(&menu).text), QStringLiteral("Claro"));
             menu.addSeparator();
-            menu.addAction(materialIcon(QStringLiteral("brightness_auto"), orvella(&menu).text), QStringLiteral("Sistema"));
+            menu.addAction(
+                materialIcon(QStringLiteral("brightness_auto"), orvella(&menu).text), QStringLiteral("Sistema"));
             menu.popup(QPoint(10, 10));
             QVERIFY(QTest::qWaitForWindowExposed(&menu));
             menu.setActiveAction(menu.actions().value(1));

@@ -34,14 +34,16 @@ void paintOverlay(QPainter &painter, const QPainterPath &shape, const QColor &co
 
 QRectF centredSquare(const QRectF &area, qreal side)
 {
-    return {area.center().x() - side / 2, area.center().y() - side / 2, side, side};
+    return { area.center().x() - side / 2, area.center().y() - side / 2, side, side };
 }
 
 } // namespace
 
 // --- OPressable -----------------------------------------------------------
 
-OPressable::OPressable(QWidget *parent) : QWidget(parent), spinner_(this)
+OPressable::OPressable(QWidget *parent)
+    : QWidget(parent)
+    , spinner_(this)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -119,8 +121,8 @@ void OPressable::handlePressed()
     awaitHandler(QPointer<OPressable>(this), std::move(*task), std::move(callback));
 }
 
-QCoro::Task<> OPressable::awaitHandler(QPointer<OPressable> self, QCoro::Task<> task,
-                                       std::shared_ptr<PressHandler::AsyncHandler> keepAlive)
+QCoro::Task<> OPressable::awaitHandler(
+    QPointer<OPressable> self, QCoro::Task<> task, std::shared_ptr<PressHandler::AsyncHandler> keepAlive)
 {
     try {
         co_await std::move(task);
@@ -219,9 +221,13 @@ OButton::OButton(QString label, PressHandler onPressed, QWidget *parent)
 }
 
 OButton::OButton(QString label, PressHandler onPressed, QString icon, OButtonVariant variant,
-                 std::optional<QColor> foregroundColor, bool loading, QWidget *parent)
-    : OPressable(parent), label_(std::move(label)), icon_(std::move(icon)), variant_(variant),
-      foregroundColor_(foregroundColor), fade_(new QVariantAnimation(this))
+    std::optional<QColor> foregroundColor, bool loading, QWidget *parent)
+    : OPressable(parent)
+    , label_(std::move(label))
+    , icon_(std::move(icon))
+    , variant_(variant)
+    , foregroundColor_(foregroundColor)
+    , fade_(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(label_);
@@ -236,10 +242,10 @@ OButton::OButton(QString label, PressHandler onPressed, QString icon, OButtonVar
 }
 
 OButton *OButton::outlined(QString icon, QString label, PressHandler onPressed, std::optional<QColor> foregroundColor,
-                           bool loading, QWidget *parent)
+    bool loading, QWidget *parent)
 {
     return new OButton(std::move(label), std::move(onPressed), std::move(icon), OButtonVariant::outlined,
-                       foregroundColor, loading, parent);
+        foregroundColor, loading, parent);
 }
 
 void OButton::setLabel(QString label)
@@ -307,13 +313,13 @@ QSize OButton::sizeHint() const
     if (!icon_.isEmpty())
         width += 18 + (label_.isEmpty() ? 0 : 8);
     const qreal height = std::max<qreal>(46, 30 + std::max(style.lineHeight(), metrics.height()));
-    return {int(std::ceil(width)), int(std::ceil(height))};
+    return { int(std::ceil(width)), int(std::ceil(height)) };
 }
 
 QSize OButton::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return {std::min(hint.width(), 36 + (icon_.isEmpty() ? 24 : 18)), hint.height()};
+    return { std::min(hint.width(), 36 + (icon_.isEmpty() ? 24 : 18)), hint.height() };
 }
 
 void OButton::paintEvent(QPaintEvent *)
@@ -342,7 +348,10 @@ void OButton::paintEvent(QPaintEvent *)
         break;
     }
     if (canPress())
-        paintOverlay(painter, shape, foreground, isPressedDown() ? 0.16 : (isHovered() || hasVisibleFocus()) ? 0.10 : 0);
+        paintOverlay(painter, shape, foreground,
+            isPressedDown()                          ? 0.16
+                : (isHovered() || hasVisibleFocus()) ? 0.10
+                                                     : 0);
 
     const QRectF content = box.adjusted(18, 0, -18, 0);
     if (contentOpacity_ > 0) {
@@ -371,7 +380,9 @@ void OButton::paintEvent(QPaintEvent *)
 // --- OIconControl, OIconButton, OActionButton -------------------------------
 
 OIconControl::OIconControl(QString icon, PressHandler onPressed, const QString &tooltip, int side, QWidget *parent)
-    : OPressable(parent), icon_(std::move(icon)), side_(side)
+    : OPressable(parent)
+    , icon_(std::move(icon))
+    , side_(side)
 {
     setFixedSize(side_, side_);
     setTooltip(tooltip);
@@ -392,7 +403,7 @@ void OIconControl::setTooltip(const QString &tooltip)
 
 QSize OIconControl::sizeHint() const
 {
-    return {side_, side_};
+    return { side_, side_ };
 }
 
 OIconButton::OIconButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent)
@@ -410,10 +421,13 @@ void OIconButton::paintEvent(QPaintEvent *)
     shape.addEllipse(box);
     painter.fillPath(shape, scheme.primary);
     if (canPress())
-        paintOverlay(painter, shape, scheme.onPrimary, isPressedDown() ? 0.10 : (isHovered() || hasVisibleFocus()) ? 0.08 : 0);
+        paintOverlay(painter, shape, scheme.onPrimary,
+            isPressedDown()                          ? 0.10
+                : (isHovered() || hasVisibleFocus()) ? 0.08
+                                                     : 0);
     if (isLoading())
-        paintCircularSpinner(painter, centredSquare(box, spinnerSize), scheme.onPrimary, spinnerStroke,
-                             spinnerElapsedMs());
+        paintCircularSpinner(
+            painter, centredSquare(box, spinnerSize), scheme.onPrimary, spinnerStroke, spinnerElapsedMs());
     else
         paintMaterialIcon(painter, centredSquare(box, 19.2), icon(), scheme.onPrimary);
 }
