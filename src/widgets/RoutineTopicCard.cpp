@@ -1,0 +1,82 @@
+#include "widgets/RoutineTopicCard.h"
+
+#include "orvella_gallery/theme/ColorMath.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace varno {
+
+QColor routineTopicAccent(RoutineTopic topic, bool dark)
+{
+    switch (topic) {
+    case RoutineTopic::pricing:
+        return QColor::fromRgba(dark ? 0xFF90CAF9 : 0xFF1565C0);
+    case RoutineTopic::documentSending:
+        return QColor::fromRgba(dark ? 0xFFC4B5FD : 0xFF6D28D9);
+    case RoutineTopic::monitoring:
+        break;
+    }
+    return QColor::fromRgba(dark ? 0xFFF6C76A : 0xFF8A5400);
+}
+
+Theme routineTopicTheme(const Theme &inherited, RoutineTopic topic)
+{
+    Theme theme = inherited;
+    const bool dark = inherited.isDark();
+    const QColor accent = routineTopicAccent(topic, dark);
+    theme.scheme.primary = accent;
+    theme.scheme.onPrimary = dark ? QColor::fromRgba(0xFF0B0E14) : QColor(Qt::white);
+    theme.text.titleMedium = theme.text.titleMedium.withColor(accent);
+    theme.input.focusedBorder = OutlineBorder{4, BorderSide{accent, 1.5}};
+    return theme;
+}
+
+RoutineTopicCard::RoutineTopicCard(RoutineTopic topic, QWidget *child, QWidget *parent)
+    : QWidget(parent), topic_(topic), child_(child)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setThemeOverride(this, [topic](const Theme &inherited) { return routineTopicTheme(inherited, topic); });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    if (child_)
+        layout->addWidget(child_);
+}
+
+QColor RoutineTopicCard::accent() const { return themeOf(this).scheme.primary; }
+
+QColor RoutineTopicCard::fillColor() const
+{
+    const Theme &theme = themeOf(this);
+    const QColor card = theme.card && theme.card->color ? *theme.card->color : theme.scheme.surface;
+    return alphaBlend(withOpacity(accent(), theme.isDark() ? 0.08 : 0.035), card);
+}
+
+QColor RoutineTopicCard::outlineColor() const
+{
+    return withOpacity(accent(), themeOf(this).isDark() ? 0.40 : 0.28);
+}
+
+bool RoutineTopicCard::event(QEvent *event)
+{
+    if (isThemeChange(event))
+        update();
+    return QWidget::event(event);
+}
+
+void RoutineTopicCard::paintEvent(QPaintEvent *)
+{
+    const Theme &theme = themeOf(this);
+    const qreal radius = theme.card ? theme.card->radius : 12;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    painter.fillPath(shape, fillColor());
+    painter.setPen(QPen(outlineColor(), 1));
+    painter.drawPath(shape);
+}
+
+} // namespace varno

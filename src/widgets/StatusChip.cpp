@@ -1,0 +1,69 @@
+#include "widgets/StatusChip.h"
+
+#include "orvella_gallery/theme/ColorMath.h"
+#include "orvella_gallery/theme/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace varno {
+
+namespace {
+constexpr int horizontalPadding = 10;
+constexpr int verticalPadding = 4;
+} // namespace
+
+StatusChip::StatusChip(const QString &label, const QColor &color, QWidget *parent)
+    : QWidget(parent), label_(label), color_(color)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(label_);
+}
+
+void StatusChip::setLabel(const QString &label)
+{
+    label_ = label;
+    setAccessibleName(label_);
+    updateGeometry();
+    update();
+}
+
+void StatusChip::setColor(const QColor &color)
+{
+    color_ = color;
+    update();
+}
+
+QFont StatusChip::labelFont() const { return themeOf(this).text.labelMedium.withSize(12).withWeight(800).font(); }
+
+QSize StatusChip::sizeHint() const
+{
+    const QFontMetrics metrics(labelFont());
+    return {metrics.horizontalAdvance(label_) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding};
+}
+
+bool StatusChip::event(QEvent *event)
+{
+    if (isThemeChange(event)) {
+        updateGeometry();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void StatusChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath pill;
+    pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(pill, withOpacity(color_, 0.10));
+    painter.setPen(QPen(withOpacity(color_, 0.35), 1));
+    painter.drawPath(pill);
+    painter.setFont(labelFont());
+    painter.setPen(color_);
+    painter.drawText(rect(), Qt::AlignCenter, label_);
+}
+
+} // namespace varno
