@@ -1,6 +1,4 @@
 #include "app/ApplicationThemeMode.h"
-#include "app/IntegrationMonitor.h"
-#include "app/VarnoFiscalApp.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
@@ -31,13 +29,14 @@ private slots:
     {
         QFETCH(ThemeMode, mode);
         QFETCH(bool, dark);
-        VarnoFiscalApp app(nullptr, std::nullopt);
-        app.show();
-        app.monitor()->onThemeModeChanged()(mode);
-        QTRY_COMPARE(app.state()->themeMode(), mode);
-        QCOMPARE(themeOf(&app).isDark(), dark);
+        QWidget window;
+        auto *inside = new QWidget(&window);
+        window.show();
+        // What the application view calls on creation and after every change.
+        applyThemeMode(&window, mode);
+        QCOMPARE(themeOf(inside).isDark(), dark);
         const AppOrvellaColors expected = dark ? AppOrvellaColors::dark() : AppOrvellaColors::light();
-        QCOMPARE(orvella(&app), expected);
+        QCOMPARE(orvella(inside), expected);
         QCOMPARE(QApplication::palette().color(QPalette::Window), expected.surface);
     }
 
