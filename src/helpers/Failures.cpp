@@ -8,13 +8,18 @@ QString failureText(std::exception_ptr error)
         return {};
     try {
         std::rethrow_exception(error);
-    } catch (const Failure &failure) {
-        return failure.text();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
+    } catch (const std::exception &caught) {
+        return failureText(caught);
     } catch (...) {
         return QStringLiteral("Erro desconhecido");
     }
+}
+
+QString failureText(const std::exception &error)
+{
+    if (const auto *failure = dynamic_cast<const Failure *>(&error))
+        return failure->text();
+    return QString::fromUtf8(error.what());
 }
 
 } // namespace varno

@@ -53,5 +53,6 @@ public:
 
 // The text form of whatever an operation threw, for messages that quote it.
 QString failureText(std::exception_ptr error);
+QString failureText(const std::exception &error);
 
 } // namespace varno

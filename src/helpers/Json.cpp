@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace varno {
 
@@ -76,6 +77,12 @@ const Json &nullJson()
     return value;
 }
 
+// An unsigned value past the signed range would wrap to a negative number.
+bool fitsInt64(const Json &value)
+{
+    return !value.is_number_unsigned() || value.get<quint64>() <= quint64(std::numeric_limits<qint64>::max());
+}
+
 [[noreturn]] void wrongType(const char *key, const char *expected, const Json &value)
 {
     throw FormatError(QStringLiteral("campo %1: esperado %2, recebido %3")
@@ -139,7 +146,7 @@ qint64 strictInt(const Json &map, const char *key, qint64 fallback)
     const Json &value = jsonAt(map, key);
     if (value.is_null())
         return fallback;
-    if (value.is_number_integer())
+    if (value.is_number_integer() && fitsInt64(value))
         return value.get<qint64>();
     wrongType(key, "inteiro", value);
 }
@@ -149,7 +156,7 @@ std::optional<qint64> strictNullableInt(const Json &map, const char *key)
     const Json &value = jsonAt(map, key);
     if (value.is_null())
         return std::nullopt;
-    if (value.is_number_integer())
+    if (value.is_number_integer() && fitsInt64(value))
         return value.get<qint64>();
     wrongType(key, "inteiro", value);
 }

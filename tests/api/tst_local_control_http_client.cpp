@@ -1,5 +1,6 @@
 #include "api/LocalControlHttpClient.h"
 #include "helpers/Failures.h"
+#include "platform/Fakes.h"
 #include "platform/Platform.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
@@ -63,6 +64,60 @@ private slots:
         writeKeyFile("   \n");
         awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
         QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), QByteArray("primeira"));
+
+        writeKeyFile("segunda\n");
+        awaitTask(client.get(spedApiUrl("/health"), 5s));
+        QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), QByteArray("segunda"));
+        QCOMPARE(client.key(), QStringLiteral("segunda"));
+    }
+
+    void loadInstalledKey_data()
+    {
+        QTest::addColumn<QVariant>("file");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("missing") << QVariant() << QVariant();
+        QTest::newRow("empty") << QVariant(QByteArray()) << QVariant();
+        QTest::newRow("blank") << QVariant(QByteArray(" \t\r\n")) << QVariant();
+        QTest::newRow("trimmed") << QVariant(QByteArray("\xef\xbb\xbf chave\n")) << QVariant("chave");
+        QTest::newRow("utf-8") << QVariant(QByteArray("chave-\xc3\xa7\n")) << QVariant(QString::fromUtf8("chave-\xc3\xa7"));
+    }
+    void loadInstalledKey()
+    {
+        QFETCH(QVariant, file);
+        QFETCH(QVariant, expected);
+        if (file.isValid())
+            writeKeyFile(file.toByteArray());
+        const auto key = awaitTask(LocalControlHttpClient::loadInstalledKey());
+        QCOMPARE(key.has_value(), expected.isValid());
+        if (key)
+            QCOMPARE(*key, expected.toString());
+    }
+
+    void unreadableKeyFileKeepsTheHeldKey()
+    {
+        auto files = std::make_shared<platform::FakeFileSystem>();
+        files->put(LocalControlHttpClient::keyFilePath(), "nova");
+        files->failReadsOf(LocalControlHttpClient::keyFilePath());
+        platform::ScopedPlatform fakes({nullptr, files});
+        LocalControlHttpClient client(QStringLiteral("anterior"));
+        QVERIFY(!awaitTask(LocalControlHttpClient::loadInstalledKey()));
+        awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
+        QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), QByteArray("anterior"));
+    }
+
+    void onlyProtectedAddressesReadTheKeyFile()
+    {
+        auto files = std::make_shared<platform::FakeFileSystem>();
+        const QString keyPath = LocalControlHttpClient::keyFilePath();
+        files->put(keyPath, "chave");
+        platform::ScopedPlatform fakes({nullptr, files});
+        LocalControlHttpClient client;
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, awaitTask(client.get(QUrl("http://127.0.0.1:5099/x"), 5s)));
+        QCOMPARE(files->readsOf(keyPath), 0);
+        QVERIFY(client.key().isEmpty());
+        awaitTask(client.get(QUrl("http://[::1]:5038/api/monitor/ping"), 5s));
+        QCOMPARE(files->readsOf(keyPath), 1);
+        QCOMPARE(client.key(), QStringLiteral("chave"));
     }
 
     void protectedLoopback_data()
@@ -127,6 +182,12 @@ private slots:
         elapsed.start();
         QVERIFY_THROWS_EXCEPTION(TimeoutError, awaitTask(client.get(apiUrl("/api/monitor/slow"), 200ms)));
         QVERIFY(elapsed.elapsed() < 1200);
+
+        // Bytes keep arriving, so an idle limit would never fire.
+        backend_.on("GET", "/api/monitor/endless", FakeReply::text(QByteArray(5000, 'x')).trickled(10));
+        elapsed.restart();
+        QVERIFY_THROWS_EXCEPTION(TimeoutError, awaitTask(client.get(apiUrl("/api/monitor/endless"), 300ms)));
+        QVERIFY(elapsed.elapsed() < 2000);
     }
 
     void refusedDroppedAndTruncatedRepliesAreConnectionErrors()

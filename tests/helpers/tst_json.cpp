@@ -44,6 +44,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FormatError, strictInt(map, "real"));
         QVERIFY_THROWS_EXCEPTION(FormatError, strictBool(map, "name"));
         QVERIFY(!isTrue(map, "name"));
+        QVERIFY_THROWS_EXCEPTION(FormatError, strictInt(parseJson("{\"big\":18446744073709551615}"), "big"));
         QVERIFY(isTrue(map, "flag"));
     }
 

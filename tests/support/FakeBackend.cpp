@@ -1,5 +1,6 @@
 #include "support/FakeBackend.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 namespace varno::testing {
@@ -58,7 +60,18 @@ FakeBackend::FakeBackend(QObject *parent) : QObject(parent) {}
 
 FakeBackend::~FakeBackend() { stop(); }
 
-bool FakeBackend::start(const QList<int> &ports)
+bool FakeBackend::start(const QList<int> &ports, int waitMs)
+{
+    QDeadlineTimer deadline(waitMs);
+    while (!tryStart(ports)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+bool FakeBackend::tryStart(const QList<int> &ports)
 {
     for (int port : ports) {
         for (const auto &address : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
@@ -228,6 +241,24 @@ void FakeBackend::answer(QTcpSocket *socket, const FakeReply &reply)
         socket->flush();
         socket->waitForBytesWritten(1000);
         socket->abort();
+        return;
+    }
+    if (reply.trickleMs > 0) {
+        // A reply that keeps arriving but takes as long as its body is big:
+        // only a whole-operation limit stops it.
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        const QByteArray body = reply.body;
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid(*sent, 1));
+            ++*sent;
+        });
+        timer->start(reply.trickleMs);
         return;
     }
     socket->write(reply.body);

@@ -38,6 +38,7 @@ struct FakeReply {
     int delayMs = 0;        // answer after this long
     bool drop = false;      // close the connection without answering
     int truncateAt = -1;    // announce the whole body, send only this many bytes, close
+    int trickleMs = 0;      // send the body one byte at a time, one every this many ms
     QList<QPair<QByteArray, QByteArray>> headers;
 
     static FakeReply json(const Json &value, int status = 200);
@@ -45,6 +46,7 @@ struct FakeReply {
     static FakeReply fixture(const QString &relativePath, int status = 200);
     static FakeReply dropped();
     FakeReply &delayed(int ms) { delayMs = ms; return *this; }
+    FakeReply &trickled(int ms) { trickleMs = ms; return *this; }
 };
 
 using FakeHandler = std::function<FakeReply(const RecordedRequest &)>;
@@ -58,8 +60,9 @@ public:
     explicit FakeBackend(QObject *parent = nullptr);
     ~FakeBackend() override;
 
-    // Binds the ports; false when one of them is taken.
-    bool start(const QList<int> &ports = {5038, 5045});
+    // Binds the ports; false when one of them is still taken after waitMs
+    // (tests of other build trees on the same machine hold them briefly).
+    bool start(const QList<int> &ports = {5038, 5045}, int waitMs = 60000);
     void stop();
 
     void on(const QByteArray &method, const QString &path, FakeReply reply);
@@ -78,6 +81,7 @@ Q_SIGNALS:
     void requestReceived(const QString &path);
 
 private:
+    bool tryStart(const QList<int> &ports);
     void accept(QTcpServer *server, int port);
     void handle(QTcpSocket *socket, int port);
     void answer(QTcpSocket *socket, const FakeReply &reply);

@@ -1,0 +1,77 @@
+#include "app/MessageBar.h"
+
+#include "helpers/Clock.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace varno {
+
+namespace {
+constexpr int bottomMargin = 24;
+constexpr int sideMargin = 24;
+constexpr int barMaxWidth = 640;
+} // namespace
+
+MessageBar::MessageBar(QWidget *window) : QLabel(window)
+{
+    setObjectName(QStringLiteral("messageBar"));
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setMargin(14);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_StyledBackground, true);
+    // Plain colours until the application theme styles the bar.
+    setStyleSheet(QStringLiteral("QLabel#messageBar { background: #323232; color: #ffffff; border-radius: 12px; }"));
+    window->installEventFilter(this);
+}
+
+MessageBar *MessageBar::current(QWidget *anchor)
+{
+    QWidget *window = anchor ? anchor->window() : nullptr;
+    if (!window)
+        return nullptr;
+    return window->findChild<MessageBar *>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
+}
+
+MessageBar *MessageBar::show(QWidget *anchor, const QString &text, std::chrono::milliseconds duration)
+{
+    QWidget *window = anchor ? anchor->window() : nullptr;
+    if (!window)
+        return nullptr;
+    if (MessageBar *previous = current(anchor)) {
+        previous->setObjectName(QString());
+        previous->hide();
+        previous->deleteLater();
+    }
+    auto *bar = new MessageBar(window);
+    bar->setText(text);
+    bar->place();
+    bar->QLabel::show();
+    bar->raise();
+    QPointer<MessageBar> guard(bar);
+    QTimer::singleShot(Clock::period(duration), bar, [guard] {
+        if (guard) {
+            guard->hide();
+            guard->deleteLater();
+        }
+    });
+    return bar;
+}
+
+bool MessageBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void MessageBar::place()
+{
+    QWidget *window = parentWidget();
+    const int width = std::min(barMaxWidth, std::max(0, window->width() - 2 * sideMargin));
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    setGeometry((window->width() - width) / 2, window->height() - bottomMargin - height, width, height);
+}
+
+} // namespace varno

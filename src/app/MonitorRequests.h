@@ -1,0 +1,20 @@
+#pragma once
+
+#include "api/LocalControlHttpClient.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <chrono>
+
+namespace varno {
+
+// Requests of the controller to the monitor API by path. The client's
+// defaulted arguments are evaluated outside any awaited expression (see the
+// coroutine rules of the project), and the path is taken by value.
+QCoro::Task<HttpResponse> monitorGet(QString path, std::chrono::milliseconds timeout);
+QCoro::Task<HttpResponse> monitorPostJson(QString path, Json body, std::chrono::milliseconds timeout);
+QCoro::Task<HttpResponse> monitorPutJson(QString path, Json body, std::chrono::milliseconds timeout);
+
+} // namespace varno

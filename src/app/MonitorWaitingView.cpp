@@ -1,0 +1,43 @@
+#include "app/MonitorWaitingView.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace varno {
+
+MonitorWaitingView::MonitorWaitingView(std::function<void()> onRetry, QWidget *parent)
+    : QWidget(parent), spinner_(new QProgressBar(this)), status_(new QLabel(this)),
+      retry_(new QPushButton(QStringLiteral("Tentar novamente"), this))
+{
+    setObjectName(QStringLiteral("monitorWaitingView"));
+    spinner_->setObjectName(QStringLiteral("waitingSpinner"));
+    spinner_->setRange(0, 0);
+    spinner_->setTextVisible(false);
+    spinner_->setFixedWidth(160);
+    status_->setObjectName(QStringLiteral("waitingStatus"));
+    status_->setAlignment(Qt::AlignCenter);
+    status_->setWordWrap(true);
+    retry_->setObjectName(QStringLiteral("waitingRetry"));
+    retry_->setFlat(true);
+    retry_->setCursor(Qt::PointingHandCursor);
+    connect(retry_, &QPushButton::clicked, this, [onRetry = std::move(onRetry)] { onRetry(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(spinner_, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    layout->addWidget(status_);
+    layout->addSpacing(8);
+    layout->addWidget(retry_, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}
+
+void MonitorWaitingView::setState(bool showSpinner, const QString &statusMessage)
+{
+    spinner_->setVisible(showSpinner);
+    status_->setText(statusMessage);
+}
+
+} // namespace varno

@@ -1,0 +1,115 @@
+#include "app/StartupApp.h"
+
+#include "api/LocalControlHttpClient.h"
+#include "app/StartupSurface.h"
+#include "app/VarnoFiscalApp.h"
+#include "helpers/Async.h"
+#include "helpers/Clock.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QStyleFactory>
+
+namespace varno {
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto keyReadLimit = 5s;
+} // namespace
+
+StartupSteps StartupSteps::standard()
+{
+    StartupSteps steps;
+    steps.loadKey = [] { return runInThread([] { return LocalControlHttpClient::readInstalledKey(); }); };
+    steps.loadPreferences = [] { return StartupPreferences::load(); };
+    return steps;
+}
+
+StartupAppState::StartupAppState(StartupSteps steps, QObject *parent) : QObject(parent), steps_(std::move(steps))
+{
+    initialize();
+}
+
+QCoro::Task<> StartupAppState::initialize()
+{
+    QPointer<StartupAppState> self(this);
+    // Copies, so that nothing of this object is touched once it may be gone.
+    const StartupSteps steps = steps_;
+
+    std::optional<QString> key;
+    try {
+        auto reading = steps.loadKey();
+        key = co_await withTimeout(std::move(reading), Clock::period(keyReadLimit));
+    } catch (...) {
+        // A slow or failing read only means no key for now: the client reads
+        // the file again before each request.
+        key.reset();
+    }
+    if (!self)
+        co_return;
+
+    StartupPreferencesLoadResult loaded;
+    bool failed = false;
+    try {
+        loaded = co_await steps.loadPreferences();
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        loaded = StartupPreferencesLoadResult();
+        loaded.message = StartupPreferences::unavailableMessage();
+    }
+
+    setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>(key));
+    result_ = std::move(loaded);
+    Q_EMIT changed();
+}
+
+StartupApp::StartupApp(StartupSteps steps, QWidget *parent)
+    : QWidget(parent), state_(new StartupAppState(std::move(steps), this)), stack_(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("startupApp"));
+    setWindowTitle(VarnoFiscalApp::windowTitleText());
+    // Qt's own texts (dialog buttons, calendars) stay in English; the
+    // console's texts are its own.
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(new StartupSurface(this));
+    connect(state_, &StartupAppState::changed, this, &StartupApp::showApplicationView);
+    if (state_->result())
+        showApplicationView();
+}
+
+void StartupApp::showApplicationView()
+{
+    if (application_ || !state_->result())
+        return;
+    const StartupPreferencesLoadResult &result = *state_->result();
+    application_ = new VarnoFiscalApp(result.preferences, result.message, this);
+    stack_->addWidget(application_);
+    stack_->setCurrentWidget(application_);
+    QWidget *splash = stack_->widget(0);
+    stack_->removeWidget(splash);
+    splash->deleteLater();
+    Q_EMIT applicationViewShown();
+}
+
+void StartupApp::configureToolkit()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+StartupApp *StartupApp::openWindow(QSize size)
+{
+    auto *window = new StartupApp();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(size);
+    window->show();
+    return window;
+}
+
+} // namespace varno

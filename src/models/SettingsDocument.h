@@ -1,0 +1,37 @@
+#pragma once
+
+#include "helpers/Json.h"
+#include "models/BranchConfig.h"
+#include "models/SettingsForm.h"
+
+#include <QList>
+#include <QString>
+
+namespace varno {
+
+// The settings document the console PUTs to the monitor API (and sends with
+// the manual routines), built from the form with the branches written in the
+// order given. Throws FormatError when an ICMS text does not parse or a
+// branch's floor area is not a finite decimal number.
+Json settingsPayload(const SettingsForm &form, const QList<BranchConfig> &branches);
+
+// The ERP login: host, port and database are left to the backend.
+Json virevevePayload(const SettingsForm &form);
+
+// The trimmed address; the integration address when it is empty or points at
+// the retired pricing host.
+QString normalizePricingBaseUrl(const QString &text);
+
+// Whether a stored document holds nothing worth applying: no complete ERP
+// connection (host, database and user) and no branch.
+bool storedSettingsAreEmpty(const Json &document);
+
+// Applies a stored document to the form. Read branches replace the list, each
+// keeping the city, last sync, health and counters of the current branch with
+// the same id (the document does not carry them), and the per-branch
+// controllers follow. A flag of another JSON type, or a
+// branch that fails to read, throws FormatError; what was applied before it
+// stays.
+void applySettingsDocument(SettingsForm &form, const Json &document);
+
+} // namespace varno

@@ -1,0 +1,843 @@
+#include "api/LocalControlHttpClient.h"
+#include "app/IntegrationMonitorState.h"
+#include "helpers/Clock.h"
+#include "helpers/Failures.h"
+#include "models/SettingsDocument.h"
+#include "services/PreferencesStore.h"
+#include "support/FakeBackend.h"
+#include "support/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace varno;
+using namespace varno::testing;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(varno::MonitorToast)
+
+namespace {
+
+const QString settingsPath = QStringLiteral("/api/monitor/settings/current");
+const QString validatePath = QStringLiteral("/api/monitor/bootstrap/validate");
+const QString savePath = QStringLiteral("/api/monitor/settings");
+const QString lockPath = QStringLiteral("/api/monitor/diagnostics/varnofiscal-lock");
+const QString sendKeyPath = QStringLiteral("/api/monitor/activity/varnofiscal-sped-0200");
+const QString returnsKeyPath = QStringLiteral("/api/monitor/activity/varnofiscal-returns");
+const QString lookupKeyPath = QStringLiteral("/api/monitor/activity/varnofiscal-product-lookup");
+
+Json idleActivity(const char *key, const QString &updatedAt = QStringLiteral("2026-03-10T08:00:00-03:00"))
+{
+    Json document = Json::object();
+    document["key"] = key;
+    document["isBusy"] = false;
+    document["title"] = "";
+    document["message"] = "";
+    document["status"] = "idle";
+    document["updatedAt"] = updatedAt.toStdString();
+    return document;
+}
+
+Json branchJson(const QString &id, const QString &name, bool enabled, const QString &alias)
+{
+    Json branch = Json::object();
+    branch["id"] = id.toStdString();
+    branch["name"] = name.toStdString();
+    branch["cnpj"] = "27586543000199";
+    branch["tokenAlias"] = alias.toStdString();
+    branch["enabled"] = enabled;
+    return branch;
+}
+
+Json storedSettings(const Json &branches = Json::array())
+{
+    Json vireveve = Json::object();
+    vireveve["host"] = "srv-erp";
+    vireveve["port"] = 5432;
+    vireveve["database"] = "vireveve";
+    vireveve["user"] = "operador";
+    vireveve["password"] = "segredo";
+    Json document = Json::object();
+    document["returnCheckTime"] = "02:30";
+    document["send0200Time1"] = "07:00";
+    document["send0200Time2"] = "19:00";
+    document["vireveve"] = vireveve;
+    document["branches"] = branches;
+    return document;
+}
+
+Json readyReply(const Json &branches = Json::array())
+{
+    Json reply = Json::object();
+    reply["vireveveConnected"] = true;
+    reply["supportDatabaseReady"] = true;
+    reply["message"] = "Vireveve conferido.";
+    reply["branches"] = branches;
+    return reply;
+}
+
+QString isoIn(qint64 seconds) { return Clock::now().addSecs(seconds).toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate); }
+
+} // namespace
+
+class IntegrationMonitorStateTest : public QObject {
+    Q_OBJECT
+    FakeBackend backend_;
+
+    // An idle backend: every routine idle, no lock, empty lists.
+    void serveIdleBackend()
+    {
+        backend_.on("GET", sendKeyPath, FakeReply::json(idleActivity("varnofiscal-sped-0200")));
+        backend_.on("GET", returnsKeyPath, FakeReply::json(idleActivity("varnofiscal-returns")));
+        backend_.on("GET", lookupKeyPath, FakeReply::json(idleActivity("varnofiscal-product-lookup")));
+        Json lock = Json::object();
+        lock["isActive"] = false;
+        backend_.on("GET", lockPath, FakeReply::json(lock));
+        backend_.on("GET", "/api/monitor/fiscal-rules/pending-cfop", FakeReply::json(Json::array()));
+        backend_.on("GET", "/api/monitor/diagnostics/branches", FakeReply::json(Json::array()));
+        backend_.on("GET", "/api/monitor/fiscal-documents/certificates", FakeReply::json(Json::array()));
+    }
+
+    std::unique_ptr<IntegrationMonitorState> loadedState(const Json &settings, const Json &validation,
+                                                          std::shared_ptr<PreferencesStore> preferences = nullptr)
+    {
+        backend_.on("GET", settingsPath, FakeReply::json(settings));
+        backend_.on("POST", validatePath, FakeReply::json(validation));
+        auto state = std::make_unique<IntegrationMonitorState>(std::move(preferences));
+        if (!QTest::qWaitFor([&] { return state->settingsLoaded() && !state->bootstrapping(); }, 5000))
+            qWarning("the settings did not load");
+        return state;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<varno::MonitorToast>();
+        QVERIFY(backend_.start());
+        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+    }
+    void init()
+    {
+        backend_.clearRoutes();
+        backend_.clearRequests();
+        Clock::reset();
+        serveIdleBackend();
+    }
+    void cleanup() { Clock::reset(); }
+
+    // ----- Bootstrap -------------------------------------------------------------
+
+    void backendDownWaitsAndRetriesEveryTwoSeconds()
+    {
+        Clock::setTimeScale(0.01);
+        backend_.on("GET", settingsPath, FakeReply::dropped());
+        IntegrationMonitorState state(nullptr);
+        // The waiting view's line alternates between an attempt and the wait
+        // for the next one; the times are taken when each begins.
+        const QString attempt = QStringLiteral("Recuperando configuracao salva. Aguarde o backend...");
+        const QString waiting =
+            QStringLiteral("Aguardando o backend para recuperar a configuracao salva. Tentando novamente...");
+        QElapsedTimer clock;
+        clock.start();
+        QList<QPair<QString, qint64>> lines{{state.vireveveStatusMessage(), 0}};
+        connect(&state, &IntegrationMonitorState::changed, this, [&] {
+            if (lines.last().first != state.vireveveStatusMessage())
+                lines.append({state.vireveveStatusMessage(), clock.elapsed()});
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(lines.size() >= 8, 5000);
+        QVERIFY(!state.settingsLoaded());
+        QVERIFY(state.validatingVireveve());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i].first, i % 2 == 0 ? attempt : waiting);
+        // Scaled to a hundredth: 2 s become 20 ms from a failure to the next try.
+        for (qsizetype i = 2; i < lines.size(); i += 2)
+            QVERIFY2(lines[i].second - lines[i - 1].second >= 18,
+                     qPrintable(QString::number(lines[i].second - lines[i - 1].second)));
+        QCOMPARE(backend_.countOf("POST", validatePath), 0);
+    }
+
+    void retryWhileABootstrapRunsDoesNothingMore()
+    {
+        backend_.on("GET", settingsPath, FakeReply::text("indisponivel", 503).delayed(400));
+        IntegrationMonitorState state(nullptr);
+        QTRY_COMPARE(backend_.countOf("GET", settingsPath), 1);
+        QVERIFY(state.bootstrapping());
+        state.bootstrapStoredSettings();
+        state.bootstrapStoredSettings();
+        QTest::qWait(150);
+        QCOMPARE(backend_.countOf("GET", settingsPath), 1);
+        QTRY_VERIFY(!state.bootstrapping());
+        QVERIFY(state.bootstrapRetryPending());
+    }
+
+    void recoveryRequiredStopsRetryingUntilAskedAgain()
+    {
+        Clock::setTimeScale(0.01);
+        Json refusal = Json::object();
+        refusal["code"] = "configuration_recovery_required";
+        backend_.on("GET", settingsPath, FakeReply::json(refusal, 503));
+        IntegrationMonitorState state(nullptr);
+        QSignalSpy toasts(&state, &IntegrationMonitorState::toastRequested);
+        QTRY_VERIFY(state.settingsRecoveryRequired() && !state.bootstrapping());
+        QTest::qWait(100); // five retry periods
+        QCOMPARE(backend_.countOf("GET", settingsPath), 1);
+        QVERIFY(!state.bootstrapRetryPending());
+        QVERIFY(!state.validatingVireveve());
+        QCOMPARE(state.vireveveStatusMessage(), QStringLiteral("A configuracao anterior esta preservada, mas precisa "
+                                                               "ser recuperada. A gravacao esta bloqueada."));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts[0][0].value<MonitorToast>(), MonitorToast::error);
+        QVERIFY(toasts[0][2].toString().startsWith(QStringLiteral("As configurações salvas não puderam ser carregadas.")));
+
+        awaitTask(state.saveSettings());
+        QCOMPARE(backend_.countOf("PUT", savePath), 0);
+        QCOMPARE(toasts.last()[2].toString(),
+                 QStringLiteral("Aguarde a recuperacao da configuracao salva antes de gravar."));
+
+        awaitTask(state.bootstrapStoredSettings());
+        QCOMPARE(backend_.countOf("GET", settingsPath), 2);
+        QCOMPARE(toasts.size(), 3);
+
+        // A later answer below 400 leaves the lock.
+        backend_.on("GET", settingsPath, FakeReply::json(storedSettings()));
+        backend_.on("POST", validatePath, FakeReply::json(readyReply()));
+        awaitTask(state.bootstrapStoredSettings());
+        QVERIFY(state.settingsLoaded());
+        QVERIFY(!state.settingsRecoveryRequired());
+    }
+
+    void emptyStoredSettingsOpenTheSettingsAndTheChecklistElsewhere()
+    {
+        QTemporaryDir folder;
+        auto preferences = PreferencesStore::open(folder.path());
+        Json settings = Json::object();
+        Json vireveve = Json::object();
+        vireveve["host"] = "srv-erp";
+        vireveve["user"] = "operador";
+        vireveve["database"] = "  ";
+        settings["vireveve"] = vireveve;
+        settings["returnCheckTime"] = "05:00";
+        settings["branches"] = Json::array();
+        auto state = loadedState(settings, readyReply(), preferences);
+
+        QCOMPARE(state->view(), MonitorView::settings);
+        QCOMPARE(state->vireveveStatusMessage(), QStringLiteral("Informe usuario e senha do Vireveve."));
+        QVERIFY(!state->validatingVireveve());
+        // Nothing was applied, nothing validated, no certificates loaded.
+        QCOMPARE(state->returnCheckTimeController().text(), QStringLiteral("01:00"));
+        QCOMPARE(state->send0200Time1Controller().text(), QStringLiteral("08:00"));
+        QCOMPARE(state->send0200Time2Controller().text(), QStringLiteral("18:00"));
+        QCOMPARE(backend_.countOf("POST", validatePath), 0);
+        QCOMPARE(backend_.countOf("GET", "/api/monitor/fiscal-documents/certificates"), 0);
+        QVERIFY(!state->showsSetupChecklist());
+
+        state->selectView(MonitorView::events);
+        QVERIFY(state->showsSetupChecklist());
+        QCOMPARE(state->startupSetupMissingItems(),
+                 (QStringList{QStringLiteral("Usuario do Vireveve."), QStringLiteral("Senha do Vireveve.")}));
+        state->virevevePasswordController().setText(QStringLiteral("   "));
+        QCOMPARE(state->startupSetupMissingItems(), QStringList{QStringLiteral("Usuario do Vireveve.")});
+        state->vireveveUserController().setText(QStringLiteral("operador"));
+        QCOMPARE(state->startupSetupMissingItems(),
+                 QStringList{QStringLiteral("Validar acesso ao Vireveve usando C:\\Brevan\\Vireveve\\conexao.xml.")});
+        state->selectView(MonitorView::settings);
+        QVERIFY(!state->showsSetupChecklist());
+
+        // Closing the settings once hides the checklist for good, also after a restart.
+        awaitTask(state->closeSettings());
+        QCOMPARE(state->view(), MonitorView::products);
+        QVERIFY(!state->showsSetupChecklist());
+        state.reset();
+        auto restarted = loadedState(settings, readyReply(), PreferencesStore::open(folder.path()));
+        QVERIFY(restarted->settingsDismissed());
+        QCOMPARE(restarted->view(), MonitorView::products);
+        QVERIFY(restarted->hasStartupSetupIssues());
+        QVERIFY(!restarted->showsSetupChecklist());
+    }
+
+    void legacyLoginIsUsedOnceAndRemovedWhenSettingsApply()
+    {
+        QTemporaryDir folder;
+        auto preferences = PreferencesStore::open(folder.path());
+        preferences->setString(QStringLiteral("vireveve_user"), QStringLiteral("antigo"));
+        preferences->setString(QStringLiteral("vireveve_password"), QStringLiteral("senha-antiga"));
+        preferences->setString(QStringLiteral("varno_pricing_base_url"), QStringLiteral("x"));
+
+        // Empty stored settings: the legacy login is validated and kept.
+        auto state = loadedState(Json::object(), readyReply(), preferences);
+        QTRY_VERIFY(state->vireveveReady());
+        const RecordedRequest validation = backend_.requestsTo(validatePath).front();
+        QCOMPARE(validation.json()["user"].get<std::string>(), std::string("antigo"));
+        QCOMPARE(validation.json()["password"].get<std::string>(), std::string("senha-antiga"));
+        QVERIFY(preferences->contains(QStringLiteral("vireveve_password")));
+
+        // Stored settings applied: all thirteen keys go.
+        awaitTask(state->loadSettingsFromBackend());
+        backend_.on("GET", settingsPath, FakeReply::json(storedSettings()));
+        QVERIFY(awaitTask(state->loadSettingsFromBackend()));
+        QVERIFY(!preferences->contains(QStringLiteral("vireveve_user")));
+        QVERIFY(!preferences->contains(QStringLiteral("vireveve_password")));
+        QVERIFY(!preferences->contains(QStringLiteral("varno_pricing_base_url")));
+        QCOMPARE(state->vireveveUserController().text(), QStringLiteral("operador"));
+    }
+
+    void checklistNamesBranchesWithoutKey_data()
+    {
+        QTest::addColumn<int>("withoutKey");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("four") << 4 << "Chave VarnoFiscal das filiais habilitadas: F1, F2, F3, F4.";
+        QTest::newRow("five") << 5 << "Chave VarnoFiscal das filiais habilitadas: F1, F2, F3, F4 e mais 1.";
+        QTest::newRow("six") << 6 << "Chave VarnoFiscal das filiais habilitadas: F1, F2, F3, F4 e mais 2.";
+    }
+    void checklistNamesBranchesWithoutKey()
+    {
+        QFETCH(int, withoutKey);
+        QFETCH(QString, expected);
+        Json branches = Json::array();
+        branches.push_back(branchJson("k", "Com chave", true, "loja"));
+        branches.push_back(branchJson("d", "Desligada", false, ""));
+        for (int i = 1; i <= withoutKey; ++i)
+            branches.push_back(branchJson(QString::number(i), QStringLiteral("F%1").arg(i), true,
+                                          i == 2 ? QStringLiteral("   ") : QString()));
+        auto state = loadedState(storedSettings(branches), readyReply(branches));
+        QTRY_VERIFY(state->vireveveReady());
+        QCOMPARE(state->view(), MonitorView::products);
+        QVERIFY(state->showsSetupChecklist());
+        QCOMPARE(state->startupSetupMissingItems(), QStringList{expected});
+        QCOMPARE(state->enabledBranchesWithoutToken().size(), withoutKey);
+        // The merge marks an enabled branch without a key for attention.
+        QCOMPARE(state->branches()[2].health, HealthState::attention);
+    }
+
+    // ----- ERP validation ----------------------------------------------------------
+
+    void validationReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<QString>("message");
+        const QString ok = QStringLiteral("Vireveve conferido. Banco de apoio do monitor pronto.");
+        QTest::newRow("empty 200") << 200 << QByteArray("  ") << true << ok;
+        QTest::newRow("empty 500") << 500 << QByteArray() << false
+                                   << "O monitor recusou a conexao com o Vireveve, mas nao trouxe o motivo. Codigo 500.";
+        QTest::newRow("not json 200") << 200 << QByteArray("OK") << true << ok;
+        QTest::newRow("not json 502") << 502 << QByteArray(" <html>erro</html> ") << false
+                                      << "Nao foi possivel conectar ao Vireveve. Resposta do monitor: <html>erro</html>";
+        QTest::newRow("object ready") << 200
+                                      << QByteArray(R"({"vireveveConnected":true,"supportDatabaseReady":true,)"
+                                                    R"("message":"Pronto"})")
+                                      << true << "Pronto";
+        QTest::newRow("no support database") << 200 << QByteArray(R"({"vireveveConnected":true})") << false
+                                             << "Nao foi possivel validar a conexao com o Vireveve.";
+        QTest::newRow("object read despite 500")
+            << 500 << QByteArray(R"({"vireveveConnected":false,"message":"Senha recusada"})") << false
+            << "Senha recusada";
+        QTest::newRow("flag as text") << 200
+                                      << QByteArray(R"({"vireveveConnected":"true","supportDatabaseReady":true})")
+                                      << false
+                                      << "Nao foi possivel conectar ao Vireveve. Resposta do monitor: "
+                                         R"({"vireveveConnected":"true","supportDatabaseReady":true})";
+        QTest::newRow("message as number") << 200
+                                           << QByteArray(R"({"vireveveConnected":true,"supportDatabaseReady":true,)"
+                                                         R"("message":7})")
+                                           << false
+                                           << "Nao foi possivel conectar ao Vireveve. Resposta do monitor: "
+                                              R"({"vireveveConnected":true,"supportDatabaseReady":true,"message":7})";
+        QTest::newRow("branch of wrong type")
+            << 200
+            << QByteArray(R"({"vireveveConnected":true,"supportDatabaseReady":true,"branches":[{"cnpj":1}]})")
+            << false
+            << "Nao foi possivel conectar ao Vireveve. Resposta do monitor: "
+               R"({"vireveveConnected":true,"supportDatabaseReady":true,"branches":[{"cnpj":1}]})";
+        QTest::newRow("text 200") << 200 << QByteArray(R"("tudo certo")") << true << "tudo certo";
+        QTest::newRow("list 400") << 400 << QByteArray("[1,2]") << false << "[1,2]";
+    }
+    void validationReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ready);
+        QFETCH(QString, message);
+        HttpResponse response;
+        response.statusCode = status;
+        response.body = body;
+        const VireveveBootstrapResult result = IntegrationMonitorState::vireveveBootstrapResultFromResponse(response);
+        QCOMPARE(result.ready(), ready);
+        QCOMPARE(result.message, message);
+    }
+
+    void failedValidationAtStartOpensTheSettings_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("messageStart");
+        QTest::newRow("refused") << false << "Senha recusada";
+        QTest::newRow("connection lost") << true
+                                         << "Nao foi possivel falar com o monitor local. Confira se a API esta aberta";
+    }
+    void failedValidationAtStartOpensTheSettings()
+    {
+        QFETCH(bool, dropped);
+        QFETCH(QString, messageStart);
+        Json refusal = Json::object();
+        refusal["vireveveConnected"] = false;
+        refusal["message"] = "Senha recusada";
+        backend_.on("GET", settingsPath, FakeReply::json(storedSettings()));
+        backend_.on("POST", validatePath, dropped ? FakeReply::dropped() : FakeReply::json(refusal, 401));
+        IntegrationMonitorState state(nullptr);
+        QTRY_VERIFY(state.settingsLoaded() && !state.bootstrapping());
+        QVERIFY(!state.vireveveReady());
+        QVERIFY(!state.validatingVireveve());
+        QVERIFY2(state.vireveveStatusMessage().startsWith(messageStart), qPrintable(state.vireveveStatusMessage()));
+        QCOMPARE(state.view(), MonitorView::settings);
+        QCOMPARE(backend_.countOf("GET", "/api/monitor/fiscal-rules/pending-cfop"), 0);
+        // The login goes as typed: trimmed user, untrimmed password, no host.
+        const Json sent = backend_.requestsTo(validatePath).front().json();
+        QCOMPARE(QString::fromUtf8(jsonBytes(sent)),
+                 QStringLiteral(R"({"host":"","port":0,"database":"","user":"operador","password":"segredo"})"));
+    }
+
+    void refreshForTheScreens()
+    {
+        auto state = loadedState(storedSettings(), readyReply());
+        QTRY_VERIFY(state->vireveveReady());
+        backend_.clearRequests();
+        awaitTask(state->onRefreshMonitorData());
+        QStringList paths;
+        for (const RecordedRequest &request : backend_.requests())
+            if (!request.path.startsWith(QStringLiteral("/api/monitor/activity/")))
+                paths << request.path;
+        QCOMPARE(paths, (QStringList{validatePath, QStringLiteral("/api/monitor/fiscal-rules/pending-cfop"),
+                                     QStringLiteral("/api/monitor/diagnostics/branches"), lockPath}));
+
+        Json refusal = Json::object();
+        refusal["vireveveConnected"] = true;
+        refusal["message"] = "Banco de apoio indisponivel";
+        backend_.on("POST", validatePath, FakeReply::json(refusal));
+        try {
+            awaitTask(state->onRefreshMonitorData());
+            QFAIL("a refresh with the ERP not ready must fail");
+        } catch (const OperationError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Banco de apoio indisponivel"));
+        }
+        QVERIFY(!state->vireveveReady());
+        QCOMPARE(state->view(), MonitorView::settings);
+
+        state->vireveveUserController().setText(QStringLiteral("  "));
+        try {
+            awaitTask(state->onRefreshMonitorData());
+            QFAIL("a refresh without login must fail");
+        } catch (const OperationError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Informe usuario e senha do Vireveve."));
+        }
+    }
+
+    // ----- Save --------------------------------------------------------------------
+
+    void saveSendsTheDocumentAndShowsItsToast()
+    {
+        QTemporaryDir folder;
+        auto preferences = PreferencesStore::open(folder.path());
+        preferences->setString(QStringLiteral("varno_monitor_webhook"), QStringLiteral("antigo"));
+        Json branches = Json::array();
+        branches.push_back(branchJson("1", "Loja Centro", true, ""));
+        auto state = loadedState(storedSettings(branches), readyReply(branches), preferences);
+        QTRY_VERIFY(state->vireveveReady());
+        QCOMPARE(state->returnCheckTimeController().text(), QStringLiteral("02:30"));
+        preferences->setString(QStringLiteral("varno_monitor_webhook"), QStringLiteral("antigo"));
+
+        state->openSettings();
+        state->branchTokenAliasControllers().at(QStringLiteral("1"))->setText(QStringLiteral(" loja-centro "));
+        state->branchSquareMetersControllers().at(QStringLiteral("1"))->setText(QStringLiteral("120,5"));
+        state->onPricingEnabledChanged(true);
+        const Json expected = settingsPayload(state->settingsForm(), state->currentBranchSettingsFromControllers());
+
+        Json savedBranch = branchJson("1", "Nome do ERP", true, "");
+        savedBranch["pendingDocuments"] = 4;
+        backend_.on("PUT", savePath, FakeReply::json(readyReply(Json::array({savedBranch}))));
+        QSignalSpy toasts(state.get(), &IntegrationMonitorState::toastRequested);
+        awaitTask(state->saveSettings());
+
+        const auto puts = backend_.requestsTo(savePath);
+        QCOMPARE(puts.size(), size_t(1));
+        QCOMPARE(puts.front().header("content-type").left(16), QByteArray("application/json"));
+        QCOMPARE(QString::fromUtf8(jsonBytes(puts.front().json())), QString::fromUtf8(jsonBytes(expected)));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts[0][0].value<MonitorToast>(), MonitorToast::success);
+        QCOMPARE(toasts[0][2].toString(), QStringLiteral("Configuracoes salvas. Banco de apoio pronto."));
+        QCOMPARE(state->view(), MonitorView::products);
+        QCOMPARE(state->vireveveStatusMessage(),
+                 QStringLiteral("Vireveve conferido. Banco de apoio do monitor pronto."));
+        // What the operator typed survives; the backend adds its counters.
+        QCOMPARE(state->branches().size(), 1);
+        QCOMPARE(state->branches()[0].name, QStringLiteral("Loja Centro"));
+        QCOMPARE(state->branches()[0].tokenAlias, QStringLiteral("loja-centro"));
+        QCOMPARE(state->branches()[0].squareMeters, QStringLiteral("120,5"));
+        QCOMPARE(state->branches()[0].pendingDocuments, 4);
+        QVERIFY(!preferences->contains(QStringLiteral("varno_monitor_webhook")));
+    }
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no user") << "user" << "  " << "Informe usuario e senha do Vireveve." << "";
+        QTest::newRow("one-digit hour") << "send1" << "8:00"
+                                        << "Informe os horarios de envio dos produtos no formato HH:mm." << "";
+        QTest::newRow("hour 24") << "send2" << "24:00"
+                                 << "Informe os horarios de envio dos produtos no formato HH:mm." << "";
+        QTest::newRow("ICMS rules") << "cfop" << "{" << "Confira as regras fiscais do ICMS antes de salvar."
+                                    << "Regras fiscais do ICMS invalidas: FormatException: ";
+        QTest::newRow("floor area") << "area" << "muito"
+                                    << "Nao foi possivel validar a conexao com o Vireveve. Detalhe: FormatException"
+                                    << "";
+        QTest::newRow("refused") << "refuse" << "" << "Senha recusada" << "";
+    }
+    void saveRefusals()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QFETCH(QString, toast);
+        Json branches = Json::array();
+        branches.push_back(branchJson("1", "Loja Centro", true, "loja"));
+        auto state = loadedState(storedSettings(branches), readyReply(branches));
+        QTRY_VERIFY(state->vireveveReady());
+        const QList<BranchConfig> before = state->branches();
+        if (field == QLatin1String("user"))
+            state->vireveveUserController().setText(value);
+        else if (field == QLatin1String("send1"))
+            state->send0200Time1Controller().setText(value);
+        else if (field == QLatin1String("send2"))
+            state->send0200Time2Controller().setText(value);
+        else if (field == QLatin1String("cfop"))
+            state->icmsCfopRulesController().setText(value);
+        else if (field == QLatin1String("area"))
+            state->branchSquareMetersControllers().at(QStringLiteral("1"))->setText(value);
+        Json refusal = Json::object();
+        refusal["vireveveConnected"] = false;
+        refusal["message"] = "Senha recusada";
+        backend_.on("PUT", savePath, FakeReply::json(refusal, 400));
+
+        QSignalSpy toasts(state.get(), &IntegrationMonitorState::toastRequested);
+        awaitTask(state->saveSettings());
+        QVERIFY2(state->vireveveStatusMessage().startsWith(message), qPrintable(state->vireveveStatusMessage()));
+        QCOMPARE(state->view(), MonitorView::settings);
+        QVERIFY(!state->validatingVireveve());
+        QCOMPARE(toasts.size(), toast.isEmpty() ? 0 : 1);
+        if (!toast.isEmpty())
+            QVERIFY(toasts[0][2].toString().startsWith(toast));
+        QCOMPARE(backend_.countOf("PUT", savePath), field == QLatin1String("refuse") ? 1 : 0);
+        QCOMPARE(state->branches(), before);
+    }
+
+    void sendTimesAreCheckedAsHoursAndMinutes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("08:00") << "08:00" << true;
+        QTest::newRow("blanks around") << " 23:59 " << true;
+        QTest::newRow("8:00") << "8:00" << false;
+        QTest::newRow("24:00") << "24:00" << false;
+        QTest::newRow("12:60") << "12:60" << false;
+        QTest::newRow("other digits") << QString::fromUtf8("\u0661\u0662:00") << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void sendTimesAreCheckedAsHoursAndMinutes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidClockTime(text), valid);
+    }
+
+    // ----- Routine tracking -----------------------------------------------------------
+
+    void pollFollowsTheBusyRoutineEveryTwoSeconds()
+    {
+        Clock::setTimeScale(0.01);
+        backend_.on("GET", settingsPath, FakeReply::json(storedSettings()));
+        backend_.on("POST", validatePath, FakeReply::json(readyReply()));
+        const QString startedAt = isoIn(-600);
+        bool busy = true;
+        backend_.on("GET", returnsKeyPath, [&](const RecordedRequest &) {
+            Json document = idleActivity("varnofiscal-returns", isoIn(0));
+            document["isBusy"] = busy;
+            document["title"] = busy ? "Conferindo retornos" : "Buscando respostas";
+            document["status"] = busy ? "applying" : "success";
+            document["message"] = "Lote aplicado.";
+            document["startedAt"] = startedAt.toStdString();
+            document["productsTotal"] = 10;
+            document["productsAnalyzed"] = 4;
+            return FakeReply::json(document);
+        });
+        IntegrationMonitorState state(nullptr);
+
+        QTRY_VERIFY(state.activityRunning());
+        QCOMPARE(state.activityProgressKey(), std::optional<QString>(QStringLiteral("varnofiscal-returns")));
+        QCOMPARE(state.activityTitle(), QStringLiteral("Conferindo retornos"));
+        QVERIFY(state.activityMessage().startsWith(QStringLiteral("4 de 10 análises de produtos concluídas")));
+        QCOMPARE(state.activityStartedAt()->toSecsSinceEpoch(),
+                 QDateTime::fromString(startedAt, Qt::ISODate).toSecsSinceEpoch());
+        QVERIFY(state.activityElapsed() >= 599s);
+        QVERIFY(state.settingsRoutineRunning());
+        QVERIFY(state.anyRoutineBusy());
+        QVERIFY(!state.nextReturnCheckAt());
+        // The poll stopped at the busy routine: the lookup was not asked.
+        QCOMPARE(backend_.countOf("GET", lookupKeyPath), 0);
+
+        const int before = backend_.countOf("GET", returnsKeyPath);
+        QTest::qWait(300);
+        QVERIFY2(backend_.countOf("GET", returnsKeyPath) - before >= 5,
+                 qPrintable(QString::number(backend_.countOf("GET", returnsKeyPath) - before)));
+
+        busy = false;
+        QTRY_VERIFY(!state.activityRunning());
+        QCOMPARE(state.activityTitle(), QStringLiteral("Respostas buscadas"));
+        QVERIFY(state.nextReturnCheckAt().has_value());
+    }
+
+    void routinePollsNeverOverlap()
+    {
+        // Each poll waits 150 ms for its first key while the 5 s period is
+        // scaled to 50 ms: ticks that come meanwhile are dropped, so about one
+        // poll per 150 ms goes out instead of one per tick.
+        Clock::setTimeScale(0.01);
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        backend_.on("GET", sendKeyPath, FakeReply::json(idleActivity("varnofiscal-sped-0200")).delayed(150));
+        IntegrationMonitorState state(nullptr);
+        QTest::qWait(620);
+        const int polls = backend_.countOf("GET", sendKeyPath);
+        QVERIFY2(polls >= 2 && polls <= 6, qPrintable(QString::number(polls)));
+        QVERIFY(backend_.countOf("GET", lookupKeyPath) <= polls);
+    }
+
+    void idleBanner_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("newest result") << "newest" << "Respostas buscadas" << "Lote aplicado." << true;
+        QTest::newRow("newest without message") << "newest-silent" << "Respostas buscadas"
+                                                << "Aguardando proximo timer." << true;
+        QTest::newRow("lock held") << "lock" << "VarnoFiscal aguardando liberar"
+                                   << "Fila reservada por outra rotina. Libera automaticamente em 1min 30s." << true;
+        QTest::newRow("lock held, pricing shown") << "lock-pricing" << "Backend ocioso" << "Aguardando proximo timer."
+                                                  << true;
+        QTest::newRow("one key refused") << "refused" << "Status da VarnoFiscal indisponível"
+                                         << "Não foi possível atualizar o status agora. Use Atualizar para tentar "
+                                            "novamente."
+                                         << false;
+        QTest::newRow("lookup busy without title") << "lookup-busy" << "Buscando respostas"
+                                                   << "Consultando a VarnoFiscal." << true;
+    }
+    void idleBanner()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(bool, available);
+        const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(10, 0));
+        Clock::setNowProvider([now] { return now; });
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        Json returns = idleActivity("varnofiscal-returns", QStringLiteral("2026-03-10T09:00:00-03:00"));
+        if (scenario.startsWith(QLatin1String("newest"))) {
+            returns["status"] = "success";
+            returns["title"] = "Buscando respostas";
+            returns["message"] = scenario == QLatin1String("newest") ? "Lote aplicado." : "";
+        }
+        backend_.on("GET", returnsKeyPath, FakeReply::json(returns));
+        if (scenario.startsWith(QLatin1String("lock"))) {
+            Json lock = Json::object();
+            lock["isActive"] = true;
+            lock["ownerName"] = " ";
+            lock["lockedUntil"] = now.addSecs(90).toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate).toStdString();
+            backend_.on("GET", lockPath, FakeReply::json(lock));
+        }
+        if (scenario == QLatin1String("refused"))
+            backend_.on("GET", lookupKeyPath, FakeReply::json(Json::object(), 500));
+        if (scenario == QLatin1String("lookup-busy")) {
+            Json lookup = idleActivity("varnofiscal-product-lookup");
+            lookup["isBusy"] = true;
+            lookup.erase("message");
+            backend_.on("GET", lookupKeyPath, FakeReply::json(lookup));
+        }
+        IntegrationMonitorState state(nullptr);
+        if (scenario == QLatin1String("lock"))
+            state.selectView(MonitorView::dashboard);
+        if (scenario == QLatin1String("lock-pricing"))
+            state.selectView(MonitorView::pricing);
+        QTRY_VERIFY(!state.activitySyncInProgress() && backend_.countOf("GET", sendKeyPath) >= 1);
+        awaitTask(state.syncVarnoFiscalActivityState());
+        QCOMPARE(state.activityTitle(), title);
+        QCOMPARE(state.activityMessage(), message);
+        QCOMPARE(state.activityStatusAvailable(), available);
+        if (scenario == QLatin1String("lookup-busy")) {
+            QVERIFY(state.activityRunning());
+            QCOMPARE(state.activityKey(), std::optional<QString>(QStringLiteral("varnofiscal-product-lookup")));
+        } else {
+            QVERIFY(!state.activityRunning());
+        }
+        if (scenario == QLatin1String("newest"))
+            QCOMPARE(state.activityKey(), std::optional<QString>(QStringLiteral("varnofiscal-returns")));
+        if (scenario == QLatin1String("refused"))
+            QCOMPARE(jsonText(state.activityProgress()["status"]), QStringLiteral("unavailable"));
+    }
+
+    void aStartedRoutineIgnoresAnIdleReplyForThreeSeconds()
+    {
+        QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(10, 0));
+        Clock::setNowProvider([&now] { return now; });
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        Json done = idleActivity("varnofiscal-sped-0200");
+        done["status"] = "success";
+        done["title"] = "Enviando produtos";
+        done["productsApplied"] = 12;
+        backend_.on("GET", sendKeyPath, FakeReply::json(done));
+        IntegrationMonitorState state(nullptr);
+        state.onStartActivity(QStringLiteral("Enviando produtos"), QStringLiteral("Preparando dados."),
+                              QStringLiteral("varnofiscal-sped-0200"));
+        QTest::qWait(200); // the poll made at the start answers at once
+        QVERIFY(state.activityRunning());
+        now = now.addSecs(2);
+        awaitTask(state.pollVarnoFiscalActivityProgress());
+        QVERIFY(state.activityRunning());
+        QCOMPARE(state.activityElapsed(), 0ms);
+
+        now = now.addSecs(2);
+        awaitTask(state.pollVarnoFiscalActivityProgress());
+        QVERIFY(!state.activityRunning());
+        QCOMPARE(state.activityTitle(), QStringLiteral("Produtos enviados"));
+        QCOMPARE(state.activityMessage(), QStringLiteral("12 produto(s) aceito(s)."));
+        QCOMPARE(state.activityElapsed(), 4000ms);
+        QVERIFY(!state.activityProgressKey());
+    }
+
+    void aRoutineStartedWithoutKeyIsNotPolled()
+    {
+        Clock::setTimeScale(0.01);
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        IntegrationMonitorState state(nullptr);
+        QTRY_VERIFY(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1);
+        state.onStartActivity(QStringLiteral("Enviando documentos fiscais"), QStringLiteral("Enviando."));
+        QCOMPARE(state.activityKey(), std::optional<QString>(QStringLiteral("varnofiscal-sped-0200")));
+        QVERIFY(!state.activityProgressKey());
+        QVERIFY(!state.settingsRoutineRunning());
+        QVERIFY(state.anyRoutineBusy());
+        // The idle poll leaves a routine the console follows alone.
+        QTest::qWait(200);
+        QVERIFY(state.activityRunning());
+        QCOMPARE(state.activityTitle(), QStringLiteral("Enviando documentos fiscais"));
+
+        state.onFinishActivity(QStringLiteral("Documentos enviados"), QStringLiteral("3 documentos."));
+        QVERIFY(!state.activityRunning());
+        QCOMPARE(state.activityTitle(), QStringLiteral("Documentos enviados"));
+        // 8 s later the final lines go, and the next poll puts the banner back.
+        QTRY_COMPARE(state.activityTitle(), QStringLiteral("Backend ocioso"));
+    }
+
+    void countdownCarriesOverMidnight()
+    {
+        QDateTime now(QDate(2026, 3, 10), QTime(23, 59, 58));
+        Clock::setNowProvider([&now] { return now; });
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        IntegrationMonitorState state(nullptr);
+        QTRY_VERIFY(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1);
+        state.returnCheckTimeController().setText(QStringLiteral("24:00"));
+        state.scheduleNextVarnoFiscalReturnCheck();
+        QCOMPARE(*state.nextReturnCheckAt(), QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+        QCOMPARE(state.returnCountdown(), 2000ms);
+
+        const int polls = backend_.countOf("GET", sendKeyPath);
+        QSignalSpy changes(&state, &IntegrationMonitorState::changed);
+        now = QDateTime(QDate(2026, 3, 11), QTime(0, 0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(*state.nextReturnCheckAt(), QDateTime(QDate(2026, 3, 12), QTime(0, 0)), 3000);
+        QTRY_COMPARE(backend_.countOf("GET", sendKeyPath), polls + 1);
+        QCOMPARE(state.returnCountdown(), std::chrono::milliseconds((24 * 3600 - 1) * 1000));
+        // A tick changes the countdown and nothing else.
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(changes.first()[0].value<MonitorChanges>(), MonitorChanges(MonitorChange::countdown));
+    }
+
+    void nextReturnCheck_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDate today(2026, 3, 10);
+        QTest::newRow("later today") << "14:30" << QDateTime(today, QTime(14, 30));
+        QTest::newRow("earlier: tomorrow") << "09:00" << QDateTime(today.addDays(1), QTime(9, 0));
+        QTest::newRow("now: tomorrow") << "10:00" << QDateTime(today.addDays(1), QTime(10, 0));
+        QTest::newRow("7:5") << "7:5" << QDateTime(today.addDays(1), QTime(7, 5));
+        QTest::newRow("letters") << "abc" << QDateTime(today, QTime(20, 0));
+        QTest::newRow("hour letters") << "xx:15" << QDateTime(today, QTime(20, 15));
+        QTest::newRow("three parts") << "10:30:00" << QDateTime(today, QTime(20, 0));
+        QTest::newRow("25:00") << "25:00" << QDateTime(today.addDays(1), QTime(1, 0));
+        QTest::newRow("minute 90") << "10:90" << QDateTime(today, QTime(11, 30));
+        QTest::newRow("huge") << "99999999999999:00" << QDateTime(today, QTime(20, 0));
+    }
+    void nextReturnCheck()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(nextScheduledReturnCheck(text, QDateTime(QDate(2026, 3, 10), QTime(10, 0))), expected);
+    }
+
+    // ----- Lifecycle -------------------------------------------------------------------
+
+    void disposalWithRequestsInFlightTouchesNothing()
+    {
+        Clock::setTimeScale(0.01);
+        for (const QString &path : {settingsPath, sendKeyPath})
+            backend_.on("GET", path, FakeReply::json(storedSettings()).delayed(300));
+        auto state = std::make_unique<IntegrationMonitorState>(nullptr);
+        state->onStartActivity(QStringLiteral("Buscando"), QString(), QStringLiteral("varnofiscal-returns"));
+        QTRY_VERIFY(backend_.countOf("GET", settingsPath) == 1 && backend_.countOf("GET", sendKeyPath) == 1);
+        state.reset();
+        QTest::qWait(50); // what was sent before the reset arrives
+        const size_t sent = backend_.requests().size();
+        QTest::qWait(600);
+        QCOMPARE(backend_.requests().size(), sent);
+    }
+
+    void versionTapsUnlockEditingOnce()
+    {
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        IntegrationMonitorState state(nullptr);
+        QSignalSpy toasts(&state, &IntegrationMonitorState::toastRequested);
+        for (int i = 1; i < IntegrationMonitorState::versionTapsToUnlock; ++i)
+            state.handleVersionTap();
+        QVERIFY(!state.editUnlocked());
+        state.handleVersionTap();
+        QVERIFY(state.editUnlocked());
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts[0][0].value<MonitorToast>(), MonitorToast::info);
+        QCOMPARE(toasts[0][1].toString(), QStringLiteral("Alteracao liberada"));
+        QCOMPARE(toasts[0][2].toString(), QStringLiteral("Dados liberados para alteracao nesta sessao."));
+        state.handleVersionTap();
+        QCOMPARE(state.versionTapCount(), IntegrationMonitorState::versionTapsToUnlock);
+        QCOMPARE(toasts.size(), 1);
+    }
+
+    void sidebarPreferenceIsStored()
+    {
+        QTemporaryDir folder;
+        auto preferences = PreferencesStore::open(folder.path());
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        {
+            IntegrationMonitorState state(preferences);
+            QVERIFY(!state.sidebarCollapsed());
+            state.setSidebarCollapsed(true);
+        }
+        IntegrationMonitorState restarted(PreferencesStore::open(folder.path()));
+        QVERIFY(restarted.sidebarCollapsed());
+        IntegrationMonitorState withoutStore(nullptr);
+        withoutStore.setSidebarCollapsed(true);
+        QVERIFY(withoutStore.sidebarCollapsed());
+    }
+};
+
+VARNO_TEST_MAIN(IntegrationMonitorStateTest)
+#include "tst_integration_monitor_state.moc"

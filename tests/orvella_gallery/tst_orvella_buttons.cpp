@@ -1,0 +1,283 @@
+#include "support/TestMain.h"
+
+#include "helpers/Failures.h"
+#include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "theme/AppOrvellaTheme.h"
+#include "theme/ApplicationStyle.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+
+using namespace varno;
+
+namespace {
+
+// Lets a test decide when a handler's task ends.
+class Gate final : public QObject {
+    Q_OBJECT
+public:
+    void release() { emit opened(); }
+signals:
+    void opened();
+};
+
+enum class Kind { button, iconButton, actionButton };
+
+std::unique_ptr<OPressable> makeControl(Kind kind, PressHandler handler)
+{
+    switch (kind) {
+    case Kind::button:
+        return std::make_unique<OButton>(QStringLiteral("Atualizar"), std::move(handler));
+    case Kind::iconButton:
+        return std::make_unique<OIconButton>(QStringLiteral("settings"), std::move(handler),
+                                             QStringLiteral("Configurar"));
+    case Kind::actionButton:
+        return std::make_unique<OActionButton>(QStringLiteral("outlined/delete"), std::move(handler),
+                                               QStringLiteral("Excluir"));
+    }
+    return nullptr;
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void addKinds()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("OButton") << Kind::button;
+    QTest::newRow("OIconButton") << Kind::iconButton;
+    QTest::newRow("OActionButton") << Kind::actionButton;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class OrvellaButtonsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { applyApplicationTheme(Brightness::light); }
+
+    void plainHandlerNeverShowsTheSpinner()
+    {
+        int calls = 0;
+        OButton button(QStringLiteral("Salvar"), [&calls] { ++calls; });
+        button.show();
+        click(&button);
+        QVERIFY(!button.isBusy());
+        QVERIFY(!button.isLoading());
+        click(&button);
+        QCOMPARE(calls, 2);
+        QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void busyControlIgnoresPressesUntilItsTaskEnds_data() { addKinds(); }
+    void busyControlIgnoresPressesUntilItsTaskEnds()
+    {
+        QFETCH(Kind, kind);
+        Gate gate;
+        int calls = 0;
+        auto control = makeControl(kind, [&gate, &calls]() -> QCoro::Task<> {
+            ++calls;
+            co_await qCoro(&gate, &Gate::opened);
+        });
+        control->show();
+
+        click(control.get());
+        QCOMPARE(calls, 1);
+        QVERIFY(control->isBusy());
+        QVERIFY(control->isLoading());
+        QCOMPARE(control->cursor().shape(), Qt::ForbiddenCursor);
+        click(control.get());
+        QTest::keyClick(control.get(), Qt::Key_Space);
+        QCOMPARE(calls, 1);
+        if (auto *button = qobject_cast<OButton *>(control.get()))
+            QTRY_COMPARE(button->contentOpacity(), 0.0);
+
+        gate.release();
+        QTRY_VERIFY(!control->isBusy());
+        QCOMPARE(control->cursor().shape(), Qt::PointingHandCursor);
+        click(control.get());
+        QCOMPARE(calls, 2);
+        gate.release();
+        QTRY_VERIFY(!control->isBusy());
+    }
+
+    void failingHandlerLeavesTheControlReady_data() { addKinds(); }
+    void failingHandlerLeavesTheControlReady()
+    {
+        QFETCH(Kind, kind);
+        Gate gate;
+        int calls = 0;
+        auto control = makeControl(kind, [&gate, &calls]() -> QCoro::Task<> {
+            ++calls;
+            co_await qCoro(&gate, &Gate::opened);
+            throw OperationError(QStringLiteral("Falha ao consultar"));
+        });
+        control->show();
+        click(control.get());
+        QVERIFY(control->isBusy());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Exception: Falha ao consultar")));
+        gate.release();
+        QTRY_VERIFY(!control->isBusy());
+        click(control.get());
+        QCOMPARE(calls, 2);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Falha ao consultar")));
+        gate.release();
+        QTRY_VERIFY(!control->isBusy());
+    }
+
+    void handlerThatFailsAtOnceIsLoggedAndNeverBusy()
+    {
+        int calls = 0;
+        OButton button(QStringLiteral("Enviar"), [&calls]() -> QCoro::Task<> {
+            ++calls;
+            throw OperationError(QStringLiteral("sem conexao"));
+            co_return;
+        });
+        button.show();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("sem conexao")));
+        click(&button);
+        QVERIFY(!button.isBusy());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("sem conexao")));
+        click(&button);
+        QCOMPARE(calls, 2);
+    }
+
+    void ownerLoadingShowsTheSpinnerAndIgnoresPresses()
+    {
+        int calls = 0;
+        OButton button(QStringLiteral("Atualizando"), [&calls] { ++calls; });
+        button.setLoading(true);
+        button.show();
+        click(&button);
+        QCOMPARE(calls, 0);
+        QVERIFY(button.isLoading());
+        QVERIFY(!button.isBusy());
+        QCOMPARE(button.cursor().shape(), Qt::ForbiddenCursor);
+        button.setLoading(false);
+        click(&button);
+        QCOMPARE(calls, 1);
+    }
+
+    void disabledControlsKeepTheirLookAndIgnorePresses()
+    {
+        // No handler: the filled button keeps the primary fill and white caption.
+        OButton idle(QStringLiteral("Salvar"));
+        idle.show();
+        click(&idle);
+        QCOMPARE(idle.resolvedForeground(), QColor(Qt::white));
+        QCOMPARE(idle.cursor().shape(), Qt::ForbiddenCursor);
+        QVERIFY(idle.isEnabled());
+
+        OActionButton action(QStringLiteral("outlined/delete"), {}, QStringLiteral("Excluir"));
+        action.show();
+        click(&action);
+        QCOMPARE(action.cursor().shape(), Qt::ForbiddenCursor);
+        QCOMPARE(action.toolTip(), QStringLiteral("Excluir"));
+
+        // The logical flag: presses ignored, widget and tooltip untouched.
+        int calls = 0;
+        OIconButton icon(QStringLiteral("settings"), [&calls] { ++calls; }, QStringLiteral("Configurar voriderado"));
+        icon.setLogicalEnabled(false);
+        icon.show();
+        click(&icon);
+        QTest::keyClick(&icon, Qt::Key_Return);
+        QCOMPARE(calls, 0);
+        QVERIFY(icon.isEnabled());
+        QCOMPARE(icon.toolTip(), QStringLiteral("Configurar voriderado"));
+        QCOMPARE(icon.cursor().shape(), Qt::ForbiddenCursor);
+        icon.setLogicalEnabled(true);
+        click(&icon);
+        QCOMPARE(calls, 1);
+    }
+
+    void foregroundFollowsVariantAndTheme()
+    {
+        std::unique_ptr<OButton> outlined(OButton::outlined(QStringLiteral("round/refresh"),
+                                                            QStringLiteral("Buscar respostas"), [] {}));
+        QCOMPARE(outlined->variant(), OButtonVariant::outlined);
+        QCOMPARE(outlined->resolvedForeground(), brandColor());
+        outlined->setForegroundColor(QColor::fromRgba(0xFFC83C3C));
+        QCOMPARE(outlined->resolvedForeground(), QColor::fromRgba(0xFFC83C3C));
+
+        OButton filled(QStringLiteral("Salvar"), [] {});
+        applyApplicationTheme(Brightness::dark);
+        QCOMPARE(filled.resolvedForeground(), AppOrvellaColors::dark().onBrand);
+        applyApplicationTheme(Brightness::light);
+        QCOMPARE(filled.resolvedForeground(), QColor(Qt::white));
+        QVERIFY(filled.sizeHint().height() >= 46);
+    }
+
+    void controlRemovedWhileBusyIsNotTouchedAgain()
+    {
+        Gate gate;
+        auto button = std::make_unique<OButton>(QStringLiteral("Enviar"), [&gate]() -> QCoro::Task<> {
+            co_await qCoro(&gate, &Gate::opened);
+        });
+        button->show();
+        click(button.get());
+        QVERIFY(button->isBusy());
+        button.reset();
+        gate.release();
+        QTest::qWait(20);
+    }
+
+    void runningHandlerOutlivesItsReplacement()
+    {
+        Gate gate;
+        QString seen;
+        OButton button(QStringLiteral("Enviar"));
+        {
+            const QString captured = QStringLiteral("primeiro");
+            button.setOnPressed([&gate, &seen, captured]() -> QCoro::Task<> {
+                co_await qCoro(&gate, &Gate::opened);
+                seen = captured;
+            });
+        }
+        button.show();
+        click(&button);
+        button.setOnPressed([] {});
+        gate.release();
+        QTRY_COMPARE(seen, QStringLiteral("primeiro"));
+        QVERIFY(!button.isBusy());
+    }
+
+    void screenshots()
+    {
+        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+            applyApplicationTheme(brightness);
+            QWidget panel;
+            panel.setAutoFillBackground(true);
+            QPalette palette = panel.palette();
+            palette.setColor(QPalette::Window, AppOrvellaTheme::forBrightness(brightness).scaffoldBackground);
+            panel.setPalette(palette);
+            auto *layout = new QHBoxLayout(&panel);
+            layout->addWidget(new OButton(QStringLiteral("Atualizar"), [] {}, QStringLiteral("round/refresh"),
+                                          OButtonVariant::filled));
+            layout->addWidget(OButton::outlined(QStringLiteral("cloud_download"), QStringLiteral("Buscar respostas"),
+                                                [] {}));
+            layout->addWidget(new OButton(QStringLiteral("Depois"), [] {}, QString(), OButtonVariant::text));
+            layout->addWidget(new OButton(QStringLiteral("Carregando"), [] {}, QString(), OButtonVariant::filled,
+                                          std::nullopt, true));
+            layout->addWidget(new OIconButton(QStringLiteral("settings"), [] {}, QStringLiteral("Configurar")));
+            layout->addWidget(new OActionButton(QStringLiteral("outlined/delete"), [] {}, QStringLiteral("Excluir")));
+            panel.resize(panel.sizeHint());
+            panel.show();
+            QTest::qWait(400);
+            const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
+            QDir().mkpath(folder);
+            const QString name = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+            QVERIFY(panel.grab().save(folder + QStringLiteral("/buttons-%1.png").arg(name)));
+        }
+        applyApplicationTheme(Brightness::light);
+    }
+};
+
+VARNO_TEST_MAIN(OrvellaButtonsTest)
+#include "tst_orvella_buttons.moc"
