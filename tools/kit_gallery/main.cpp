@@ -8,6 +8,7 @@
 #include "helpers/Json.h"
 #include "helpers/TextController.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "orvella_gallery/feedback/OAlert.h"
 #include "orvella_gallery/inputs/ODropdown.h"
 #include "orvella_gallery/selection/OSwitchToggle.h"
 #include "orvella_gallery/theme/Theme.h"
@@ -251,6 +252,21 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
                             toggle(false, QStringLiteral("PIS/COFINS"), QStringLiteral("Sem subtítulo ativo"), false)}}));
     column->addWidget(row({{QStringLiteral("titleColor"),
                             toggle(true, QStringLiteral("Aplicar preços liberados"), {}, true, brandColor())}}));
+
+    // Toasts, as their cards look (a live toast is a window of its own).
+    column->addWidget(caption(QStringLiteral("Avisos"), true));
+    column->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Falha ao salvar as configurações."),
+                                            QStringLiteral("error"), QColor::fromRgba(0xFFD32F2F)));
+    column->addWidget(new ONotificationCard(QStringLiteral("Aviso"),
+                                            QStringLiteral("Informe o usuário do Vireveve antes de validar."),
+                                            QStringLiteral("round/warning"), QColor::fromRgba(0xFFFFC107)));
+    column->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Configurações salvas."),
+                                            QStringLiteral("check"), QColor::fromRgba(0xFF43A047)));
+    column->addWidget(new ONotificationCard(
+        QStringLiteral("Copiado"),
+        QStringLiteral("O código do produto foi copiado para a área de transferência. Uma mensagem longa mostra "
+                       "no máximo duas linhas e termina com reticências quando passa disso."),
+        QStringLiteral("round/notifications_active"), brandColor()));
 
     // Shared view elements.
     column->addWidget(caption(QStringLiteral("Elementos compartilhados"), true));
