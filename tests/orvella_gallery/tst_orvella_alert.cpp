@@ -162,7 +162,8 @@ private slots:
                 if (!toast)
                     return false;
                 QTest::mouseClick(toast->windowHandle(), Qt::LeftButton, {}, centre);
-                return toast->isDismissed();
+                // The click may close and delete the toast before it returns.
+                return !toast || toast->isDismissed();
             }(),
             1000);
         QTRY_VERIFY(!toast);
