@@ -63,13 +63,6 @@ QColor RoutineTopicCard::outlineColor() const
     return withOpacity(accent(), themeOf(this).isDark() ? 0.40 : 0.28);
 }
 
-bool RoutineTopicCard::event(QEvent *event)
-{
-    if (isThemeChange(event))
-        update();
-    return QWidget::event(event);
-}
-
 void RoutineTopicCard::paintEvent(QPaintEvent *)
 {
     const Theme &theme = themeOf(this);

@@ -47,15 +47,6 @@ QSize StatusChip::sizeHint() const
     return { metrics.horizontalAdvance(label_) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding };
 }
 
-bool StatusChip::event(QEvent *event)
-{
-    if (isThemeChange(event)) {
-        updateGeometry();
-        update();
-    }
-    return QWidget::event(event);
-}
-
 void StatusChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

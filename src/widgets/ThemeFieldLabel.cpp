@@ -59,15 +59,6 @@ QSize ThemeFieldLabel::minimumSizeHint() const
     return { leftInset, sizeHint().height() };
 }
 
-bool ThemeFieldLabel::event(QEvent *event)
-{
-    if (isThemeChange(event)) {
-        updateGeometry();
-        update();
-    }
-    return QWidget::event(event);
-}
-
 void ThemeFieldLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

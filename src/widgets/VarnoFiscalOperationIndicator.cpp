@@ -146,15 +146,6 @@ QSize VarnoFiscalOperationIndicator::minimumSizeHint() const
     return { width, heightForWidth(width) };
 }
 
-bool VarnoFiscalOperationIndicator::event(QEvent *event)
-{
-    if (isThemeChange(event)) {
-        updateGeometry();
-        update();
-    }
-    return QWidget::event(event);
-}
-
 void VarnoFiscalOperationIndicator::paintEvent(QPaintEvent *)
 {
     const AppOrvellaColors &colors = orvella(this);

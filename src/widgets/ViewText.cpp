@@ -82,15 +82,6 @@ QSize ThemedText::minimumSizeHint() const
     return { width, heightForWidth(width) };
 }
 
-bool ThemedText::event(QEvent *event)
-{
-    if (isThemeChange(event)) {
-        updateGeometry();
-        update();
-    }
-    return QWidget::event(event);
-}
-
 void ThemedText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -117,13 +108,6 @@ void ThemedIcon::setIcon(QString icon)
 QColor ThemedIcon::color() const
 {
     return color_ ? color_(this) : themeOf(this).scheme.onSurface;
-}
-
-bool ThemedIcon::event(QEvent *event)
-{
-    if (isThemeChange(event))
-        update();
-    return QWidget::event(event);
 }
 
 void ThemedIcon::paintEvent(QPaintEvent *)

@@ -493,10 +493,6 @@ void ODropdownBase::setArrowTurn(qreal turn)
 
 bool ODropdownBase::event(QEvent *event)
 {
-    if (isThemeChange(event)) {
-        updateGeometry();
-        update();
-    }
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         placePopup();
     return QWidget::event(event);

@@ -201,15 +201,6 @@ QSize OSwitchToggle::minimumSizeHint() const
     return { width, heightForWidth(width) };
 }
 
-bool OSwitchToggle::event(QEvent *event)
-{
-    if (isThemeChange(event)) {
-        updateGeometry();
-        update();
-    }
-    return QWidget::event(event);
-}
-
 void OSwitchToggle::tap()
 {
     if (!enabled_ || !onChanged_)
