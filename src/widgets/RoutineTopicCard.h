@@ -31,7 +31,6 @@ public:
     QColor outlineColor() const;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -13,15 +13,14 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString &text);
-    bool enabledFlag() const { return enabled_; }
-    void setEnabledFlag(bool enabled);
+    bool logicalEnabled() const { return enabled_; }
+    void setLogicalEnabled(bool enabled);
     QColor color() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

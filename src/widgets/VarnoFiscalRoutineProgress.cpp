@@ -4,7 +4,6 @@
 #include "widgets/ViewText.h"
 
 #include <QAccessible>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -38,30 +37,34 @@ const QString &lineText(const RoutineProgressTexts &texts, int line)
 } // namespace
 
 VarnoFiscalRoutineProgress::VarnoFiscalRoutineProgress(const QString &title, const QString &message,
-                                                       const Json &progress, std::chrono::milliseconds elapsed,
-                                                       QWidget *parent)
+    const Json &progress, std::chrono::milliseconds elapsed, QWidget *parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
-    title_ = makeViewLabel(this, QStringLiteral("progressTitle"));
+    title_ = new ThemedText(
+        {}, [](const QWidget *w) { return themeOf(w).text.titleSmall; }, nullptr, 0, this);
+    title_->setObjectName(QStringLiteral("progressTitle"));
     column->addWidget(title_);
     bar_ = new LinearProgressBar(this);
     column->addWidget(bar_);
     for (int line = 0; line < lineCount; ++line) {
-        QLabel *label = makeViewLabel(this, QStringLiteral("progressLine"));
+        const bool small = line == summary || line == branch;
+        auto *label = new ThemedText(
+            {}, [small](const QWidget *w) { return small ? themeOf(w).text.bodySmall : themeOf(w).text.bodyMedium; },
+            nullptr, 0, this);
+        label->setObjectName(QStringLiteral("progressLine"));
         column->addWidget(label);
         lines_ << label;
     }
     texts_ = routineProgressTexts(title, message, progress, elapsed);
     applyTexts();
-    applyLook();
 }
 
-void VarnoFiscalRoutineProgress::setState(const QString &title, const QString &message, const Json &progress,
-                                          std::chrono::milliseconds elapsed)
+void VarnoFiscalRoutineProgress::setState(
+    const QString &title, const QString &message, const Json &progress, std::chrono::milliseconds elapsed)
 {
     texts_ = routineProgressTexts(title, message, progress, elapsed);
     applyTexts();
@@ -69,7 +72,7 @@ void VarnoFiscalRoutineProgress::setState(const QString &title, const QString &m
 
 QStringList VarnoFiscalRoutineProgress::shownLines() const
 {
-    QStringList shown{texts_.titleLine};
+    QStringList shown { texts_.titleLine };
     for (int line = 0; line < lineCount; ++line)
         if (!lineText(texts_, line).isEmpty())
             shown << lineText(texts_, line);
@@ -93,28 +96,11 @@ void VarnoFiscalRoutineProgress::applyTexts()
     }
 }
 
-void VarnoFiscalRoutineProgress::applyLook()
-{
-    const Theme &theme = themeOf(this);
-    styleLabel(title_, theme.text.titleSmall, styleColor(theme.text.titleSmall, theme));
-    for (int line = 0; line < lineCount; ++line) {
-        const TextStyle &style = line == summary || line == branch ? theme.text.bodySmall : theme.text.bodyMedium;
-        styleLabel(lines_[line], style, styleColor(style, theme));
-    }
-}
-
-bool VarnoFiscalRoutineProgress::event(QEvent *event)
-{
-    if (themeMayHaveChanged(event))
-        applyLook();
-    return QWidget::event(event);
-}
-
 void VarnoFiscalRoutineProgress::paintEvent(QPaintEvent *)
 {
     const Theme &theme = themeOf(this);
-    const QColor fill = theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow
-                                                                   : theme.scheme.surface;
+    const QColor fill =
+        theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow : theme.scheme.surface;
     const QColor divider = theme.divider ? theme.divider->color : theme.scheme.outlineVariant;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -7,11 +7,10 @@
 
 #include <chrono>
 
-class QLabel;
-
 namespace varno {
 
 class LinearProgressBar;
+class ThemedText;
 
 // The progress box of the running routine: title with elapsed time, a bar
 // (determinate while a step is being applied), and the counters of the
@@ -20,10 +19,10 @@ class VarnoFiscalRoutineProgress final : public QWidget {
     Q_OBJECT
 public:
     VarnoFiscalRoutineProgress(const QString &title, const QString &message, const Json &progress,
-                               std::chrono::milliseconds elapsed, QWidget *parent = nullptr);
+        std::chrono::milliseconds elapsed, QWidget *parent = nullptr);
 
-    void setState(const QString &title, const QString &message, const Json &progress,
-                  std::chrono::milliseconds elapsed);
+    void setState(
+        const QString &title, const QString &message, const Json &progress, std::chrono::milliseconds elapsed);
 
     const RoutineProgressTexts &texts() const { return texts_; }
     // The lines shown, top to bottom (the title line first).
@@ -31,18 +30,16 @@ public:
     LinearProgressBar *bar() const { return bar_; }
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyTexts();
-    void applyLook();
 
     RoutineProgressTexts texts_;
     LinearProgressBar *bar_ = nullptr;
-    QLabel *title_ = nullptr;
+    ThemedText *title_ = nullptr;
     // Below the bar, in the order the box shows them.
-    QList<QLabel *> lines_;
+    QList<ThemedText *> lines_;
 };
 
 } // namespace varno

@@ -1,8 +1,8 @@
 #include "orvella_gallery/inputs/OTextInput.h"
 
 #include "orvella_gallery/inputs/TextLengthIndicator.h"
-#include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
+#include "orvella_gallery/theme/ColorMath.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -60,7 +60,9 @@ Qt::InputMethodHints hintsFor(std::optional<KeyboardType> type, bool multiLine, 
 } // namespace
 
 OTextInput::OTextInput(TextController *controller, OTextInputOptions options, QWidget *parent)
-    : QWidget(parent), options_(std::move(options)), obscured_(options_.obscureText)
+    : QWidget(parent)
+    , options_(std::move(options))
+    , obscured_(options_.obscureText)
 {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
@@ -88,8 +90,6 @@ void OTextInput::buildEditor()
         line_ = new QLineEdit(this);
         line_->setFrame(false);
         line_->setObjectName(QStringLiteral("editor"));
-        // The mask character of the kit's fields is the bullet.
-        line_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
         line_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
         if (options_.maxLength)
             line_->setMaxLength(std::max(*options_.maxLength, 0));
@@ -98,13 +98,14 @@ void OTextInput::buildEditor()
             const QString before = shownText_;
             const QString formatted = applyInputFormatters(options_.inputFormatters, before, after);
             if (formatted != after) {
-                const int cursor = std::clamp(line_->cursorPosition() - int(after.size() - formatted.size()), 0,
-                                              int(formatted.size()));
+                const int cursor = std::clamp(
+                    line_->cursorPosition() - int(after.size() - formatted.size()), 0, int(formatted.size()));
                 line_->setText(formatted);
                 line_->setCursorPosition(cursor);
             }
             operatorEdited(before, line_->text());
         });
+        connect(line_, &QLineEdit::textChanged, this, [this] { update(); });
         connect(line_, &QLineEdit::returnPressed, this, &OTextInput::focusNextField);
         row_->addWidget(line_, 1, Qt::AlignVCenter);
     } else {
@@ -146,6 +147,7 @@ void OTextInput::buildEditor()
             }
             operatorEdited(before, formatted);
         });
+        connect(plain_, &QPlainTextEdit::textChanged, this, [this] { update(); });
         row_->addWidget(plain_, 1);
     }
     editor()->setInputMethodHints(hintsFor(options_.keyboardType, !singleLine, options_.obscureText));
@@ -175,11 +177,20 @@ void OTextInput::buildEditor()
     }
 }
 
-QWidget *OTextInput::editor() const { return line_ ? static_cast<QWidget *>(line_) : plain_; }
+QWidget *OTextInput::editor() const
+{
+    return line_ ? static_cast<QWidget *>(line_) : plain_;
+}
 
-QString OTextInput::text() const { return editorText(); }
+QString OTextInput::text() const
+{
+    return editorText();
+}
 
-QString OTextInput::editorText() const { return line_ ? line_->text() : plain_->toPlainText(); }
+QString OTextInput::editorText() const
+{
+    return line_ ? line_->text() : plain_->toPlainText();
+}
 
 void OTextInput::setEditorText(const QString &text)
 {
@@ -197,7 +208,10 @@ bool OTextInput::showsLengthIndicator() const
     return !options_.obscureText && options_.maxLines >= 2 && options_.maxLength.has_value();
 }
 
-int OTextInput::lineCount() const { return line_ ? 1 : options_.maxLines; }
+int OTextInput::lineCount() const
+{
+    return line_ ? 1 : options_.maxLines;
+}
 
 void OTextInput::setController(TextController *controller)
 {
@@ -261,7 +275,7 @@ void OTextInput::focusNextField()
     QCoreApplication::sendEvent(editor(), &tab);
 }
 
-void OTextInput::setEnabledFlag(bool enabled)
+void OTextInput::setLogicalEnabled(bool enabled)
 {
     if (options_.enabled == enabled)
         return;
@@ -281,13 +295,13 @@ void OTextInput::setReadOnly(bool readOnly)
 void OTextInput::setHint(const QString &hint)
 {
     options_.hint = hint;
-    if (line_)
-        line_->setPlaceholderText(hint);
-    else
-        plain_->setPlaceholderText(hint);
+    update();
 }
 
-void OTextInput::setOnChanged(std::function<void(const QString &)> onChanged) { options_.onChanged = std::move(onChanged); }
+void OTextInput::setOnChanged(std::function<void(const QString &)> onChanged)
+{
+    options_.onChanged = std::move(onChanged);
+}
 
 void OTextInput::setFillColor(const QColor &color)
 {
@@ -333,47 +347,49 @@ void OTextInput::applyLook()
 {
     const Theme &theme = themeOf(this);
     const QFont font = theme.text.bodyMedium.withSize(14).withWeight(500).font();
-    const QColor textColor
-        = options_.enabled ? options_.textColor.value_or(theme.scheme.onSurface)
-                           : options_.disabledTextColor.value_or(disabledText);
+    const QColor textColor = textColorShown();
 
     QWidget *field = editor();
     field->setFont(font);
-    QPalette palette = field->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, textColor);
-        palette.setColor(group, QPalette::Base, Qt::transparent);
-        palette.setColor(group, QPalette::Window, Qt::transparent);
-        palette.setColor(group, QPalette::PlaceholderText, options_.decoration.hintColor);
-        palette.setColor(group, QPalette::Highlight, withOpacity(theme.scheme.primary, 0.4));
-        palette.setColor(group, QPalette::HighlightedText, textColor);
-    }
-    field->setPalette(palette);
-    if (plain_)
-        plain_->viewport()->setPalette(palette);
-    setHint(options_.hint);
+    // The field paints its fill, border and hint itself; the editor draws only
+    // the text. Its colours go in a style sheet: under the application's style
+    // sheet an editor's own palette is not reliably kept (a line edit even
+    // fills itself from the application palette).
+    const QString sheet = QStringLiteral("%1 { background: transparent; border: none; color: %2;"
+                                         " selection-background-color: %3; selection-color: %2;%4 }")
+                              .arg(line_ ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit"),
+                                  cssColor(textColor), cssColor(withOpacity(theme.scheme.primary, 0.4)),
+                                  // The mask character of the kit's fields is the bullet.
+                                  line_ ? QStringLiteral(" lineedit-password-character: 8226;") : QString());
+    if (field->styleSheet() != sheet)
+        field->setStyleSheet(sheet);
 
     if (reveal_) {
         const QColor iconColor = options_.enabled ? trailingEnabled : trailingDisabled;
-        reveal_->setIcon(materialIcon(obscured_ ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                                      iconColor));
-        reveal_->setToolTip(obscured_ ? QStringLiteral("Mostrar") : QStringLiteral("Ocultar"));
+        reveal_->setIcon(
+            materialIcon(obscured_ ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), iconColor));
     }
     row_->setContentsMargins(contentMargins());
     updateGeometry();
     update();
 }
 
+QColor OTextInput::textColorShown() const
+{
+    return options_.enabled ? options_.textColor.value_or(themeOf(this).scheme.onSurface)
+                            : options_.disabledTextColor.value_or(disabledText);
+}
+
 QMargins OTextInput::contentMargins() const
 {
     const QMarginsF padding = themeOf(this).input.contentPadding;
     if (showsLengthIndicator())
-        return {horizontalPadding, 14, horizontalPadding, 28};
+        return { horizontalPadding, 14, horizontalPadding, 28 };
     // A one-line field centres its line; the trailing button may be taller
     // than the padding leaves, so the vertical padding is applied as height.
     if (line_)
-        return {horizontalPadding, 0, reveal_ || suffix_ ? 6 : horizontalPadding, 0};
-    return {horizontalPadding, int(padding.top()), horizontalPadding, int(padding.bottom())};
+        return { horizontalPadding, 0, reveal_ || suffix_ ? 6 : horizontalPadding, 0 };
+    return { horizontalPadding, int(padding.top()), horizontalPadding, int(padding.bottom()) };
 }
 
 int OTextInput::editorHeight() const
@@ -391,10 +407,13 @@ QSize OTextInput::sizeHint() const
     int height = editorHeight() + margins.top() + margins.bottom();
     if (line_)
         height += int(padding.top() + padding.bottom());
-    return {220, std::max(height, line_ ? 40 : 0)};
+    return { 220, std::max(height, line_ ? 40 : 0) };
 }
 
-QSize OTextInput::minimumSizeHint() const { return {80, sizeHint().height()}; }
+QSize OTextInput::minimumSizeHint() const
+{
+    return { 80, sizeHint().height() };
+}
 
 void OTextInput::resizeEvent(QResizeEvent *event)
 {
@@ -408,12 +427,15 @@ void OTextInput::placeLengthIndicator()
         return;
     lengthIndicator_->setState(cachedLength_, *options_.maxLength, options_.enabled);
     const QSize size = lengthIndicator_->sizeHint();
-    lengthIndicator_->setGeometry(width() - 8 - size.width(), height() - 7 - size.height(), size.width(),
-                                  size.height());
+    lengthIndicator_->setGeometry(
+        width() - 8 - size.width(), height() - 7 - size.height(), size.width(), size.height());
     lengthIndicator_->raise();
 }
 
-bool OTextInput::editorHasFocus() const { return editor()->hasFocus(); }
+bool OTextInput::editorHasFocus() const
+{
+    return editor()->hasFocus();
+}
 
 bool OTextInput::event(QEvent *event)
 {
@@ -441,7 +463,7 @@ void OTextInput::paintEvent(QPaintEvent *)
     if (options_.enabled && editorHasFocus()) {
         const OutlineBorder focused = decoration.focusedBorder.value_or(theme.input.focusedBorder);
         radius = focused.radius;
-        side = focused.side.value_or(BorderSide{theme.scheme.onSurfaceVariant, 1});
+        side = focused.side.value_or(BorderSide { theme.scheme.onSurfaceVariant, 1 });
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -452,6 +474,24 @@ void OTextInput::paintEvent(QPaintEvent *)
     painter.fillPath(shape, options_.fillColor);
     painter.setPen(QPen(side.color, side.width));
     painter.drawPath(shape);
+
+    // The hint shows through the empty editor, where its text would start.
+    if (!options_.hint.isEmpty() && editorText().isEmpty()) {
+        QWidget *field = editor();
+        QRect area = field->geometry();
+        int flags = Qt::AlignLeft;
+        if (line_) {
+            area.adjust(2, 0, -2, 0); // the line edit's own text margin
+            flags |= Qt::AlignVCenter;
+        } else {
+            flags |= Qt::AlignTop | Qt::TextWordWrap;
+        }
+        painter.setFont(field->font());
+        painter.setPen(options_.decoration.hintColor);
+        const QString hint =
+            line_ ? QFontMetrics(field->font()).elidedText(options_.hint, Qt::ElideRight, area.width()) : options_.hint;
+        painter.drawText(area, flags, hint);
+    }
 }
 
 } // namespace varno::kit

@@ -28,8 +28,8 @@ namespace varno::kit {
 // focused border left absent is the theme's.
 struct OTextInputDecoration {
     QColor hintColor = QColor::fromRgba(0xFF9E9E9E);
-    BorderSide enabledBorder{QColor::fromRgba(0xFFBDBDBD), 1};
-    BorderSide disabledBorder{QColor::fromRgba(0xFFE0E0E0), 1};
+    BorderSide enabledBorder { QColor::fromRgba(0xFFBDBDBD), 1 };
+    BorderSide disabledBorder { QColor::fromRgba(0xFFE0E0E0), 1 };
     qreal radius = 8;
     std::optional<OutlineBorder> focusedBorder;
 };
@@ -71,8 +71,8 @@ public:
     void setController(TextController *controller);
     TextController *controller() const { return controller_; }
 
-    void setEnabledFlag(bool enabled);
-    bool enabledFlag() const { return options_.enabled; }
+    void setLogicalEnabled(bool enabled);
+    bool logicalEnabled() const { return options_.enabled; }
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return options_.readOnly; }
     void setHint(const QString &hint);
@@ -84,6 +84,8 @@ public:
     // Whether the text is masked now (the reveal button flips it).
     bool isObscured() const { return obscured_; }
     bool showsLengthIndicator() const;
+    // The colour the typed text is drawn in now.
+    QColor textColorShown() const;
     int lineCount() const;
 
     // The editing widget (a QLineEdit for one line or a masked field, else a

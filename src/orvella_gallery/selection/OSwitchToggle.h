@@ -19,17 +19,16 @@ namespace varno {
 class OSwitchToggle final : public QWidget {
     Q_OBJECT
 public:
-    OSwitchToggle(bool value, std::function<void(bool)> onChanged, const QString &title,
-                  const QString &subtitle = {}, bool enabled = true, std::optional<QColor> titleColor = {},
-                  QWidget *parent = nullptr);
+    OSwitchToggle(bool value, std::function<void(bool)> onChanged, const QString &title, const QString &subtitle = {},
+        bool enabled = true, std::optional<QColor> titleColor = {}, QWidget *parent = nullptr);
     ~OSwitchToggle() override;
     OSwitchToggle(const OSwitchToggle &) = delete;
     OSwitchToggle &operator=(const OSwitchToggle &) = delete;
 
     bool value() const { return value_; }
     void setValue(bool value);
-    bool enabledFlag() const { return enabled_; }
-    void setEnabledFlag(bool enabled);
+    bool logicalEnabled() const { return enabled_; }
+    void setLogicalEnabled(bool enabled);
     void setOnChanged(std::function<void(bool)> onChanged) { onChanged_ = std::move(onChanged); }
     QString title() const { return title_; }
     void setTitle(const QString &title);
@@ -48,7 +47,6 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
