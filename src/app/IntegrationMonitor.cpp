@@ -95,6 +95,7 @@ IntegrationMonitor::IntegrationMonitor(std::shared_ptr<PreferencesStore> prefere
     routineLine_->setObjectName(QStringLiteral("routineLine"));
     routineLine_->setContentsMargins(16, 8, 16, 8);
     routineLine_->setTextFormat(Qt::PlainText);
+    routineLine_->setWordWrap(true);
     mainLayout->addWidget(routineLine_);
     auto *body = new QWidget(main);
     body->setObjectName(QStringLiteral("monitorBody"));

@@ -65,14 +65,20 @@ VireveveRequiredView::VireveveRequiredView(std::function<void()> onOpenSettings,
     page->setAutoFillBackground(false);
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(24, 24, 24, 24);
+    auto *centred = new QHBoxLayout;
     scroll->setWidget(page);
 
     auto *card = new TintedBox(
         18, [](const QWidget *w) { return orvella(w).card; }, [](const QWidget *w) { return orvella(w).border; },
         page);
     card->setObjectName(QStringLiteral("setupCard"));
+    // As wide as the page allows, up to 860, centred.
     card->setMaximumWidth(860);
-    pageLayout->addWidget(card, 0, Qt::AlignHCenter);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centred->addStretch(1);
+    centred->addWidget(card, 1000);
+    centred->addStretch(1);
+    pageLayout->addLayout(centred);
     pageLayout->addStretch();
 
     auto *layout = new QVBoxLayout(card);
