@@ -63,13 +63,13 @@ private slots:
         QCOMPARE(ids.size(), 3);
         const Json &login = jsonAt(settings, "vireveve");
         QVERIFY(!strictText(login, "host").isEmpty() && !strictText(login, "database").isEmpty()
-                && !strictText(login, "user").isEmpty());
+            && !strictText(login, "user").isEmpty());
     }
 
     void lockAndActivitiesAreIdle()
     {
         QVERIFY(get("/api/monitor/diagnostics/varnofiscal-lock").at("isActive") == Json(false));
-        for (const char *key : {"varnofiscal-sped-0200", "varnofiscal-returns", "varnofiscal-product-lookup"}) {
+        for (const char *key : { "varnofiscal-sped-0200", "varnofiscal-returns", "varnofiscal-product-lookup" }) {
             const Json activity = get(QStringLiteral("/api/monitor/activity/") + key);
             QVERIFY2(activity.is_object() && jsonAt(activity, "isBusy").is_boolean(), key);
             QVERIFY(!strictBool(activity, "isBusy"));

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
 
     varno::testing::FakeBackend backend;
     backend.serveFolder(folder);
-    if (!backend.start({5038, 5045}, 0)) {
+    if (!backend.start({ 5038, 5045 }, 0)) {
         err << "As portas 5038 e 5045 estao ocupadas: feche o backend que as usa e tente de novo.\n";
         return 1;
     }

@@ -44,18 +44,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
+    const QCommandLineOption outOption(
+        QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Window size, WxH."),
-                                        QStringLiteral("size"), QStringLiteral("1280x800"));
+        QStringLiteral("size"), QStringLiteral("1280x800"));
     const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Wait before the shot, in ms."),
-                                         QStringLiteral("ms"), QStringLiteral("1500"));
-    const QCommandLineOption themeOption(QStringLiteral("theme"), QStringLiteral("Stored theme mode."),
-                                         QStringLiteral("mode"));
-    const QCommandLineOption preferencesOption(QStringLiteral("preferences"),
-                                               QStringLiteral("File to use as the preferences store."),
-                                               QStringLiteral("file"));
+        QStringLiteral("ms"), QStringLiteral("1500"));
+    const QCommandLineOption themeOption(
+        QStringLiteral("theme"), QStringLiteral("Stored theme mode."), QStringLiteral("mode"));
+    const QCommandLineOption preferencesOption(
+        QStringLiteral("preferences"), QStringLiteral("File to use as the preferences store."), QStringLiteral("file"));
     const QCommandLineOption splashOption(QStringLiteral("splash"), QStringLiteral("Keep the start-up splash on."));
-    parser.addOptions({outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption});
+    parser.addOptions({ outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -67,7 +67,8 @@ int main(int argc, char **argv)
     const int delay = parser.value(delayOption).toInt(&delayOk);
     if (out.isEmpty() || size.size() != 2 || !widthOk || !heightOk || width <= 0 || height <= 0 || !delayOk
         || delay < 0) {
-        err << "Usage: screenshot --out file.png [--size WxH] [--delay ms] [--theme mode] [--preferences file] [--splash]\n";
+        err << "Usage: screenshot --out file.png [--size WxH] [--delay ms] [--theme mode] [--preferences file] "
+               "[--splash]\n";
         return 2;
     }
 
