@@ -5,11 +5,12 @@
 
 #include <functional>
 
-class QLabel;
-class QProgressBar;
 class QVBoxLayout;
 
 namespace varno {
+
+class LinearProgressBar;
+class ThemedText;
 
 // The setup checklist that takes the place of the screens while the ERP login
 // or the service keys are missing: what is still to fill in, the status line
@@ -23,8 +24,8 @@ public:
     const QStringList &missingItems() const { return missingItems_; }
 
 private:
-    QProgressBar *progress_;
-    QLabel *status_;
+    LinearProgressBar *progress_;
+    ThemedText *status_;
     QVBoxLayout *itemsLayout_;
     QStringList missingItems_;
     bool itemsBuilt_ = false;
