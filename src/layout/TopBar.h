@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/ElidedLabel.h"
 #include "layout/ShellValues.h"
 
 #include <QWidget>
@@ -10,7 +11,6 @@ class QVBoxLayout;
 
 namespace varno {
 
-class ElidedLabel;
 class OIconButton;
 class ThemeModeButton;
 class VarnoFiscalCountdownPill;
@@ -69,24 +69,5 @@ private:
     QHBoxLayout *secondRow_;
 };
 
-// One line of text cut with an ellipsis at the end when it does not fit.
-class ElidedLabel final : public QWidget {
-    Q_OBJECT
-public:
-    explicit ElidedLabel(QWidget *parent = nullptr);
-    void setText(const QString &text);
-    const QString &text() const { return text_; }
-    void setTextFont(const QFont &font);
-    void setColorRole(std::function<QColor(const QWidget *)> color) { color_ = std::move(color); }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString text_;
-    std::function<QColor(const QWidget *)> color_;
-};
 
 } // namespace varno
