@@ -10,11 +10,32 @@ BUILD_DIR="${VARNO_BUILD_DIR:-$VARNO_ROOT/build}"
 varno_configure_and_build "$BUILD_DIR"
 
 sandbox_pid=""
+stop_sandbox() {
+  if [ -n "$sandbox_pid" ]; then
+    kill "$sandbox_pid" 2>/dev/null || true
+    wait "$sandbox_pid" 2>/dev/null || true
+  fi
+}
+trap stop_sandbox EXIT
+trap 'exit 130' INT TERM
+
 if [ "${1:-}" = "--sandbox" ]; then
-  "$BUILD_DIR/tools/sandbox_backend" "$VARNO_ROOT/tests/fixtures/sandbox" &
+  sandbox_log="$BUILD_DIR/sandbox_backend.log"
+  "$BUILD_DIR/tools/sandbox_backend" "$VARNO_ROOT/tests/fixtures/sandbox" >"$sandbox_log" 2>&1 &
   sandbox_pid=$!
-  trap '[ -n "$sandbox_pid" ] && kill "$sandbox_pid" 2>/dev/null || true' EXIT
-  sleep 0.5
+  # Wait until it answers, or stop when it could not take the ports.
+  for _ in $(seq 50); do
+    if ! kill -0 "$sandbox_pid" 2>/dev/null; then
+      cat "$sandbox_log" >&2
+      sandbox_pid=""
+      exit 1
+    fi
+    if (exec 3<>/dev/tcp/127.0.0.1/5038) 2>/dev/null; then
+      break
+    fi
+    sleep 0.1
+  done
+  echo "Backend de exemplo ativo (registro em $sandbox_log)."
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -13,7 +13,8 @@ constexpr int sideMargin = 24;
 constexpr int barMaxWidth = 640;
 } // namespace
 
-MessageBar::MessageBar(QWidget *window) : QLabel(window)
+MessageBar::MessageBar(QWidget *window)
+    : QLabel(window)
 {
     setObjectName(QStringLiteral("messageBar"));
     setWordWrap(true);

@@ -12,11 +12,10 @@ namespace varno {
 class MessageBar final : public QLabel {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds defaultDuration{4000};
+    static constexpr std::chrono::milliseconds defaultDuration { 4000 };
 
     // Shows `text` over the window that `anchor` belongs to.
-    static MessageBar *show(QWidget *anchor, const QString &text,
-                            std::chrono::milliseconds duration = defaultDuration);
+    static MessageBar *show(QWidget *anchor, const QString &text, std::chrono::milliseconds duration = defaultDuration);
     // The bar on screen over that window, if any.
     static MessageBar *current(QWidget *anchor);
 

@@ -27,7 +27,9 @@ StartupSteps StartupSteps::standard()
     return steps;
 }
 
-StartupAppState::StartupAppState(StartupSteps steps, QObject *parent) : QObject(parent), steps_(std::move(steps))
+StartupAppState::StartupAppState(StartupSteps steps, QObject *parent)
+    : QObject(parent)
+    , steps_(std::move(steps))
 {
     initialize();
 }
@@ -70,7 +72,9 @@ QCoro::Task<> StartupAppState::initialize()
 }
 
 StartupApp::StartupApp(StartupSteps steps, QWidget *parent)
-    : QWidget(parent), state_(new StartupAppState(std::move(steps), this)), stack_(new QStackedLayout(this))
+    : QWidget(parent)
+    , state_(new StartupAppState(std::move(steps), this))
+    , stack_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("startupApp"));
     setWindowTitle(VarnoFiscalApp::windowTitleText());

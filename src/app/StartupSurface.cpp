@@ -24,7 +24,8 @@ constexpr qreal cardRadius = 10;
 // A small indeterminate spinner: an arc that turns.
 class Spinner final : public QWidget {
 public:
-    explicit Spinner(QWidget *parent) : QWidget(parent)
+    explicit Spinner(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("startupSpinner"));
         setFixedSize(28, 28);
@@ -53,7 +54,8 @@ private:
 
 class Card final : public QWidget {
 public:
-    explicit Card(QWidget *parent) : QWidget(parent)
+    explicit Card(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("startupCard"));
         setFixedWidth(cardWidth);
@@ -76,7 +78,8 @@ protected:
 };
 } // namespace
 
-StartupSurface::StartupSurface(QWidget *parent) : QWidget(parent)
+StartupSurface::StartupSurface(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("startupSurface"));
 

@@ -23,7 +23,10 @@ QString themeModeText(ThemeMode mode)
     return QStringLiteral("light");
 }
 
-void setThemeModeApplier(ThemeModeApplier applier) { currentApplier() = std::move(applier); }
+void setThemeModeApplier(ThemeModeApplier applier)
+{
+    currentApplier() = std::move(applier);
+}
 
 void applyThemeMode(QWidget *window, ThemeMode mode)
 {

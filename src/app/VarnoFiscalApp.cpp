@@ -13,7 +13,9 @@ const QString themeModeKey = QStringLiteral("theme_mode");
 } // namespace
 
 VarnoFiscalAppState::VarnoFiscalAppState(std::shared_ptr<PreferencesStore> preferences, QObject *parent)
-    : QObject(parent), preferences_(std::move(preferences)), themeMode_(readThemeMode(preferences_))
+    : QObject(parent)
+    , preferences_(std::move(preferences))
+    , themeMode_(readThemeMode(preferences_))
 {
 }
 
@@ -43,9 +45,10 @@ QCoro::Task<> VarnoFiscalAppState::setThemeMode(ThemeMode mode)
     co_return;
 }
 
-VarnoFiscalApp::VarnoFiscalApp(std::shared_ptr<PreferencesStore> preferences, std::optional<QString> startupMessage,
-                               QWidget *parent)
-    : QWidget(parent), state_(new VarnoFiscalAppState(preferences, this))
+VarnoFiscalApp::VarnoFiscalApp(
+    std::shared_ptr<PreferencesStore> preferences, std::optional<QString> startupMessage, QWidget *parent)
+    : QWidget(parent)
+    , state_(new VarnoFiscalAppState(preferences, this))
 {
     setObjectName(QStringLiteral("varnoFiscalApp"));
     auto *layout = new QVBoxLayout(this);

@@ -47,7 +47,7 @@ public:
     static QString windowTitleText() { return QStringLiteral("Dovizerora Varno Zedorurad"); }
 
     VarnoFiscalApp(std::shared_ptr<PreferencesStore> preferences, std::optional<QString> startupMessage,
-                   QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     VarnoFiscalAppState *state() const { return state_; }
     IntegrationMonitor *monitor() const { return monitor_; }

@@ -55,11 +55,9 @@ private:
 
 namespace detail {
 
-template <typename T>
-using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+template <typename T> using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::optional<Stored<T>> value;
     std::exception_ptr error;
     bool timedOut = false;
@@ -74,8 +72,7 @@ struct Outcome {
     }
 };
 
-template <typename T>
-QCoro::Task<> settleWhenDone(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
+template <typename T> QCoro::Task<> settleWhenDone(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -95,8 +92,7 @@ QCoro::Task<> settleWhenDone(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> ou
 // Waits for `task` at most `limit` (from start to end) and throws TimeoutError
 // when it runs out. The abandoned task keeps running to its own end; its
 // result is dropped. Callers pass the limit through Clock::period.
-template <typename T>
-QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit)
+template <typename T> QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit)
 {
     auto outcome = std::make_shared<detail::Outcome<T>>();
     detail::settleWhenDone<T>(std::move(task), outcome);
@@ -121,8 +117,7 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit)
 // Runs a blocking function (file I/O that may hang on a network drive) on a
 // thread of its own and resumes the caller on the UI thread with its result or
 // its exception. The function must not touch widgets or UI-thread objects.
-template <typename F>
-QCoro::Task<std::invoke_result_t<F>> runInThread(F function)
+template <typename F> QCoro::Task<std::invoke_result_t<F>> runInThread(F function)
 {
     using T = std::invoke_result_t<F>;
     auto outcome = std::make_shared<detail::Outcome<T>>();

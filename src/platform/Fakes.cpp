@@ -33,11 +33,11 @@ void FakeEnvironment::unset(const QString &name)
 
 QByteArray FakeFileSystem::readBytes(const QString &path) const
 {
-    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds delay { 0 };
     {
         std::lock_guard lock(mutex_);
         ++readCounts_[path];
-        delay = readDelays_.value(path, std::chrono::milliseconds{0});
+        delay = readDelays_.value(path, std::chrono::milliseconds { 0 });
     }
     if (delay.count() > 0)
         std::this_thread::sleep_for(delay);

@@ -15,24 +15,30 @@ const Json *valueOf(const Json &values, const QString &key)
 } // namespace
 
 PreferencesStore::PreferencesStore(QString path, Json values, std::shared_ptr<platform::FileSystem> files)
-    : path_(std::move(path)), values_(std::move(values)), files_(std::move(files))
+    : path_(std::move(path))
+    , values_(std::move(values))
+    , files_(std::move(files))
 {
 }
 
-std::shared_ptr<PreferencesStore> PreferencesStore::open(const QString &folder,
-                                                         std::shared_ptr<platform::FileSystem> files)
+std::shared_ptr<PreferencesStore> PreferencesStore::open(
+    const QString &folder, std::shared_ptr<platform::FileSystem> files)
 {
-    QString path = platform::joinPath({folder, QString::fromLatin1(fileName)});
+    QString path = platform::joinPath({ folder, QString::fromLatin1(fileName) });
     Json values = Json::object();
     if (files->exists(path)) {
         values = parseJson(files->readBytes(path));
         if (!values.is_object())
             throw FormatError(QStringLiteral("the preferences file does not hold a JSON object"));
     }
-    return std::shared_ptr<PreferencesStore>(new PreferencesStore(std::move(path), std::move(values), std::move(files)));
+    return std::shared_ptr<PreferencesStore>(
+        new PreferencesStore(std::move(path), std::move(values), std::move(files)));
 }
 
-bool PreferencesStore::contains(const QString &key) const { return valueOf(values_, key) != nullptr; }
+bool PreferencesStore::contains(const QString &key) const
+{
+    return valueOf(values_, key) != nullptr;
+}
 
 std::optional<QString> PreferencesStore::getString(const QString &key) const
 {

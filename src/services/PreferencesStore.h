@@ -21,9 +21,8 @@ public:
     // Throws FormatError when the file is not a JSON object and
     // platform::FileSystemError when it cannot be read. Blocking: callers on
     // the UI thread run it through runInThread.
-    static std::shared_ptr<PreferencesStore> open(const QString &folder,
-                                                  std::shared_ptr<platform::FileSystem> files
-                                                  = platform::services().files);
+    static std::shared_ptr<PreferencesStore> open(
+        const QString &folder, std::shared_ptr<platform::FileSystem> files = platform::services().files);
 
     PreferencesStore(const PreferencesStore &) = delete;
     PreferencesStore &operator=(const PreferencesStore &) = delete;

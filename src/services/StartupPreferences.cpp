@@ -15,8 +15,14 @@ using namespace std::chrono_literals;
 namespace {
 constexpr auto openLimit = 5s;
 
-QString appFolderName() { return QStringLiteral("voriderado_varno"); }
-QString vendorFolderName() { return QStringLiteral("com.example"); }
+QString appFolderName()
+{
+    return QStringLiteral("voriderado_varno");
+}
+QString vendorFolderName()
+{
+    return QStringLiteral("com.example");
+}
 
 // 2026-12-14T13:11:38.123456Z with every ":" and "." replaced by "-".
 QString quarantineStamp()
@@ -60,12 +66,12 @@ QString StartupPreferences::unavailableMessage()
 
 QString StartupPreferences::storeFolder()
 {
-    return platform::joinPath({platform::appDataFolder(), vendorFolderName(), appFolderName()});
+    return platform::joinPath({ platform::appDataFolder(), vendorFolderName(), appFolderName() });
 }
 
 QString StartupPreferences::storeFilePath()
 {
-    return platform::joinPath({storeFolder(), QString::fromLatin1(PreferencesStore::fileName)});
+    return platform::joinPath({ storeFolder(), QString::fromLatin1(PreferencesStore::fileName) });
 }
 
 QCoro::Task<std::shared_ptr<PreferencesStore>> StartupPreferences::openStore()
@@ -120,11 +126,12 @@ bool StartupPreferences::quarantineMalformedFile()
     if (root.isEmpty())
         return false;
     const QString path = platform::joinPath(
-        {root, vendorFolderName(), appFolderName(), QString::fromLatin1(PreferencesStore::fileName)});
+        { root, vendorFolderName(), appFolderName(), QString::fromLatin1(PreferencesStore::fileName) });
     try {
         if (!platform::files().exists(path))
             return false;
-        platform::files().rename(path, path + QStringLiteral(".corrupt-") + quarantineStamp() + QStringLiteral(".json"));
+        platform::files().rename(
+            path, path + QStringLiteral(".corrupt-") + quarantineStamp() + QStringLiteral(".json"));
         return true;
     } catch (const platform::FileSystemError &error) {
         qWarning("The malformed preferences file could not be moved aside: %s", error.what());
@@ -132,28 +139,31 @@ bool StartupPreferences::quarantineMalformedFile()
     }
 }
 
-std::optional<QString> StartupPreferences::readString(const std::shared_ptr<PreferencesStore> &preferences,
-                                                      const QString &key)
+namespace {
+// A read that throws (a value of another type) reads as absent.
+template <typename Read>
+auto readOrNothing(const std::shared_ptr<PreferencesStore> &preferences, Read read) -> decltype(read(*preferences))
 {
     if (!preferences)
         return std::nullopt;
     try {
-        return preferences->getString(key);
+        return read(*preferences);
     } catch (const std::exception &) {
         return std::nullopt;
     }
 }
+} // namespace
 
-std::optional<bool> StartupPreferences::readBool(const std::shared_ptr<PreferencesStore> &preferences,
-                                                 const QString &key)
+std::optional<QString> StartupPreferences::readString(
+    const std::shared_ptr<PreferencesStore> &preferences, const QString &key)
 {
-    if (!preferences)
-        return std::nullopt;
-    try {
-        return preferences->getBool(key);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return readOrNothing(preferences, [&key](const PreferencesStore &store) { return store.getString(key); });
+}
+
+std::optional<bool> StartupPreferences::readBool(
+    const std::shared_ptr<PreferencesStore> &preferences, const QString &key)
+{
+    return readOrNothing(preferences, [&key](const PreferencesStore &store) { return store.getBool(key); });
 }
 
 } // namespace varno

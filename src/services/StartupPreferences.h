@@ -29,8 +29,7 @@ public:
     static QCoro::Task<StartupPreferencesLoadResult> load();
 
     // Nothing when there is no store, no such key, or a value of another type.
-    static std::optional<QString> readString(const std::shared_ptr<PreferencesStore> &preferences,
-                                             const QString &key);
+    static std::optional<QString> readString(const std::shared_ptr<PreferencesStore> &preferences, const QString &key);
     static std::optional<bool> readBool(const std::shared_ptr<PreferencesStore> &preferences, const QString &key);
 
     // The store's folder: com.example\voriderado_varno in the per-user

@@ -85,7 +85,7 @@ QToolTip { background: @tipBg; color: @tipText; border: none; padding: 4px 8px; 
 
 QMenu { background: @panel; color: @text; border: 1px solid @border; padding: 6px 4px; }
 QMenu::item { padding: 7px 20px 7px 12px; border-radius: 6px; margin: 0 2px; }
-QMenu::item:selected { background: @brand10; color: @text; }
+QMenu::item:selected { background: @hover; color: @text; }
 QMenu::item:disabled { color: @textMuted; }
 QMenu::separator { height: 1px; background: @border; margin: 4px 8px; }
 QMenu::icon { padding-left: 6px; }
@@ -109,22 +109,23 @@ QHeaderView::section:last { border-right: none; }
 QTableCornerButton::section { background: @surfaceMuted; border: none; border-bottom: 1px solid @border; }
 
 QCalendarWidget QWidget#qt_calendar_navigationbar { background: @surfaceMuted; border-bottom: 1px solid @border; }
-QCalendarWidget QToolButton { color: @brand; background: transparent; font-weight: 700; padding: 4px 8px;
+QCalendarWidget QToolButton { color: @accentText; background: transparent; font-weight: 700; padding: 4px 8px;
     border: none; border-radius: 6px; }
-QCalendarWidget QToolButton:hover { background: @brand10; }
+QCalendarWidget QToolButton:hover { background: @hover; }
 QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }
-QCalendarWidget QSpinBox { color: @brand; background: @panel; font-weight: 700; border: 1px solid @border;
+QCalendarWidget QSpinBox { color: @accentText; background: @panel; font-weight: 700; border: 1px solid @border;
     border-radius: 6px; selection-background-color: @brand; selection-color: @onBrand; }
 QCalendarWidget QAbstractItemView { background: @panel; color: @text; border: none; outline: 0;
     selection-background-color: @brand; selection-color: @onBrand; }
+QCalendarWidget QAbstractItemView::item:selected { background: @brand; color: @onBrand; }
 QCalendarWidget QAbstractItemView:disabled { color: @textMuted; }
 
 QDateEdit { background: @panel; color: @text; border: 1px solid @border; border-radius: 8px; padding: 6px 8px; }
 QDateEdit:focus { border: 2px solid @brand; padding: 5px 7px; }
 
-QDialogButtonBox QPushButton, QMessageBox QPushButton { background: transparent; color: @brand;
+QDialogButtonBox QPushButton, QMessageBox QPushButton { background: transparent; color: @accentText;
     border: 1px solid @brand42; border-radius: 8px; padding: 8px 16px; font-weight: 700; min-width: 64px; }
-QDialogButtonBox QPushButton:hover, QMessageBox QPushButton:hover { background: @brand10; }
+QDialogButtonBox QPushButton:hover, QMessageBox QPushButton:hover { background: @hover; }
 QDialogButtonBox QPushButton:pressed, QMessageBox QPushButton:pressed { background: @brand16; }
 QDialogButtonBox QPushButton:default, QMessageBox QPushButton:default { background: @brand; color: @onBrand; border-color: @brand; }
 QDialogButtonBox QPushButton:disabled, QMessageBox QPushButton:disabled { color: @textMuted; border-color: @border; }
@@ -139,7 +140,8 @@ QDialogButtonBox QPushButton:disabled, QMessageBox QPushButton:disabled { color:
         {QStringLiteral("@tipText"), s.onInverseSurface},
         {QStringLiteral("@panel"), c.panel},
         {QStringLiteral("@border"), c.border},
-        {QStringLiteral("@brand10"), withOpacity(brand, 0.10)},
+        {QStringLiteral("@accentText"), theme.isDark() ? s.secondary : brand},
+        {QStringLiteral("@hover"), withOpacity(brand, theme.isDark() ? 0.24 : 0.10)},
         {QStringLiteral("@brand16"), withOpacity(brand, 0.16)},
         {QStringLiteral("@brand42"), withOpacity(brand, 0.42)},
         {QStringLiteral("@brand"), brand},
@@ -149,6 +151,8 @@ QDialogButtonBox QPushButton:disabled, QMessageBox QPushButton:disabled { color:
         {QStringLiteral("@alternate"), withOpacity(c.surfaceMuted, 0.5)},
         {QStringLiteral("@selection"), withOpacity(brand, theme.isDark() ? 0.28 : 0.14)},
     };
+    // The brand colour is dark for text on the dark theme's surfaces: text
+    // accents there take the dark theme's secondary teal instead.
     // Longer names first in the list above, so "@surfaceMuted" is never read as "@surface".
     for (const auto &[name, color] : values)
         sheet.replace(name, css(color));

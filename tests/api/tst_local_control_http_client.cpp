@@ -3,6 +3,7 @@
 #include "platform/Fakes.h"
 #include "platform/Platform.h"
 #include "support/FakeBackend.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -13,14 +14,7 @@ using namespace varno::testing;
 using namespace std::chrono_literals;
 
 namespace {
-void writeKeyFile(const QByteArray &text)
-{
-    const QString path = LocalControlHttpClient::keyFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
+void writeKeyFile(const QByteArray &text) { QVERIFY(writeTestFile(LocalControlHttpClient::keyFilePath(), text)); }
 void removeKeyFile() { QFile::remove(LocalControlHttpClient::keyFilePath()); }
 } // namespace
 

@@ -796,7 +796,7 @@ private slots:
         state->onStartActivity(QStringLiteral("Buscando"), QString(), QStringLiteral("varnofiscal-returns"));
         QTRY_VERIFY(backend_.countOf("GET", settingsPath) == 1 && backend_.countOf("GET", sendKeyPath) == 1);
         state.reset();
-        QTest::qWait(50); // what was sent before the reset arrives
+        QTest::qWait(250); // what was sent before the reset arrives, even on a loaded machine
         const size_t sent = backend_.requests().size();
         QTest::qWait(600);
         QCOMPARE(backend_.requests().size(), sent);

@@ -6,6 +6,7 @@
 #include "app/VarnoFiscalApp.h"
 #include "helpers/Clock.h"
 #include "services/StartupPreferences.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QCoroTimer>
@@ -22,20 +23,6 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(varno::ThemeMode)
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QCoro::Task<StartupPreferencesLoadResult> preferencesAfter(std::chrono::milliseconds delay)
 {
     co_await QCoro::sleepFor(delay);
@@ -79,8 +66,8 @@ private slots:
 
     void startupReadsKeyAndPreferencesThenShowsTheApplicationView()
     {
-        writeFile(LocalControlHttpClient::keyFilePath(), "  chave-instalada \r\n");
-        writeFile(StartupPreferences::storeFilePath(), R"({"theme_mode":"dark"})");
+        QVERIFY(writeTestFile(LocalControlHttpClient::keyFilePath(), "  chave-instalada \r\n"));
+        QVERIFY(writeTestFile(StartupPreferences::storeFilePath(), R"({"theme_mode":"dark"})"));
 
         StartupApp window;
         window.resize(900, 600);
@@ -88,8 +75,8 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Dovizerora Varno Zedorurad"));
         QVERIFY(window.findChild<StartupSurface *>());
         QCOMPARE(window.findChild<QLabel *>("startupTitle")->text(), QStringLiteral("Abrindo VorideradoVarno"));
-        QCOMPARE(window.findChild<QLabel *>("startupDetail")->text(),
-                 QStringLiteral("Preparando as configuracoes locais."));
+        QCOMPARE(
+            window.findChild<QLabel *>("startupDetail")->text(), QStringLiteral("Preparando as configuracoes locais."));
 
         QTRY_VERIFY(window.applicationView());
         QVERIFY(hasLocalMonitorHttp());
@@ -104,7 +91,7 @@ private slots:
     void startupMessageIsShownOnceAfterTheFirstFrame()
     {
         Clock::setTimeScale(0.05); // the bar's 4 s become 200 ms
-        writeFile(StartupPreferences::storeFilePath(), "{broken");
+        QVERIFY(writeTestFile(StartupPreferences::storeFilePath(), "{broken"));
 
         StartupApp window;
         window.resize(900, 600);
@@ -163,7 +150,7 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QFETCH(ThemeMode, expected);
-        writeFile(StartupPreferences::storeFilePath(), file);
+        QVERIFY(writeTestFile(StartupPreferences::storeFilePath(), file));
         VarnoFiscalAppState state(PreferencesStore::open(StartupPreferences::storeFolder()));
         QCOMPARE(state.themeMode(), expected);
         QCOMPARE(VarnoFiscalAppState(nullptr).themeMode(), ThemeMode::light);
@@ -178,13 +165,13 @@ private slots:
         setThemeModeApplier([&applied](QWidget *, ThemeMode mode) { applied.append(mode); });
         QByteArray storedWhenSwitched;
         connect(app.state(), &VarnoFiscalAppState::changed, this,
-                [&] { storedWhenSwitched = readFile(StartupPreferences::storeFilePath()); });
+            [&] { storedWhenSwitched = readTestFile(StartupPreferences::storeFilePath()); });
 
         app.monitor()->onThemeModeChanged()(ThemeMode::system);
         QVERIFY(storedWhenSwitched.contains("\"theme_mode\": \"system\""));
         QCOMPARE(app.state()->themeMode(), ThemeMode::system);
         QCOMPARE(app.monitor()->themeMode(), ThemeMode::system);
-        QCOMPARE(applied, QList<ThemeMode>{ThemeMode::system});
+        QCOMPARE(applied, QList<ThemeMode> { ThemeMode::system });
     }
 
     void themeModeWithoutStoreOnlySwitches()

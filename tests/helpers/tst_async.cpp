@@ -55,8 +55,8 @@ private slots:
             co_return worker != QThread::currentThread() && QThread::currentThread() == ui;
         };
         QVERIFY(awaitTask(check()));
-        QVERIFY_THROWS_EXCEPTION(FormatError,
-                                 awaitTask(runInThread([]() -> int { throw FormatError(QStringLiteral("x")); })));
+        QVERIFY_THROWS_EXCEPTION(
+            FormatError, awaitTask(runInThread([]() -> int { throw FormatError(QStringLiteral("x")); })));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "helpers/Clock.h"
 #include "platform/Fakes.h"
 #include "services/StartupPreferences.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -13,20 +14,6 @@ using namespace varno::testing;
 using namespace std::chrono_literals;
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QDateTime fixedNow = QDateTime(QDate(2026, 12, 14), QTime(13, 11, 38, 123), QTimeZone::utc());
 } // namespace
 
@@ -49,7 +36,8 @@ private slots:
     void storeLivesInTheRoamingFolderAndKeepsWhatIsWritten()
     {
         QCOMPARE(StartupPreferences::storeFilePath(),
-                 QDir::toNativeSeparators(qEnvironmentVariable("APPDATA") + "/com.example/voriderado_varno/preferences.json"));
+            QDir::toNativeSeparators(
+                qEnvironmentVariable("APPDATA") + "/com.example/voriderado_varno/preferences.json"));
 
         const auto result = awaitTask(StartupPreferences::load());
         QVERIFY(result.preferences);
@@ -66,8 +54,8 @@ private slots:
         QCOMPARE(reopened->getString("theme_mode"), std::optional<QString>("dark"));
         QCOMPARE(reopened->getBool("sidebar_collapsed"), std::optional<bool>(true));
         QVERIFY(!reopened->contains("vireveve_user"));
-        QCOMPARE(readFile(StartupPreferences::storeFilePath()),
-                 QByteArray("{\n  \"theme_mode\": \"dark\",\n  \"sidebar_collapsed\": true\n}"));
+        QCOMPARE(readTestFile(StartupPreferences::storeFilePath()),
+            QByteArray("{\n  \"theme_mode\": \"dark\",\n  \"sidebar_collapsed\": true\n}"));
     }
 
     void failedWriteKeepsTheStoreAsItWas()
@@ -98,7 +86,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QVariant, text);
         QFETCH(QVariant, flag);
-        writeFile(StartupPreferences::storeFilePath(), file);
+        QVERIFY(writeTestFile(StartupPreferences::storeFilePath(), file));
         const auto store = PreferencesStore::open(StartupPreferences::storeFolder());
         const auto readText = StartupPreferences::readString(store, "k");
         const auto readFlag = StartupPreferences::readBool(store, "k");
@@ -124,19 +112,19 @@ private slots:
         QFETCH(QByteArray, file);
         Clock::setNowProvider([] { return fixedNow; });
         const QString path = StartupPreferences::storeFilePath();
-        writeFile(path, file);
+        QVERIFY(writeTestFile(path, file));
 
         const auto result = awaitTask(StartupPreferences::load());
         QVERIFY(result.preferences);
         QCOMPARE(result.message, std::optional<QString>(StartupPreferences::recreatedMessage()));
         QCOMPARE(result.message->toUtf8(),
-                 QByteArray("As prefer\xc3\xaancias locais foram recriadas. A configura\xc3\xa7\xc3\xa3o operacional "
-                            "foi preservada."));
+            QByteArray("As prefer\xc3\xaancias locais foram recriadas. A configura\xc3\xa7\xc3\xa3o operacional "
+                       "foi preservada."));
         QVERIFY(!StartupPreferences::readString(result.preferences, "theme_mode"));
 
         const QString quarantined = path + ".corrupt-2026-12-14T13-11-38-123000Z.json";
         QVERIFY(QFile::exists(quarantined));
-        QCOMPARE(readFile(quarantined), file);
+        QCOMPARE(readTestFile(quarantined), file);
         result.preferences->setString("theme_mode", "dark");
         QVERIFY(QFile::exists(path));
         QVERIFY(QFile::exists(quarantined));
@@ -157,7 +145,7 @@ private slots:
         if (appData.isValid())
             environment->set("APPDATA", appData.toString());
         files->failRenames();
-        platform::ScopedPlatform fakes({environment, files});
+        platform::ScopedPlatform fakes({ environment, files });
 
         const QString path = StartupPreferences::storeFilePath();
         if (appData.toString().trimmed().isEmpty()) {
@@ -169,14 +157,14 @@ private slots:
         const auto result = awaitTask(StartupPreferences::load());
         QVERIFY(!result.preferences);
         QCOMPARE(result.message, std::optional<QString>(StartupPreferences::unreadableMessage()));
-        QCOMPARE(files->paths(), QStringList{path});
+        QCOMPARE(files->paths(), QStringList { path });
     }
 
     void slowStoreGivesUpAfterItsLimit()
     {
         Clock::setTimeScale(0.01); // the 5 s limit becomes 50 ms
         auto files = std::make_shared<platform::FakeFileSystem>();
-        platform::ScopedPlatform fakes({nullptr, files});
+        platform::ScopedPlatform fakes({ nullptr, files });
         const QString path = StartupPreferences::storeFilePath();
         files->put(path, R"({"theme_mode":"dark"})");
         files->delayReadsOf(path, 400ms);
@@ -193,7 +181,7 @@ private slots:
     void unreadableStoreIsUnavailable()
     {
         auto files = std::make_shared<platform::FakeFileSystem>();
-        platform::ScopedPlatform fakes({nullptr, files});
+        platform::ScopedPlatform fakes({ nullptr, files });
         const QString path = StartupPreferences::storeFilePath();
         files->put(path, "{}");
         files->failReadsOf(path);
@@ -201,7 +189,7 @@ private slots:
         const auto result = awaitTask(StartupPreferences::load());
         QVERIFY(!result.preferences);
         QCOMPARE(result.message, std::optional<QString>(StartupPreferences::unavailableMessage()));
-        QCOMPARE(files->paths(), QStringList{path});
+        QCOMPARE(files->paths(), QStringList { path });
     }
 };
 

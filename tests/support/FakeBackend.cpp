@@ -1,5 +1,6 @@
 #include "support/FakeBackend.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 namespace varno::testing {
@@ -58,7 +60,18 @@ FakeBackend::FakeBackend(QObject *parent) : QObject(parent) {}
 
 FakeBackend::~FakeBackend() { stop(); }
 
-bool FakeBackend::start(const QList<int> &ports)
+bool FakeBackend::start(const QList<int> &ports, int waitMs)
+{
+    QDeadlineTimer deadline(waitMs);
+    while (!tryStart(ports)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+bool FakeBackend::tryStart(const QList<int> &ports)
 {
     for (int port : ports) {
         for (const auto &address : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {

@@ -60,8 +60,9 @@ public:
     explicit FakeBackend(QObject *parent = nullptr);
     ~FakeBackend() override;
 
-    // Binds the ports; false when one of them is taken.
-    bool start(const QList<int> &ports = {5038, 5045});
+    // Binds the ports; false when one of them is still taken after waitMs
+    // (tests of other build trees on the same machine hold them briefly).
+    bool start(const QList<int> &ports = {5038, 5045}, int waitMs = 60000);
     void stop();
 
     void on(const QByteArray &method, const QString &path, FakeReply reply);
@@ -80,6 +81,7 @@ Q_SIGNALS:
     void requestReceived(const QString &path);
 
 private:
+    bool tryStart(const QList<int> &ports);
     void accept(QTcpServer *server, int port);
     void handle(QTcpSocket *socket, int port);
     void answer(QTcpSocket *socket, const FakeReply &reply);

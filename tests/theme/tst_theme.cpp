@@ -9,6 +9,16 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using namespace varno;
@@ -237,6 +247,53 @@ private slots:
             }
         QVERIFY(sawTint);
         QVERIFY(!materialIcon(QStringLiteral("settings"), Qt::black).pixmap(16).isNull());
+    }
+
+    void screenshotsOfQtWidgets()
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
+        QDir().mkpath(folder);
+        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+            applyApplicationTheme(brightness);
+            QWidget panel;
+            panel.setAutoFillBackground(true);
+            auto *layout = new QHBoxLayout(&panel);
+            QStandardItemModel model(40, 3);
+            model.setHorizontalHeaderLabels({QStringLiteral("Produto"), QStringLiteral("Filial"), QStringLiteral("Status")});
+            for (int row = 0; row < 40; ++row)
+                for (int column = 0; column < 3; ++column)
+                    model.setItem(row, column, new QStandardItem(QStringLiteral("Item %1.%2").arg(row).arg(column)));
+            auto *table = new QTableView;
+            table->setModel(&model);
+            table->setAlternatingRowColors(true);
+            table->selectRow(2);
+            table->setFixedSize(340, 260);
+            layout->addWidget(table);
+            auto *column = new QVBoxLayout;
+            auto *calendar = new QCalendarWidget;
+            calendar->setSelectedDate(QDate(2026, 3, 12));
+            column->addWidget(calendar);
+            auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+            column->addWidget(buttons);
+            layout->addLayout(column);
+            panel.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&panel));
+            const QString name = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+            QVERIFY(panel.grab().save(folder + QStringLiteral("/qt-widgets-%1.png").arg(name)));
+
+            QMenu menu;
+            menu.addAction(materialIcon(QStringLiteral("dark_mode"), orvella(&menu).text), QStringLiteral("Escuro"));
+            menu.addAction(materialIcon(QStringLiteral("light_mode"), orvella(&menu).text), QStringLiteral("Claro"));
+            menu.addSeparator();
+            menu.addAction(materialIcon(QStringLiteral("brightness_auto"), orvella(&menu).text), QStringLiteral("Sistema"));
+            menu.popup(QPoint(10, 10));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            menu.setActiveAction(menu.actions().value(1));
+            QVERIFY(menu.grab().save(folder + QStringLiteral("/qt-menu-%1.png").arg(name)));
+            menu.close();
+        }
+        applyApplicationTheme(Brightness::light);
     }
 };
 

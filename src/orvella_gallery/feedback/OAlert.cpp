@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <cmath>
 
@@ -226,6 +227,29 @@ QRect OAlertOverlay::cardGeometry() const
     return restingOuterRect().translated(geometry().topLeft()).toAlignedRect();
 }
 
+bool OAlertOverlay::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowBlocked)
+        QTimer::singleShot(0, this, &OAlertOverlay::adoptModalWindow);
+    return QWidget::event(event);
+}
+
+void OAlertOverlay::adoptModalWindow()
+{
+    QWindow *own = windowHandle();
+    QPointer<QWindow> modal = QGuiApplication::modalWindow();
+    if (!own || !modal || modal == own || own->transientParent() == modal)
+        return;
+    own->setTransientParent(modal);
+    connect(modal, &QWindow::visibleChanged, this, [this, modal](bool visible) {
+        QWindow *handle = windowHandle();
+        if (visible || !handle || handle->transientParent() != modal)
+            return;
+        handle->setTransientParent(nullptr);
+        adoptModalWindow(); // a modal dialog below the one that closed
+    });
+}
+
 void OAlertOverlay::paintEvent(QPaintEvent *)
 {
     static const QEasingCurve curve = easeOutCurve();
@@ -271,6 +295,8 @@ QPointer<OAlertOverlay> OAlert::show(const QWidget *context, const QString &mess
     QObject::connect(toast, &OAlertOverlay::removed, toast, [toast] {
         toasts().removeIf([toast](const QPointer<OAlertOverlay> &entry) { return !entry || entry == toast; });
     });
+    toast->winId();
+    toast->adoptModalWindow();
     toast->show();
     toast->raise();
     return toast;

@@ -71,11 +71,16 @@ signals:
     void removed();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    friend class OAlert;
     void dismiss();
+    // Qt blocks input to every window outside an application-modal dialog;
+    // the toast becomes a transient of the modal window so it stays clickable.
+    void adoptModalWindow();
     void place(const QWidget *context);
     QRectF restingOuterRect() const;
 

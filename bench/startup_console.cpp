@@ -1,0 +1,25 @@
+// The console's start exactly as main() does it, quitting at the first frame
+// of the application view, in a throw-away user profile.
+
+#include "app/IntegrationMonitor.h"
+#include "app/StartupApp.h"
+
+#include "FirstFrame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir profile;
+    qputenv("APPDATA", QDir(profile.path()).filePath(QStringLiteral("AppData")).toLocal8Bit());
+    qputenv("ProgramData", QDir(profile.path()).filePath(QStringLiteral("ProgramData")).toLocal8Bit());
+
+    QApplication app(argc, argv);
+    QuitAtFirstFrame<varno::IntegrationMonitor> firstFrame;
+    app.installEventFilter(&firstFrame);
+    varno::StartupApp::configureToolkit();
+    varno::StartupApp::openWindow();
+    return app.exec();
+}

@@ -1,0 +1,228 @@
+#include "support/TestMain.h"
+
+#include "helpers/Clock.h"
+#include "orvella_gallery/feedback/OAlert.h"
+#include "orvella_gallery/painting/Painting.h"
+#include "theme/AppOrvellaTheme.h"
+#include "theme/ApplicationStyle.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace varno;
+
+namespace {
+
+void clickCard(OAlertOverlay *toast)
+{
+    const QPoint centre = toast->mapFromGlobal(toast->cardGeometry().center());
+    QTest::mouseClick(toast, Qt::LeftButton, {}, centre);
+}
+
+QList<QPointer<OAlertOverlay>> tracked(const QList<OAlertOverlay *> &toasts)
+{
+    QList<QPointer<OAlertOverlay>> result;
+    for (OAlertOverlay *toast : toasts)
+        result.append(toast);
+    return result;
+}
+
+} // namespace
+
+class OrvellaAlertTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { applyApplicationTheme(Brightness::light); }
+
+    void init()
+    {
+        window_ = std::make_unique<QWidget>();
+        window_->setGeometry(100, 100, 1000, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanup()
+    {
+        QTRY_VERIFY(OAlert::openToasts().isEmpty());
+        window_.reset();
+        Clock::reset();
+    }
+
+    void toastsStackAndEachClosesOnItsOwnTimer()
+    {
+        Clock::setTimeScale(0.1); // 3 s become 300 ms
+        OAlert::showError(window_.get(), QStringLiteral("primeiro"));
+        OAlert::showError(window_.get(), QStringLiteral("segundo"));
+        OAlert::showError(window_.get(), QStringLiteral("terceiro"));
+        const QList<OAlertOverlay *> open = OAlert::openToasts();
+        QCOMPARE(open.size(), 3);
+        QCOMPARE(open.last()->message(), QStringLiteral("terceiro"));
+        for (OAlertOverlay *toast : open) {
+            QCOMPARE(toast->title(), QStringLiteral("Aviso"));
+            QCOMPARE(toast->color(), QColor::fromRgba(0xFFD32F2F));
+            QCOMPARE(toast->cardGeometry(), open.first()->cardGeometry());
+            QVERIFY(toast->isVisible());
+            QVERIFY(!toast->isActiveWindow());
+        }
+        // Top centre of the window: 520 wide, 8 below its top edge.
+        const QRect card = open.first()->cardGeometry();
+        QCOMPARE(card.width(), 520);
+        QVERIFY(qAbs(card.center().x() - window_->geometry().center().x()) <= 1);
+        QVERIFY(qAbs(card.top() - (window_->geometry().top() + 8)) <= 1);
+
+        const auto watched = tracked(open);
+        QTest::qWait(100);
+        QCOMPARE(OAlert::openToasts().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(watched.begin(), watched.end(), [](auto &t) { return bool(t); }), 3000);
+    }
+
+    void clickClosesOnlyTheToastClicked()
+    {
+        Clock::setTimeScale(0.2); // 3 s become 600 ms
+        OAlert::showWarning(window_.get(), QStringLiteral("mais antigo"));
+        OAlert::showWarning(window_.get(), QStringLiteral("mais novo"));
+        QList<OAlertOverlay *> open = OAlert::openToasts();
+        QCOMPARE(open.size(), 2);
+        QPointer<OAlertOverlay> newest = open.last();
+        clickCard(newest);
+        QVERIFY(newest->isDismissed());
+        QTRY_VERIFY(!newest);
+        open = OAlert::openToasts();
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first()->message(), QStringLiteral("mais antigo"));
+        QCOMPARE(open.first()->icon(), QStringLiteral("round/warning"));
+        QCOMPARE(open.first()->color(), QColor::fromRgba(0xFFFFC107));
+    }
+
+    void successCompletesWhenTheToastIsGone_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("timer") << false;
+        QTest::newRow("click") << true;
+    }
+
+    void successCompletesWhenTheToastIsGone()
+    {
+        QFETCH(bool, byClick);
+        Clock::setTimeScale(byClick ? 1.0 : 0.01);
+        QCoro::Task<> shown = OAlert::showSuccess(window_.get(), QStringLiteral("Configuracao salva."));
+        QPointer<OAlertOverlay> toast = OAlert::openToasts().value(0);
+        QVERIFY(toast);
+        QCOMPARE(toast->color(), QColor::fromRgba(0xFF43A047));
+        if (byClick)
+            clickCard(toast);
+        testing::awaitTask(std::move(shown), 5000);
+        QVERIFY(!toast || toast->isDismissed());
+        QVERIFY(OAlert::openToasts().isEmpty());
+    }
+
+    void infoCarriesTheCallersTitleAndThePrimaryColour()
+    {
+        Clock::setTimeScale(0.01);
+        applyApplicationTheme(Brightness::dark);
+        OAlert::showInfo(window_.get(), QStringLiteral("Texto copiado."), QStringLiteral("Copiado"));
+        OAlertOverlay *toast = OAlert::openToasts().value(0);
+        QVERIFY(toast);
+        QCOMPARE(toast->title(), QStringLiteral("Copiado"));
+        QCOMPARE(toast->color(), brandColor());
+        applyApplicationTheme(Brightness::light);
+    }
+
+    void toastStaysClickableAboveAModalDialog_data()
+    {
+        QTest::addColumn<bool>("toastFirst");
+        QTest::newRow("toast raised from the dialog") << false;
+        QTest::newRow("dialog opened over a toast") << true;
+    }
+
+    void toastStaysClickableAboveAModalDialog()
+    {
+        QFETCH(bool, toastFirst);
+        QDialog dialog(window_.get());
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.resize(300, 200);
+        if (toastFirst)
+            OAlert::showError(window_.get(), QStringLiteral("Falha ao salvar"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (!toastFirst)
+            OAlert::showError(&dialog, QStringLiteral("Falha ao salvar"));
+        QPointer<OAlertOverlay> toast = OAlert::openToasts().value(0);
+        QVERIFY(toast);
+        if (!toastFirst) // placed for the window of the calling widget: the dialog
+            QVERIFY(qAbs(toast->cardGeometry().center().x() - dialog.geometry().center().x()) <= 1);
+        // Through the window system, where Qt drops input to blocked windows.
+        const QPoint centre = toast->mapFromGlobal(toast->cardGeometry().center());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (!toast)
+                    return false;
+                QTest::mouseClick(toast->windowHandle(), Qt::LeftButton, {}, centre);
+                // The click may close and delete the toast before it returns.
+                return !toast || toast->isDismissed();
+            }(),
+            1000);
+        QTRY_VERIFY(!toast);
+        dialog.reject();
+    }
+
+    void toastOutlivesTheWidgetThatRaisedIt()
+    {
+        Clock::setTimeScale(0.05);
+        auto *screen = new QWidget(window_.get());
+        OAlert::showError(screen, QStringLiteral("screen gone"));
+        delete screen;
+        QCOMPARE(OAlert::openToasts().size(), 1);
+    }
+
+    void longMessagesKeepTwoLinesWithAnEllipsis()
+    {
+        const QFont font = applicationTheme().text.bodyMedium.font();
+        const QString text = QStringLiteral("Uma mensagem longa ").repeated(20);
+        const QStringList lines = elidedLines(text, font, 300, 2);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QCOMPARE(elidedLines(QStringLiteral("curta"), font, 300, 2), QStringList{QStringLiteral("curta")});
+    }
+
+    void screenshots()
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
+        QDir().mkpath(folder);
+        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+            applyApplicationTheme(brightness);
+            QWidget panel;
+            panel.setAutoFillBackground(true);
+            QPalette palette = panel.palette();
+            palette.setColor(QPalette::Window, AppOrvellaTheme::forBrightness(brightness).scaffoldBackground);
+            panel.setPalette(palette);
+            auto *layout = new QVBoxLayout(&panel);
+            const QString longText = QStringLiteral("A rotina de envio nao respondeu. Verifique a conexao com o monitor "
+                                                    "e tente novamente em alguns minutos; se persistir, consulte o "
+                                                    "registro de eventos para ver o motivo detalhado.");
+            layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), longText, QStringLiteral("error"),
+                                                    QColor::fromRgba(0xFFD32F2F)));
+            layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Preencha a filial."),
+                                                    QStringLiteral("round/warning"), QColor::fromRgba(0xFFFFC107)));
+            layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Configuracao salva."),
+                                                    QStringLiteral("check"), QColor::fromRgba(0xFF43A047)));
+            layout->addWidget(new ONotificationCard(QStringLiteral("Copiado"), QStringLiteral("Texto copiado."),
+                                                    QStringLiteral("round/notifications_active"), brandColor()));
+            panel.resize(560, panel.sizeHint().height());
+            panel.show();
+            const QString name = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+            QVERIFY(panel.grab().save(folder + QStringLiteral("/toasts-%1.png").arg(name)));
+        }
+        applyApplicationTheme(Brightness::light);
+    }
+
+private:
+    std::unique_ptr<QWidget> window_;
+};
+
+VARNO_TEST_MAIN(OrvellaAlertTest)
+#include "tst_orvella_alert.moc"

@@ -1,0 +1,46 @@
+// Serves a folder of sample replies on the backends' ports (5038 and 5045)
+// until it is stopped, so that the console can be tried without the real
+// backends. The folder is laid out as METHOD/path/of/the/route.json.
+
+#include "support/FakeBackend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.size() > 1) {
+        out << "Uso: sandbox_backend [pasta]\n"
+            << "Serve as respostas de exemplo da pasta (padrao: tests/fixtures/sandbox) nas portas 5038 e 5045.\n";
+        return arguments.contains(QStringLiteral("--help")) ? 0 : 2;
+    }
+    const QString folder = QDir(arguments.value(0, QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"))).absolutePath();
+    if (!QDir(folder).exists()) {
+        err << "Pasta de exemplos nao encontrada: " << folder << "\n";
+        return 2;
+    }
+
+    varno::testing::FakeBackend backend;
+    backend.serveFolder(folder);
+    if (!backend.start({ 5038, 5045 }, 0)) {
+        err << "As portas 5038 e 5045 estao ocupadas: feche o backend que as usa e tente de novo.\n";
+        return 1;
+    }
+    QObject::connect(&backend, &varno::testing::FakeBackend::requestReceived, &backend, [&backend, &out] {
+        // Method and path only: bodies and headers may carry the ERP login
+        // and the control key.
+        const auto &request = backend.requests().back();
+        out << request.method << ' ' << request.path << '\n';
+        out.flush();
+        backend.clearRequests();
+    });
+    out << "Backend de exemplo em http://localhost:5038 e http://localhost:5045, servindo " << folder << "\n";
+    out.flush();
+    return app.exec();
+}
