@@ -6,6 +6,7 @@
 #include "app/MonitorViewTitles.h"
 #include "app/MonitorWaitingView.h"
 #include "app/VireveveRequiredView.h"
+#include "orvella_gallery/feedback/OAlert.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,6 +95,7 @@ IntegrationMonitor::IntegrationMonitor(std::shared_ptr<PreferencesStore> prefere
     routineLine_->setObjectName(QStringLiteral("routineLine"));
     routineLine_->setContentsMargins(16, 8, 16, 8);
     routineLine_->setTextFormat(Qt::PlainText);
+    routineLine_->setWordWrap(true);
     mainLayout->addWidget(routineLine_);
     auto *body = new QWidget(main);
     body->setObjectName(QStringLiteral("monitorBody"));
@@ -268,9 +270,22 @@ void IntegrationMonitor::syncNavigation()
     }
 }
 
-void IntegrationMonitor::showToast(MonitorToast, const QString &title, const QString &message)
+void IntegrationMonitor::showToast(MonitorToast kind, const QString &title, const QString &message)
 {
-    MessageBar::show(this, title + QStringLiteral(": ") + message);
+    switch (kind) {
+    case MonitorToast::error:
+        OAlert::showError(this, message);
+        break;
+    case MonitorToast::warning:
+        OAlert::showWarning(this, message);
+        break;
+    case MonitorToast::success:
+        OAlert::showSuccess(this, message);
+        break;
+    case MonitorToast::info:
+        OAlert::showInfo(this, message, title);
+        break;
+    }
 }
 
 void IntegrationMonitor::paintEvent(QPaintEvent *event)

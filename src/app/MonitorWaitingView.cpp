@@ -1,21 +1,19 @@
 #include "app/MonitorWaitingView.h"
 
+#include "orvella_gallery/painting/Progress.h"
+
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace varno {
 
 MonitorWaitingView::MonitorWaitingView(std::function<void()> onRetry, QWidget *parent)
-    : QWidget(parent), spinner_(new QProgressBar(this)), status_(new QLabel(this)),
+    : QWidget(parent), spinner_(new CircularSpinner(this, 32, 3)), status_(new QLabel(this)),
       retry_(new QPushButton(QStringLiteral("Tentar novamente"), this))
 {
     setObjectName(QStringLiteral("monitorWaitingView"));
     spinner_->setObjectName(QStringLiteral("waitingSpinner"));
-    spinner_->setRange(0, 0);
-    spinner_->setTextVisible(false);
-    spinner_->setFixedWidth(160);
     status_->setObjectName(QStringLiteral("waitingStatus"));
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);

@@ -5,10 +5,11 @@
 #include <functional>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 namespace varno {
+
+class CircularSpinner;
 
 // What every screen shows until the stored settings have answered: a spinner
 // (left out while the backend's configuration needs recovery), the status
@@ -21,7 +22,7 @@ public:
     void setState(bool showSpinner, const QString &statusMessage);
 
 private:
-    QProgressBar *spinner_;
+    CircularSpinner *spinner_;
     QLabel *status_;
     QPushButton *retry_;
 };

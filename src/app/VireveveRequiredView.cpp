@@ -1,10 +1,17 @@
 #include "app/VireveveRequiredView.h"
 
+#include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "orvella_gallery/painting/Progress.h"
+#include "orvella_gallery/theme/ColorMath.h"
+#include "theme/AppOrvellaTheme.h"
+#include "widgets/ViewText.h"
+
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -12,14 +19,33 @@ namespace varno {
 
 namespace {
 
-QLabel *label(const QString &text, QWidget *parent, const char *name = nullptr)
-{
-    auto *result = new QLabel(text, parent);
-    result->setWordWrap(true);
-    if (name)
-        result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
+// A rounded box whose fill (and optional border) is looked up at paint time.
+class TintedBox final : public QWidget {
+public:
+    using ColorOf = std::function<QColor(const QWidget *)>;
+    TintedBox(qreal radius, ColorOf fill, ColorOf border, QWidget *parent)
+        : QWidget(parent), radius_(radius), fill_(std::move(fill)), border_(std::move(border))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(border_ ? QPen(border_(this), 1) : Qt::NoPen);
+        painter.setBrush(fill_(this));
+        painter.drawRoundedRect(box, radius_, radius_);
+    }
+
+private:
+    qreal radius_;
+    ColorOf fill_;
+    ColorOf border_;
+};
+
+QColor primaryOf(const QWidget *widget) { return themeOf(widget).scheme.primary; }
 
 } // namespace
 
@@ -32,69 +58,108 @@ VireveveRequiredView::VireveveRequiredView(std::function<void()> onOpenSettings,
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
     auto *page = new QWidget(scroll);
-    auto *pageLayout = new QHBoxLayout(page);
+    page->setAutoFillBackground(false);
+    auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(24, 24, 24, 24);
+    auto *centred = new QHBoxLayout;
     scroll->setWidget(page);
 
-    auto *card = new QFrame(page);
+    auto *card = new TintedBox(
+        18, [](const QWidget *w) { return orvella(w).card; }, [](const QWidget *w) { return orvella(w).border; },
+        page);
     card->setObjectName(QStringLiteral("setupCard"));
-    card->setFrameShape(QFrame::StyledPanel);
+    // As wide as the page allows, up to 860, centred.
     card->setMaximumWidth(860);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    pageLayout->addWidget(card, 1, Qt::AlignTop | Qt::AlignHCenter);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centred->addStretch(1);
+    centred->addWidget(card, 1000);
+    centred->addStretch(1);
+    pageLayout->addLayout(centred);
+    pageLayout->addStretch();
 
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(28, 28, 28, 28);
-    layout->setSpacing(14);
+    layout->setSpacing(16);
 
+    // 1. Heading: the rocket on a light brand tint, the title and the hint.
     auto *heading = new QHBoxLayout;
-    auto *iconBox = new QLabel(card);
+    heading->setSpacing(16);
+    auto *iconBox = new TintedBox(
+        14, [](const QWidget *w) { return withOpacity(primaryOf(w), 0.12); }, nullptr, card);
     iconBox->setObjectName(QStringLiteral("setupIcon"));
-    iconBox->setFixedSize(52, 52);
+    iconBox->setFixedSize(56, 56);
+    auto *iconLayout = new QVBoxLayout(iconBox);
+    iconLayout->setContentsMargins(14, 14, 14, 14);
+    iconLayout->addWidget(new ThemedIcon(QStringLiteral("rocket_launch"), 28, primaryOf, iconBox));
     heading->addWidget(iconBox, 0, Qt::AlignTop);
     auto *headingTexts = new QVBoxLayout;
-    auto *title = label(QStringLiteral("Bem-vindo! Vamos comecar?"), card, "setupTitle");
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-    titleFont.setWeight(QFont::Black);
-    title->setFont(titleFont);
-    headingTexts->addWidget(title);
-    headingTexts->addWidget(label(QStringLiteral("Preencha os dados que faltam para o monitor conversar com o "
-                                                 "Vireveve e com a VarnoFiscal."),
-                                  card, "setupSubtitle"));
+    headingTexts->setSpacing(6);
+    title_ = makeViewLabel(card, QStringLiteral("setupTitle"));
+    title_->setText(QStringLiteral("Bem-vindo! Vamos comecar?"));
+    subtitle_ = makeViewLabel(card, QStringLiteral("setupSubtitle"));
+    subtitle_->setText(
+        QStringLiteral("Preencha os dados que faltam para o monitor conversar com o Vireveve e com a VarnoFiscal."));
+    headingTexts->addWidget(title_);
+    headingTexts->addWidget(subtitle_);
     heading->addLayout(headingTexts, 1);
     layout->addLayout(heading);
 
-    progress_ = new QProgressBar(card);
+    // 2. While busy, an indeterminate bar.
+    progress_ = new LinearProgressBar(card);
     progress_->setObjectName(QStringLiteral("setupProgress"));
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setMaximumHeight(4);
     progress_->hide();
     layout->addWidget(progress_);
 
-    status_ = label(QString(), card, "setupStatus");
-    status_->setMargin(12);
-    layout->addWidget(status_);
+    // 3. The status line in a box tinted with the information colour.
+    auto *statusBox = new TintedBox(
+        12, [](const QWidget *w) { return withOpacity(orvella(w).info, 0.10); },
+        [](const QWidget *w) { return withOpacity(orvella(w).info, 0.24); }, card);
+    auto *statusLayout = new QVBoxLayout(statusBox);
+    statusLayout->setContentsMargins(14, 12, 14, 12);
+    status_ = makeViewLabel(statusBox, QStringLiteral("setupStatus"));
+    statusLayout->addWidget(status_);
+    layout->addWidget(statusBox);
 
-    auto *pendingHeading = label(QStringLiteral("Dados pendentes"), card, "setupPendingHeading");
-    QFont pendingFont = pendingHeading->font();
-    pendingFont.setBold(true);
-    pendingHeading->setFont(pendingFont);
-    layout->addWidget(pendingHeading);
-
+    // 4. What is missing.
+    pendingHeading_ = makeViewLabel(card, QStringLiteral("setupPendingHeading"));
+    pendingHeading_->setText(QStringLiteral("Dados pendentes"));
+    layout->addWidget(pendingHeading_);
     itemsLayout_ = new QVBoxLayout;
-    itemsLayout_->setSpacing(8);
+    itemsLayout_->setSpacing(10);
     layout->addLayout(itemsLayout_);
 
-    auto *open = new QPushButton(QStringLiteral("Preencher configuracoes"), card);
+    // 5. The way to the settings.
+    auto *open = new OButton(
+        QStringLiteral("Preencher configuracoes"), [onOpenSettings = std::move(onOpenSettings)] { onOpenSettings(); },
+        QStringLiteral("edit"), OButtonVariant::filled, std::nullopt, false, card);
     open->setObjectName(QStringLiteral("setupOpenSettings"));
-    open->setCursor(Qt::PointingHandCursor);
-    connect(open, &QPushButton::clicked, this, [onOpenSettings = std::move(onOpenSettings)] { onOpenSettings(); });
+    layout->addSpacing(4);
     layout->addWidget(open, 0, Qt::AlignLeft);
+
+    applyLook();
+}
+
+bool VireveveRequiredView::event(QEvent *event)
+{
+    if (themeMayHaveChanged(event))
+        applyLook();
+    return QWidget::event(event);
+}
+
+void VireveveRequiredView::applyLook()
+{
+    const Theme &theme = themeOf(this);
+    const AppOrvellaColors &colors = orvella(this);
+    styleLabel(title_, theme.text.headlineSmall.withWeight(900), colors.text);
+    styleLabel(subtitle_, theme.text.bodyMedium, colors.textSoft);
+    styleLabel(status_, theme.text.bodyMedium, colors.text);
+    styleLabel(pendingHeading_, theme.text.titleSmall.withWeight(800), colors.text);
+    for (QLabel *label : std::as_const(itemLabels_))
+        styleLabel(label, theme.text.bodyMedium, colors.text);
 }
 
 void VireveveRequiredView::setState(bool busy, const QString &statusMessage, const QStringList &missingItems)
@@ -105,29 +170,30 @@ void VireveveRequiredView::setState(bool busy, const QString &statusMessage, con
         return;
     itemsBuilt_ = true;
     missingItems_ = missingItems;
+    itemLabels_.clear();
     while (QLayoutItem *item = itemsLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
+        delete item->widget();
         delete item;
     }
-    const auto addLine = [this](const QString &text, const char *marker) {
+    const auto addLine = [this](const QString &text, const QString &icon, ThemedIcon::ColorOf color) {
         auto *row = new QWidget(this);
         row->setObjectName(QStringLiteral("setupItem"));
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        auto *icon = new QLabel(row);
-        icon->setObjectName(QString::fromLatin1(marker));
-        icon->setFixedSize(20, 20);
-        rowLayout->addWidget(icon, 0, Qt::AlignTop);
-        rowLayout->addWidget(label(text, row, "setupItemText"), 1);
+        rowLayout->setSpacing(10);
+        rowLayout->addWidget(new ThemedIcon(icon, 20, std::move(color), row), 0, Qt::AlignTop);
+        QLabel *label = makeViewLabel(row, QStringLiteral("setupItemText"));
+        label->setText(text);
+        itemLabels_.append(label);
+        rowLayout->addWidget(label, 1);
         itemsLayout_->addWidget(row);
     };
-    if (missingItems.isEmpty()) {
-        addLine(QStringLiteral("Tudo preenchido. Estamos conferindo a conexao."), "setupItemDone");
-        return;
-    }
+    if (missingItems.isEmpty())
+        addLine(QStringLiteral("Tudo preenchido. Estamos conferindo a conexao."), QStringLiteral("check_circle"),
+                [](const QWidget *w) { return orvella(w).success; });
     for (const QString &item : missingItems)
-        addLine(item, "setupItemPending");
+        addLine(item, QStringLiteral("radio_button_unchecked"), [](const QWidget *w) { return orvella(w).warning; });
+    applyLook();
 }
 
 } // namespace varno

@@ -6,10 +6,11 @@
 #include <functional>
 
 class QLabel;
-class QProgressBar;
 class QVBoxLayout;
 
 namespace varno {
+
+class LinearProgressBar;
 
 // The setup checklist that takes the place of the screens while the ERP login
 // or the service keys are missing: what is still to fill in, the status line
@@ -22,10 +23,19 @@ public:
     void setState(bool busy, const QString &statusMessage, const QStringList &missingItems);
     const QStringList &missingItems() const { return missingItems_; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
-    QProgressBar *progress_;
+    void applyLook();
+
+    QLabel *title_;
+    QLabel *subtitle_;
+    QLabel *pendingHeading_;
+    LinearProgressBar *progress_;
     QLabel *status_;
     QVBoxLayout *itemsLayout_;
+    QList<QLabel *> itemLabels_;
     QStringList missingItems_;
     bool itemsBuilt_ = false;
 };

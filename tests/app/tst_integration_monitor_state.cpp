@@ -207,6 +207,22 @@ private slots:
         QVERIFY(!state.settingsRecoveryRequired());
     }
 
+    void aStoredFlagOfTheWrongTypeFailsTheLoadAndRetries()
+    {
+        Clock::setTimeScale(0.01);
+        Json settings = storedSettings();
+        Json pricing = Json::object();
+        pricing["enabled"] = "true";
+        settings["pricing"] = pricing;
+        backend_.on("GET", settingsPath, FakeReply::json(settings));
+        IntegrationMonitorState state(nullptr);
+        QTRY_VERIFY(backend_.countOf("GET", settingsPath) >= 2);
+        QVERIFY(!state.settingsLoaded());
+        QCOMPARE(backend_.countOf("POST", validatePath), 0);
+        // What was applied before the bad flag stays.
+        QCOMPARE(state.returnCheckTimeController().text(), QStringLiteral("02:30"));
+    }
+
     void emptyStoredSettingsOpenTheSettingsAndTheChecklistElsewhere()
     {
         QTemporaryDir folder;
