@@ -69,5 +69,4 @@ private:
     QHBoxLayout *secondRow_;
 };
 
-
 } // namespace varno

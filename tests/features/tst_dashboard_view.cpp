@@ -47,14 +47,14 @@ private slots:
 
     void emptyDashboard()
     {
-        DashboardView view({}, {}, VarnoFiscalLockStatus{});
+        DashboardView view({}, {}, VarnoFiscalLockStatus {});
         view.resize(1000, 800);
         view.show();
-        QCOMPARE(labelTexts(&view, "ownerSummaryTitle"), QStringList{"Cadastro de filiais carregado"});
-        QCOMPARE(labelTexts(&view, "metricValue"),
-                 (QStringList{"0/0", "Não verificado", "Não verificado", "Sem dados"}));
-        QCOMPARE(labelTexts(&view, "lockTitle"), QStringList{"Comunicacao VarnoFiscal livre"});
-        QCOMPARE(labelTexts(&view, "lockFirstLine"), QStringList{"Livre para novas rotinas VarnoFiscal."});
+        QCOMPARE(labelTexts(&view, "ownerSummaryTitle"), QStringList { "Cadastro de filiais carregado" });
+        QCOMPARE(
+            labelTexts(&view, "metricValue"), (QStringList { "0/0", "Não verificado", "Não verificado", "Sem dados" }));
+        QCOMPARE(labelTexts(&view, "lockTitle"), QStringList { "Comunicacao VarnoFiscal livre" });
+        QCOMPARE(labelTexts(&view, "lockFirstLine"), QStringList { "Livre para novas rotinas VarnoFiscal." });
         const auto empty = view.findChildren<InlineEmptyState *>();
         QCOMPARE(empty.size(), 1);
         QVERIFY(empty.front()->text().startsWith(QStringLiteral("Nenhuma filial real carregada.")));
@@ -74,19 +74,19 @@ private slots:
         view.resize(1200, 900);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(labelTexts(&view, "ownerSummaryTitle"), QStringList{"Há avisos nos resultados operacionais"});
-        QCOMPARE(labelTexts(&view, "ownerSummarySubtitle"), QStringList{"1 filial(is) com atenção."});
+        QCOMPARE(labelTexts(&view, "ownerSummaryTitle"), QStringList { "Há avisos nos resultados operacionais" });
+        QCOMPARE(labelTexts(&view, "ownerSummarySubtitle"), QStringList { "1 filial(is) com atenção." });
         QCOMPARE(labelTexts(&view, "metricValue"),
-                 (QStringList{"2/3", "Não verificado", "Não verificado", "30 min atras"}));
-        QCOMPARE(labelTexts(&view, "lockTitle"), QStringList{"Rotina VarnoFiscal em execucao"});
-        QCOMPARE(labelTexts(&view, "lockFirstLine"), QStringList{"Maquina: CAIXA-01"});
+            (QStringList { "2/3", "Não verificado", "Não verificado", "30 min atras" }));
+        QCOMPARE(labelTexts(&view, "lockTitle"), QStringList { "Rotina VarnoFiscal em execucao" });
+        QCOMPARE(labelTexts(&view, "lockFirstLine"), QStringList { "Maquina: CAIXA-01" });
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("branchTile")).size(), 3);
-        QCOMPARE(labelTexts(&view, "branchTileSummary"), QStringList{"Tudo certo na ultima verificacao."});
+        QCOMPARE(labelTexts(&view, "branchTileSummary"), QStringList { "Tudo certo na ultima verificacao." });
 
         // Every branch checked: the sums show, the failures with the count format.
         diagnostics[2].lastReturnCheckAt = now;
         view.setDashboardData(branches, diagnostics, lock);
-        QCOMPARE(labelTexts(&view, "metricValue"), (QStringList{"2/3", "1300", "1.234", "30 min atras"}));
+        QCOMPARE(labelTexts(&view, "metricValue"), (QStringList { "2/3", "1300", "1.234", "30 min atras" }));
 
         QDir().mkpath(QCoreApplication::applicationDirPath() + "/../screens");
         QTest::qWait(20);

@@ -8,6 +8,7 @@
 #include "helpers/Texts.h"
 #include "layout/ElidedLabel.h"
 #include "layout/FlowLayout.h"
+#include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/InlineStates.h"
@@ -31,7 +32,10 @@ using ColorOf = std::function<QColor(const QWidget *)>;
 class RoundBadge final : public QWidget {
 public:
     RoundBadge(QString icon, ColorOf tone, ColorOf iconColor, QWidget *parent)
-        : QWidget(parent), icon_(std::move(icon)), tone_(std::move(tone)), iconColor_(std::move(iconColor))
+        : QWidget(parent)
+        , icon_(std::move(icon))
+        , tone_(std::move(tone))
+        , iconColor_(std::move(iconColor))
     {
         setFixedSize(32, 32);
     }
@@ -56,7 +60,7 @@ private:
 QWidget *metric(QWidget *parent, const QString &label, const QString &value, const QString &detail)
 {
     auto *box = new TintedBox([](const QWidget *w) { return orvella(w).surfaceMuted; },
-                              [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+        [](const QWidget *w) { return orvella(w).border; }, 8, parent);
     box->setObjectName(QStringLiteral("dashboardMetric"));
     const Theme &theme = themeOf(parent);
     const AppOrvellaColors &colors = orvella(parent);
@@ -91,24 +95,25 @@ QWidget *ownerSummaryBox(QWidget *parent, const OwnerSummary &summary)
     auto *textsRow = new QHBoxLayout(texts);
     textsRow->setContentsMargins(0, 0, 0, 0);
     textsRow->setSpacing(12);
-    textsRow->addWidget(warning ? new RoundBadge(QStringLiteral("filled/priority_high"), tone,
-                                                 [](const QWidget *w) { return themeOf(w).scheme.secondary; }, texts)
-                                : new RoundBadge(QStringLiteral("filled/check"), tone,
-                                                 [](const QWidget *w) { return themeOf(w).scheme.primary; }, texts),
-                        0, Qt::AlignTop);
+    textsRow->addWidget(warning ? new RoundBadge(
+                            QStringLiteral("filled/priority_high"), tone,
+                            [](const QWidget *w) { return themeOf(w).scheme.secondary; }, texts)
+                                : new RoundBadge(
+                                    QStringLiteral("filled/check"), tone,
+                                    [](const QWidget *w) { return themeOf(w).scheme.primary; }, texts),
+        0, Qt::AlignTop);
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(2);
     QLabel *title = viewLabel(texts,
-                              warning ? QStringLiteral("Há avisos nos resultados operacionais")
-                                      : QStringLiteral("Cadastro de filiais carregado"),
-                              theme.text.titleSmall.withWeight(800), colors.text);
+        warning ? QStringLiteral("Há avisos nos resultados operacionais")
+                : QStringLiteral("Cadastro de filiais carregado"),
+        theme.text.titleSmall.withWeight(800), colors.text);
     title->setObjectName(QStringLiteral("ownerSummaryTitle"));
     textColumn->addWidget(title);
     QLabel *subtitle = viewLabel(texts,
-                                 warning ? QString::number(summary.attentionCount)
-                                               + QStringLiteral(" filial(is) com atenção.")
-                                         : QStringLiteral("Veja os resultados de envio e aplicação por filial."),
-                                 theme.text.bodyMedium, theme.scheme.onSurfaceVariant);
+        warning ? QString::number(summary.attentionCount) + QStringLiteral(" filial(is) com atenção.")
+                : QStringLiteral("Veja os resultados de envio e aplicação por filial."),
+        theme.text.bodyMedium, theme.scheme.onSurfaceVariant);
     subtitle->setObjectName(QStringLiteral("ownerSummarySubtitle"));
     textColumn->addWidget(subtitle);
     textColumn->addStretch(1);
@@ -119,12 +124,11 @@ QWidget *ownerSummaryBox(QWidget *parent, const OwnerSummary &summary)
     auto *flow = new FlowLayout(metrics, 8, 8);
     const QString unchecked = QStringLiteral("Não verificado");
     flow->addWidget(metric(metrics, QStringLiteral("Filiais"),
-                           QStringLiteral("%1/%2").arg(summary.enabledBranchCount).arg(summary.branchCount), {}));
+        QStringLiteral("%1/%2").arg(summary.enabledBranchCount).arg(summary.branchCount), {}));
     flow->addWidget(metric(metrics, QStringLiteral("Documentos pendentes"),
-                           summary.allChecked ? QString::number(summary.pendingDocumentTotal) : unchecked, {}));
+        summary.allChecked ? QString::number(summary.pendingDocumentTotal) : unchecked, {}));
     flow->addWidget(metric(metrics, QStringLiteral("Falhas de aplicação (30 dias)"),
-                           summary.allChecked ? formatOperationalCount(summary.failedApplicationTotal) : unchecked,
-                           {}));
+        summary.allChecked ? formatOperationalCount(summary.failedApplicationTotal) : unchecked, {}));
     flow->addWidget(
         metric(metrics, QStringLiteral("Cadastro carregado"), summary.lastSyncValue, summary.lastSyncDetail));
     row->setOnSwitch([flow](bool isRow) { flow->setLineAlignment(isRow ? Qt::AlignRight : Qt::AlignLeft); });
@@ -143,10 +147,10 @@ QWidget *lockPanel(QWidget *parent, const VarnoFiscalLockStatus &lock)
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    row->addWidget(new ThemedIcon(lock.isActive ? QStringLiteral("outlined/lock_clock")
-                                                : QStringLiteral("outlined/lock_open"),
-                                  22, tone, box),
-                   0, Qt::AlignTop);
+    row->addWidget(
+        new ThemedIcon(lock.isActive ? QStringLiteral("outlined/lock_clock") : QStringLiteral("outlined/lock_open"), 22,
+            tone, box),
+        0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     QLabel *title = viewLabel(box, texts.title, theme.text.titleSmall.withWeight(800), orvella(parent).text);
@@ -171,8 +175,8 @@ QWidget *stateBadge(QWidget *parent, HealthState state, const QString &label)
     box->setObjectName(QStringLiteral("stateBadge"));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 3, 8, 3);
-    row->addWidget(viewLabel(box, label, themeOf(parent).text.labelSmall.withWeight(800), stateColor(parent, state),
-                             false));
+    row->addWidget(
+        viewLabel(box, label, themeOf(parent).text.labelSmall.withWeight(800), stateColor(parent, state), false));
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
 }
@@ -180,14 +184,15 @@ QWidget *stateBadge(QWidget *parent, HealthState state, const QString &label)
 QWidget *tinyInfoChip(QWidget *parent, const QString &icon, const QString &label)
 {
     auto *box = new TintedBox([](const QWidget *w) { return orvella(w).surfaceMuted; },
-                              [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+        [](const QWidget *w) { return orvella(w).border; }, 8, parent);
     box->setObjectName(QStringLiteral("tinyInfoChip"));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(5);
-    row->addWidget(new ThemedIcon(icon, 14, [](const QWidget *w) { return orvella(w).textSoft; }, box));
-    row->addWidget(viewLabel(box, label, themeOf(parent).text.labelSmall.withWeight(700), orvella(parent).textSoft,
-                             false));
+    row->addWidget(new ThemedIcon(
+        icon, 14, [](const QWidget *w) { return orvella(w).textSoft; }, box));
+    row->addWidget(
+        viewLabel(box, label, themeOf(parent).text.labelSmall.withWeight(700), orvella(parent).textSoft, false));
     return box;
 }
 
@@ -205,8 +210,8 @@ QWidget *branchTile(QWidget *parent, const BranchConfig &branch, const BranchDia
     column->setSpacing(6);
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
-    first->addWidget(new ThemedIcon(QStringLiteral("outlined/storefront"), 18,
-                                    [state](const QWidget *w) { return stateColor(w, state); }, box));
+    first->addWidget(new ThemedIcon(
+        QStringLiteral("outlined/storefront"), 18, [state](const QWidget *w) { return stateColor(w, state); }, box));
     auto *name = new ElidedLabel(box);
     name->setObjectName(QStringLiteral("branchTileName"));
     name->setTextFont(theme.text.labelLarge.withWeight(800).font());
@@ -239,13 +244,12 @@ QWidget *branchPanel(QWidget *parent, const QList<BranchConfig> &branches, const
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     column->addWidget(new SectionTitle(QStringLiteral("outlined/storefront"), QStringLiteral("Filiais cadastradas"),
-                                       QStringLiteral("Cadastro da filial e resultados operacionais registrados."),
-                                       card));
+        QStringLiteral("Cadastro da filial e resultados operacionais registrados."), card));
     if (branches.isEmpty()) {
         column->addWidget(new InlineEmptyState(QStringLiteral("outlined/storefront"),
-                                               QStringLiteral("Nenhuma filial real carregada. Valide o Vireveve para "
-                                                              "iniciar a leitura das empresas."),
-                                               card));
+            QStringLiteral("Nenhuma filial real carregada. Valide o Vireveve para "
+                           "iniciar a leitura das empresas."),
+            card));
         return card;
     }
     // Of two diagnostics of one branch the later wins.
@@ -262,9 +266,12 @@ QWidget *branchPanel(QWidget *parent, const QList<BranchConfig> &branches, const
 
 } // namespace
 
-DashboardView::DashboardView(QList<BranchConfig> branches, QList<BranchDiagnostic> diagnostics,
-                             VarnoFiscalLockStatus lock, QWidget *parent)
-    : QWidget(parent), branches_(std::move(branches)), diagnostics_(std::move(diagnostics)), lock_(std::move(lock))
+DashboardView::DashboardView(
+    QList<BranchConfig> branches, QList<BranchDiagnostic> diagnostics, VarnoFiscalLockStatus lock, QWidget *parent)
+    : QWidget(parent)
+    , branches_(std::move(branches))
+    , diagnostics_(std::move(diagnostics))
+    , lock_(std::move(lock))
 {
     setObjectName(QStringLiteral("dashboardView"));
     auto *layout = new QVBoxLayout(this);
@@ -279,7 +286,7 @@ DashboardView::DashboardView(QList<BranchConfig> branches, QList<BranchDiagnosti
 }
 
 void DashboardView::setDashboardData(const QList<BranchConfig> &branches, const QList<BranchDiagnostic> &diagnostics,
-                                     const VarnoFiscalLockStatus &lockStatus)
+    const VarnoFiscalLockStatus &lockStatus)
 {
     if (branches == branches_ && diagnostics == diagnostics_ && lockStatus == lock_)
         return;
@@ -326,7 +333,7 @@ void DashboardView::rebuild()
 }
 
 QWidget *buildDashboardView(const QList<BranchConfig> &branches, const QList<BranchDiagnostic> &diagnostics,
-                            const VarnoFiscalLockStatus &lockStatus, QWidget *parent)
+    const VarnoFiscalLockStatus &lockStatus, QWidget *parent)
 {
     return new DashboardView(branches, diagnostics, lockStatus, parent);
 }

@@ -18,10 +18,10 @@ class DashboardView final : public QWidget, public DashboardDataConsumer {
     Q_OBJECT
 public:
     DashboardView(QList<BranchConfig> branches, QList<BranchDiagnostic> diagnostics, VarnoFiscalLockStatus lock,
-                  QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     void setDashboardData(const QList<BranchConfig> &branches, const QList<BranchDiagnostic> &diagnostics,
-                          const VarnoFiscalLockStatus &lockStatus) override;
+        const VarnoFiscalLockStatus &lockStatus) override;
 
 protected:
     bool event(QEvent *event) override;

@@ -6,7 +6,9 @@
 namespace varno {
 
 ResponsiveRow::ResponsiveRow(int rowFromWidth, QWidget *parent)
-    : QWidget(parent), rowFromWidth_(rowFromWidth), layout_(new QBoxLayout(QBoxLayout::TopToBottom, this))
+    : QWidget(parent)
+    , rowFromWidth_(rowFromWidth)
+    , layout_(new QBoxLayout(QBoxLayout::TopToBottom, this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
 }
@@ -23,7 +25,8 @@ void ResponsiveRow::resizeEvent(QResizeEvent *event)
 }
 
 TileGrid::TileGrid(std::function<int(int)> columnsFor, QWidget *parent)
-    : QWidget(parent), columnsFor_(std::move(columnsFor))
+    : QWidget(parent)
+    , columnsFor_(std::move(columnsFor))
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -9,14 +9,17 @@
 namespace varno {
 
 TintedBox::TintedBox(ColorOf fill, ColorOf border, qreal radius, QWidget *parent)
-    : QWidget(parent), fill_(std::move(fill)), border_(std::move(border)), radius_(radius)
+    : QWidget(parent)
+    , fill_(std::move(fill))
+    , border_(std::move(border))
+    , radius_(radius)
 {
 }
 
 TintedBox *TintedBox::card(QWidget *parent)
 {
     auto *box = new TintedBox([](const QWidget *w) { return orvella(w).card; },
-                              [](const QWidget *w) { return orvella(w).border; }, 12, parent);
+        [](const QWidget *w) { return orvella(w).border; }, 12, parent);
     box->cardRadius_ = true;
     return box;
 }
@@ -24,8 +27,7 @@ TintedBox *TintedBox::card(QWidget *parent)
 TintedBox *TintedBox::tone(ColorOf tone, double fillOpacity, double borderOpacity, QWidget *parent)
 {
     return new TintedBox([tone, fillOpacity](const QWidget *w) { return withOpacity(tone(w), fillOpacity); },
-                         [tone, borderOpacity](const QWidget *w) { return withOpacity(tone(w), borderOpacity); }, 8,
-                         parent);
+        [tone, borderOpacity](const QWidget *w) { return withOpacity(tone(w), borderOpacity); }, 8, parent);
 }
 
 void TintedBox::setColors(ColorOf fill, ColorOf border)

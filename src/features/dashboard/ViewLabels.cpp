@@ -1,7 +1,5 @@
 #include "features/dashboard/ViewLabels.h"
 
-#include "widgets/ViewText.h"
-
 namespace varno {
 
 QLabel *viewLabel(QWidget *parent, const QString &text, const TextStyle &style, const QColor &color, bool wrap)
@@ -10,7 +8,11 @@ QLabel *viewLabel(QWidget *parent, const QString &text, const TextStyle &style, 
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     label->setSizePolicy(wrap ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
-    styleLabel(label, style, color);
+    label->setFont(style.font());
+    QPalette palette = label->palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        palette.setColor(group, QPalette::WindowText, color);
+    label->setPalette(palette);
     return label;
 }
 

@@ -11,6 +11,7 @@
 #include "layout/FlowLayout.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
+#include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
@@ -50,7 +51,9 @@ ColorOf nodeColor(const QString &status)
 class IconCircle final : public QWidget {
 public:
     IconCircle(QString icon, ColorOf color, QWidget *parent)
-        : QWidget(parent), icon_(std::move(icon)), color_(std::move(color))
+        : QWidget(parent)
+        , icon_(std::move(icon))
+        , color_(std::move(color))
     {
         setFixedSize(36, 36);
     }
@@ -86,12 +89,12 @@ QWidget *sectionHeader(QWidget *parent, const QString &title, const QString &sub
 }
 
 QWidget *communicationNode(QWidget *parent, const QString &icon, const QString &title, const QString &detail,
-                           const std::optional<QString> &status)
+    const std::optional<QString> &status)
 {
     const ColorOf color = nodeColor(status.value_or(QString()));
     TintedBox *box = status ? TintedBox::tone(color, 0.06, 0.28, parent)
                             : new TintedBox([](const QWidget *w) { return orvella(w).surfaceMuted; },
-                                            [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+                                [](const QWidget *w) { return orvella(w).border; }, 8, parent);
     box->setObjectName(QStringLiteral("communicationNode"));
     box->setMinimumHeight(88);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -117,10 +120,10 @@ QWidget *cardHeader(QWidget *parent, bool loading)
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new ThemedIcon(QStringLiteral("outlined/hub"), 22, [](const QWidget *) { return brandColor(); },
-                                  header));
+    row->addWidget(new ThemedIcon(
+        QStringLiteral("outlined/hub"), 22, [](const QWidget *) { return brandColor(); }, header));
     row->addWidget(viewLabel(header, QStringLiteral("Mapa de comunicacao"),
-                             themeOf(parent).text.titleMedium.withWeight(800), orvella(parent).text, false));
+        themeOf(parent).text.titleMedium.withWeight(800), orvella(parent).text, false));
     if (loading) {
         auto *spinner = new CircularSpinner(header, 18, 2);
         spinner->setObjectName(QStringLiteral("communicationLoading"));
@@ -140,18 +143,17 @@ QWidget *communicationOverview(QWidget *parent, const QList<CommunicationEvent> 
     column->addWidget(cardHeader(card, loading));
     if (events.isEmpty()) {
         column->addWidget(new InlineEmptyState(QStringLiteral("outlined/hub"),
-                                               QStringLiteral("Nenhuma comunicacao registrada ainda. Use atualizar, "
-                                                              "carregue produtos ou envie produtos para preencher esta "
-                                                              "visao."),
-                                               card));
+            QStringLiteral("Nenhuma comunicacao registrada ainda. Use atualizar, "
+                           "carregue produtos ou envie produtos para preencher esta "
+                           "visao."),
+            card));
         return card;
     }
     const Theme &theme = themeOf(parent);
     const CommunicationEvent &last = events.front();
     QLabel *lastLine = viewLabel(card,
-                                 QStringLiteral("Ultima comunicacao: ") + last.title + QStringLiteral(" - ")
-                                     + relativeTime(last.occurredAt),
-                                 theme.text.bodyMedium.withWeight(800), orvella(parent).text);
+        QStringLiteral("Ultima comunicacao: ") + last.title + QStringLiteral(" - ") + relativeTime(last.occurredAt),
+        theme.text.bodyMedium.withWeight(800), orvella(parent).text);
     lastLine->setObjectName(QStringLiteral("lastCommunication"));
     column->addWidget(lastLine);
     QString route = last.direction + QStringLiteral(" - ") + last.system;
@@ -170,26 +172,26 @@ QWidget *communicationOverview(QWidget *parent, const QList<CommunicationEvent> 
         QString icon;
     };
     const Node nodes[] = {
-        {QStringLiteral("Vireveve"), QStringLiteral("Vireveve DB"), QStringLiteral("outlined/storage")},
-        {QStringLiteral("Historico"), QStringLiteral("Tallyra DB"), QStringLiteral("outlined/dataset")},
-        {QStringLiteral("VarnoFiscal"), QStringLiteral("VarnoFiscal API"), QStringLiteral("outlined/cloud_sync")},
+        { QStringLiteral("Vireveve"), QStringLiteral("Vireveve DB"), QStringLiteral("outlined/storage") },
+        { QStringLiteral("Historico"), QStringLiteral("Tallyra DB"), QStringLiteral("outlined/dataset") },
+        { QStringLiteral("VarnoFiscal"), QStringLiteral("VarnoFiscal API"), QStringLiteral("outlined/cloud_sync") },
     };
     QList<ThemedIcon *> arrows;
     const auto addArrow = [&] {
-        auto *arrow = new ThemedIcon(QStringLiteral("outlined/arrow_downward"), 20,
-                                     [](const QWidget *w) { return orvella(w).textHint; }, map);
+        auto *arrow = new ThemedIcon(
+            QStringLiteral("outlined/arrow_downward"), 20, [](const QWidget *w) { return orvella(w).textHint; }, map);
         arrows.append(arrow);
         map->boxLayout()->addWidget(arrow, 0, Qt::AlignCenter);
     };
-    map->boxLayout()->addWidget(communicationNode(map, QStringLiteral("outlined/desktop_windows"),
-                                                  QStringLiteral("Monitor"), QStringLiteral("Tela e servico local"),
-                                                  QStringLiteral("success")),
-                                1);
+    map->boxLayout()->addWidget(
+        communicationNode(map, QStringLiteral("outlined/desktop_windows"), QStringLiteral("Monitor"),
+            QStringLiteral("Tela e servico local"), QStringLiteral("success")),
+        1);
     for (const Node &node : nodes) {
         addArrow();
         map->boxLayout()->addWidget(communicationNode(map, node.icon, node.title, lastSystemDetail(events, node.system),
-                                                      lastSystemStatus(events, node.system)),
-                                    1);
+                                        lastSystemStatus(events, node.system)),
+            1);
     }
     map->setOnSwitch([arrows](bool row) {
         for (ThemedIcon *arrow : arrows)
@@ -241,7 +243,7 @@ QWidget *detailBox(QWidget *parent, const QString &status, const QString &detail
 QWidget *timelineRow(QWidget *parent, const CommunicationEvent &event)
 {
     auto *box = new TintedBox([](const QWidget *w) { return orvella(w).surface; },
-                              [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+        [](const QWidget *w) { return orvella(w).border; }, 8, parent);
     box->setObjectName(QStringLiteral("communicationTimelineRow"));
     const ColorOf color = nodeColor(event.status);
     const Theme &theme = themeOf(parent);
@@ -249,8 +251,8 @@ QWidget *timelineRow(QWidget *parent, const CommunicationEvent &event)
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(new IconCircle(QStringLiteral("outlined/") + communicationIconName(event.system), color, box), 0,
-                   Qt::AlignTop);
+    row->addWidget(
+        new IconCircle(QStringLiteral("outlined/") + communicationIconName(event.system), color, box), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     auto *titleRow = new QHBoxLayout;
@@ -263,11 +265,11 @@ QWidget *timelineRow(QWidget *parent, const CommunicationEvent &event)
     titleRow->addWidget(chip, 0, Qt::AlignTop);
     column->addLayout(titleRow);
     column->addWidget(viewLabel(box,
-                                event.direction + QStringLiteral(" - ") + event.system + QStringLiteral(" - ")
-                                    + formatDateTimeShort(event.occurredAt),
-                                theme.text.bodySmall, colors.textHint));
+        event.direction + QStringLiteral(" - ") + event.system + QStringLiteral(" - ")
+            + formatDateTimeShort(event.occurredAt),
+        theme.text.bodySmall, colors.textHint));
     const QString branch = !event.branchName.isEmpty() ? event.branchName
-                           : !event.branchId.isEmpty() ? QStringLiteral("Filial ") + event.branchId
+        : !event.branchId.isEmpty()                    ? QStringLiteral("Filial ") + event.branchId
                                                        : QString();
     if (!branch.isEmpty()) {
         QLabel *branchLabel = viewLabel(box, branch, theme.text.bodySmall.withWeight(700), colors.text);
@@ -290,7 +292,7 @@ QWidget *timelineRow(QWidget *parent, const CommunicationEvent &event)
 QWidget *auditRow(QWidget *parent, const AuditLogEntry &entry)
 {
     auto *box = new TintedBox([](const QWidget *w) { return orvella(w).surface; },
-                              [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+        [](const QWidget *w) { return orvella(w).border; }, 8, parent);
     box->setObjectName(QStringLiteral("auditLogRow"));
     const Theme &theme = themeOf(parent);
     const AppOrvellaColors &colors = orvella(parent);
@@ -309,7 +311,7 @@ QWidget *auditRow(QWidget *parent, const AuditLogEntry &entry)
 // A card holding rows, a progress bar while the first load runs, or the
 // empty row.
 QWidget *listCard(QWidget *parent, const QString &objectName, bool loadingEmpty, bool empty, const QString &emptyText,
-                  const QString &emptyIcon, const std::function<void(QWidget *, QVBoxLayout *)> &fill)
+    const QString &emptyIcon, const std::function<void(QWidget *, QVBoxLayout *)> &fill)
 {
     TintedBox *card = TintedBox::card(parent);
     card->setObjectName(objectName);
@@ -330,10 +332,10 @@ QWidget *listCard(QWidget *parent, const QString &objectName, bool loadingEmpty,
 
 } // namespace
 
-EventsView::EventsView(QList<BranchConfig> branches, StartActivity onStartActivity, FinishActivity onFinishActivity,
-                       QWidget *parent)
-    : QWidget(parent),
-      state_(new EventsViewState(std::move(branches), std::move(onStartActivity), std::move(onFinishActivity), this))
+EventsView::EventsView(
+    QList<BranchConfig> branches, StartActivity onStartActivity, FinishActivity onFinishActivity, QWidget *parent)
+    : QWidget(parent)
+    , state_(new EventsViewState(std::move(branches), std::move(onStartActivity), std::move(onFinishActivity), this))
 {
     setObjectName(QStringLiteral("eventsView"));
     auto *layout = new QVBoxLayout(this);
@@ -350,8 +352,7 @@ EventsView::EventsView(QList<BranchConfig> branches, StartActivity onStartActivi
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setContentsMargins(24, 20, 24, 24);
     contentLayout_->setSpacing(14);
-    contentLayout_->addWidget(sectionHeader(
-        content_, QStringLiteral("Estado das verificacoes"),
+    contentLayout_->addWidget(sectionHeader(content_, QStringLiteral("Estado das verificacoes"),
         QStringLiteral("O ultimo resultado de cada comunicacao entre o monitor, o Vireveve e a VarnoFiscal.")));
     toolbar_ = buildToolbar(content_);
     contentLayout_->addWidget(toolbar_);
@@ -375,7 +376,10 @@ EventsView::EventsView(QList<BranchConfig> branches, StartActivity onStartActivi
 
 EventsView::~EventsView() = default;
 
-void EventsView::setBranches(const QList<BranchConfig> &branches) { state_->setBranches(branches); }
+void EventsView::setBranches(const QList<BranchConfig> &branches)
+{
+    state_->setBranches(branches);
+}
 
 QWidget *EventsView::buildToolbar(QWidget *parent)
 {
@@ -391,7 +395,8 @@ QWidget *EventsView::buildToolbar(QWidget *parent)
         return branch ? branchDisplayName(*branch) : id;
     };
     fields.iconBuilder = [](const QString &id) {
-        return id == QLatin1String("all") ? QStringLiteral("outlined/apartment") : QStringLiteral("outlined/storefront");
+        return id == QLatin1String("all") ? QStringLiteral("outlined/apartment")
+                                          : QStringLiteral("outlined/storefront");
     };
     fields.onChanged = [this](const QString &id) { (void)state_->selectBranch(id); };
     branchDropdown_ = new ODropdown<QString>(std::move(fields), toolbar);
@@ -399,16 +404,17 @@ QWidget *EventsView::buildToolbar(QWidget *parent)
     branchDropdown_->setFixedWidth(360);
     flow->addWidget(branchDropdown_);
 
-    refreshButton_ = new OButton(QStringLiteral("Atualizar"), [this] { (void)state_->loadEventsData(); },
-                                 QStringLiteral("filled/refresh"), OButtonVariant::filled, std::nullopt, false,
-                                 toolbar);
+    refreshButton_ = new OButton(
+        QStringLiteral("Atualizar"), [this] { (void)state_->loadEventsData(); }, QStringLiteral("filled/refresh"),
+        OButtonVariant::filled, std::nullopt, false, toolbar);
     refreshButton_->setObjectName(QStringLiteral("eventsRefresh"));
-    returnsButton_ = OButton::outlined(QStringLiteral("outlined/cloud_download"), QStringLiteral("Buscar respostas"),
-                                       [this] { (void)state_->checkVarnoFiscalReturns(); }, std::nullopt, false,
-                                       toolbar);
+    returnsButton_ = OButton::outlined(
+        QStringLiteral("outlined/cloud_download"), QStringLiteral("Buscar respostas"),
+        [this] { (void)state_->checkVarnoFiscalReturns(); }, std::nullopt, false, toolbar);
     returnsButton_->setObjectName(QStringLiteral("eventsCheckReturns"));
-    clearButton_ = OButton::outlined(QStringLiteral("outlined/cleaning_services"), QStringLiteral("Limpar status"),
-                                     [this] { (void)state_->clearCommunications(); }, std::nullopt, false, toolbar);
+    clearButton_ = OButton::outlined(
+        QStringLiteral("outlined/cleaning_services"), QStringLiteral("Limpar status"),
+        [this] { (void)state_->clearCommunications(); }, std::nullopt, false, toolbar);
     clearButton_->setObjectName(QStringLiteral("eventsClear"));
     flow->addWidget(refreshButton_);
     flow->addWidget(returnsButton_);
@@ -418,7 +424,7 @@ QWidget *EventsView::buildToolbar(QWidget *parent)
 
 void EventsView::syncToolbar()
 {
-    std::vector<QString> items{QStringLiteral("all")};
+    std::vector<QString> items { QStringLiteral("all") };
     for (const BranchConfig &branch : state_->branches())
         items.push_back(branch.id);
     branchDropdown_->setItems(std::move(items));
@@ -427,8 +433,8 @@ void EventsView::syncToolbar()
     refreshButton_->setLoading(state_->loading());
     refreshButton_->setLabel(state_->loading() ? QStringLiteral("Atualizando") : QStringLiteral("Atualizar"));
     returnsButton_->setLoading(state_->checkingReturns());
-    returnsButton_->setLabel(state_->checkingReturns() ? QStringLiteral("Buscando")
-                                                       : QStringLiteral("Buscar respostas"));
+    returnsButton_->setLabel(
+        state_->checkingReturns() ? QStringLiteral("Buscando") : QStringLiteral("Buscar respostas"));
     clearButton_->setLoading(state_->clearing());
     clearButton_->setLabel(state_->clearing() ? QStringLiteral("Limpando") : QStringLiteral("Limpar status"));
 }
@@ -467,29 +473,28 @@ void EventsView::rebuildCards()
     const bool loading = state_->loading();
     column->addWidget(communicationOverview(cards_, events, loading));
     column->addWidget(listCard(cards_, QStringLiteral("communicationTimeline"), loading && events.isEmpty(),
-                               events.isEmpty(),
-                               QStringLiteral("Ainda nao existe um estado de comunicacao registrado."),
-                               QStringLiteral("outlined/timeline"), [&events](QWidget *card, QVBoxLayout *rows) {
-                                   for (qsizetype i = 0; i < events.size() && i < timelineRows; ++i)
-                                       rows->addWidget(timelineRow(card, events[i]));
-                               }));
+        events.isEmpty(), QStringLiteral("Ainda nao existe um estado de comunicacao registrado."),
+        QStringLiteral("outlined/timeline"), [&events](QWidget *card, QVBoxLayout *rows) {
+            for (qsizetype i = 0; i < events.size() && i < timelineRows; ++i)
+                rows->addWidget(timelineRow(card, events[i]));
+        }));
     column->addWidget(sectionHeader(cards_, QStringLiteral("Historico de alteracoes"),
-                                    QStringLiteral("Historico com data, hora, filial, produto e antes/depois do que "
-                                                   "mudou.")));
+        QStringLiteral("Historico com data, hora, filial, produto e antes/depois do que "
+                       "mudou.")));
     const auto &entries = state_->auditLogs();
     column->addWidget(listCard(cards_, QStringLiteral("auditLog"), loading && entries.isEmpty(), entries.isEmpty(),
-                               QStringLiteral("Nenhuma alteracao registrada ainda. O historico sera preenchido quando "
-                                              "algo for alterado."),
-                               QStringLiteral("outlined/history"), [&entries](QWidget *card, QVBoxLayout *rows) {
-                                   for (const AuditLogEntry &entry : entries)
-                                       rows->addWidget(auditRow(card, entry));
-                               }));
+        QStringLiteral("Nenhuma alteracao registrada ainda. O historico sera preenchido quando "
+                       "algo for alterado."),
+        QStringLiteral("outlined/history"), [&entries](QWidget *card, QVBoxLayout *rows) {
+            for (const AuditLogEntry &entry : entries)
+                rows->addWidget(auditRow(card, entry));
+        }));
     contentLayout_->insertWidget(contentLayout_->count() - 1, cards_);
     QTimer::singleShot(0, scroll_, [bar = scroll_->verticalScrollBar(), scrolled] { bar->setValue(scrolled); });
 }
 
 QWidget *buildEventsView(const QList<BranchConfig> &branches, StartActivity onStartActivity,
-                         FinishActivity onFinishActivity, QWidget *parent)
+    FinishActivity onFinishActivity, QWidget *parent)
 {
     return new EventsView(branches, std::move(onStartActivity), std::move(onFinishActivity), parent);
 }

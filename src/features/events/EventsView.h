@@ -11,8 +11,7 @@ namespace varno {
 
 class EventsViewState;
 class OButton;
-template <typename T>
-class ODropdown;
+template <typename T> class ODropdown;
 
 // The event log: the toolbar (branch filter, refresh, return check, clearing),
 // the communication map, the timeline and the audit log. Its state object
@@ -21,7 +20,7 @@ class EventsView final : public QWidget, public BranchListConsumer {
     Q_OBJECT
 public:
     EventsView(QList<BranchConfig> branches, StartActivity onStartActivity, FinishActivity onFinishActivity,
-               QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~EventsView() override;
 
     void setBranches(const QList<BranchConfig> &branches) override;
