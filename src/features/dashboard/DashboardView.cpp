@@ -5,6 +5,7 @@
 #include "features/dashboard/StateColor.h"
 #include "features/dashboard/TintedBox.h"
 #include "features/dashboard/ViewLabels.h"
+#include "features/dashboard/ViewRebuild.h"
 #include "helpers/Texts.h"
 #include "layout/ElidedLabel.h"
 #include "layout/FlowLayout.h"
@@ -59,8 +60,7 @@ private:
 
 QWidget *metric(QWidget *parent, const QString &label, const QString &value, const QString &detail)
 {
-    auto *box = new TintedBox([](const QWidget *w) { return orvella(w).surfaceMuted; },
-        [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+    auto *box = TintedBox::muted(parent);
     box->setObjectName(QStringLiteral("dashboardMetric"));
     const Theme &theme = themeOf(parent);
     const AppOrvellaColors &colors = orvella(parent);
@@ -183,8 +183,7 @@ QWidget *stateBadge(QWidget *parent, HealthState state, const QString &label)
 
 QWidget *tinyInfoChip(QWidget *parent, const QString &icon, const QString &label)
 {
-    auto *box = new TintedBox([](const QWidget *w) { return orvella(w).surfaceMuted; },
-        [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+    auto *box = TintedBox::muted(parent);
     box->setObjectName(QStringLiteral("tinyInfoChip"));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 4, 8, 4);
@@ -274,14 +273,8 @@ DashboardView::DashboardView(
     , lock_(std::move(lock))
 {
     setObjectName(QStringLiteral("dashboardView"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    layout->addWidget(scroll_);
+    scroll_ = makeViewScrollArea(this);
+    new ViewRebuild(this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -294,24 +287,6 @@ void DashboardView::setDashboardData(const QList<BranchConfig> &branches, const 
     diagnostics_ = diagnostics;
     lock_ = lockStatus;
     rebuild();
-}
-
-bool DashboardView::event(QEvent *event)
-{
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange)
-        scheduleRebuild();
-    return QWidget::event(event);
-}
-
-void DashboardView::scheduleRebuild()
-{
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
 }
 
 void DashboardView::rebuild()

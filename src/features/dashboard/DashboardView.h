@@ -23,18 +23,13 @@ public:
     void setDashboardData(const QList<BranchConfig> &branches, const QList<BranchDiagnostic> &diagnostics,
         const VarnoFiscalLockStatus &lockStatus) override;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
-    void scheduleRebuild();
     void rebuild();
 
     QList<BranchConfig> branches_;
     QList<BranchDiagnostic> diagnostics_;
     VarnoFiscalLockStatus lock_;
     QScrollArea *scroll_;
-    bool rebuildPending_ = false;
 };
 
 } // namespace varno

@@ -24,6 +24,18 @@ TintedBox *TintedBox::card(QWidget *parent)
     return box;
 }
 
+TintedBox *TintedBox::surface(QWidget *parent)
+{
+    return new TintedBox([](const QWidget *w) { return orvella(w).surface; },
+                         [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+}
+
+TintedBox *TintedBox::muted(QWidget *parent)
+{
+    return new TintedBox([](const QWidget *w) { return orvella(w).surfaceMuted; },
+                         [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+}
+
 TintedBox *TintedBox::tone(ColorOf tone, double fillOpacity, double borderOpacity, QWidget *parent)
 {
     return new TintedBox([tone, fillOpacity](const QWidget *w) { return withOpacity(tone(w), fillOpacity); },

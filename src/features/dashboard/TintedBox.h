@@ -18,6 +18,9 @@ public:
 
     // A box drawn as the theme's card (card colour, border, the card radius).
     static TintedBox *card(QWidget *parent);
+    // The plain boxes: the surface or the muted surface, in the border colour.
+    static TintedBox *surface(QWidget *parent);
+    static TintedBox *muted(QWidget *parent);
     // A box of one tone: the tone at fillOpacity, outlined at borderOpacity.
     static TintedBox *tone(ColorOf tone, double fillOpacity, double borderOpacity, QWidget *parent);
 

@@ -4,6 +4,7 @@
 #include "features/dashboard/ResponsiveRow.h"
 #include "features/dashboard/TintedBox.h"
 #include "features/dashboard/ViewLabels.h"
+#include "features/dashboard/ViewRebuild.h"
 #include "features/events/EventsTexts.h"
 #include "features/events/EventsViewState.h"
 #include "helpers/BranchLookups.h"
@@ -93,8 +94,7 @@ QWidget *communicationNode(QWidget *parent, const QString &icon, const QString &
 {
     const ColorOf color = nodeColor(status.value_or(QString()));
     TintedBox *box = status ? TintedBox::tone(color, 0.06, 0.28, parent)
-                            : new TintedBox([](const QWidget *w) { return orvella(w).surfaceMuted; },
-                                [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+                            : TintedBox::muted(parent);
     box->setObjectName(QStringLiteral("communicationNode"));
     box->setMinimumHeight(88);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -242,8 +242,7 @@ QWidget *detailBox(QWidget *parent, const QString &status, const QString &detail
 
 QWidget *timelineRow(QWidget *parent, const CommunicationEvent &event)
 {
-    auto *box = new TintedBox([](const QWidget *w) { return orvella(w).surface; },
-        [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+    auto *box = TintedBox::surface(parent);
     box->setObjectName(QStringLiteral("communicationTimelineRow"));
     const ColorOf color = nodeColor(event.status);
     const Theme &theme = themeOf(parent);
@@ -291,8 +290,7 @@ QWidget *timelineRow(QWidget *parent, const CommunicationEvent &event)
 
 QWidget *auditRow(QWidget *parent, const AuditLogEntry &entry)
 {
-    auto *box = new TintedBox([](const QWidget *w) { return orvella(w).surface; },
-        [](const QWidget *w) { return orvella(w).border; }, 8, parent);
+    auto *box = TintedBox::surface(parent);
     box->setObjectName(QStringLiteral("auditLogRow"));
     const Theme &theme = themeOf(parent);
     const AppOrvellaColors &colors = orvella(parent);
@@ -338,14 +336,8 @@ EventsView::EventsView(
     , state_(new EventsViewState(std::move(branches), std::move(onStartActivity), std::move(onFinishActivity), this))
 {
     setObjectName(QStringLiteral("eventsView"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    layout->addWidget(scroll_);
+    scroll_ = makeViewScrollArea(this);
+    rebuild_ = new ViewRebuild(this, [this] { rebuildCards(); });
 
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("eventsContent"));
@@ -362,7 +354,7 @@ EventsView::EventsView(
 
     connect(state_, &EventsViewState::changed, this, [this] {
         syncToolbar();
-        scheduleRebuild();
+        rebuild_->request();
     });
     connect(state_, &EventsViewState::toastRequested, this, [this](MonitorToast kind, const QString &message) {
         if (kind == MonitorToast::success)
@@ -437,24 +429,6 @@ void EventsView::syncToolbar()
         state_->checkingReturns() ? QStringLiteral("Buscando") : QStringLiteral("Buscar respostas"));
     clearButton_->setLoading(state_->clearing());
     clearButton_->setLabel(state_->clearing() ? QStringLiteral("Limpando") : QStringLiteral("Limpar status"));
-}
-
-bool EventsView::event(QEvent *event)
-{
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange)
-        scheduleRebuild();
-    return QWidget::event(event);
-}
-
-void EventsView::scheduleRebuild()
-{
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuildCards();
-    });
 }
 
 void EventsView::rebuildCards()

@@ -11,6 +11,7 @@ namespace varno {
 
 class EventsViewState;
 class OButton;
+class ViewRebuild;
 template <typename T> class ODropdown;
 
 // The event log: the toolbar (branch filter, refresh, return check, clearing),
@@ -29,13 +30,9 @@ public:
     // How many rows the timeline shows at most.
     static constexpr int timelineRows = 12;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     QWidget *buildToolbar(QWidget *parent);
     void syncToolbar();
-    void scheduleRebuild();
     void rebuildCards();
 
     EventsViewState *state_;
@@ -48,7 +45,7 @@ private:
     OButton *refreshButton_ = nullptr;
     OButton *returnsButton_ = nullptr;
     OButton *clearButton_ = nullptr;
-    bool rebuildPending_ = false;
+    ViewRebuild *rebuild_ = nullptr;
 };
 
 } // namespace varno
