@@ -14,6 +14,13 @@ namespace {
 const QString sidebarCollapsedKey = QStringLiteral("sidebar_collapsed");
 const QString settingsDismissedKey = QStringLiteral("settings_dismissed");
 
+QCoro::Task<> refreshThrough(QPointer<IntegrationMonitorState> self)
+{
+    if (!self)
+        co_return;
+    co_await self->onRefreshMonitorData();
+}
+
 } // namespace
 
 QTimer *IntegrationMonitorState::makeTimer(bool singleShot)
@@ -108,11 +115,9 @@ MonitorCallbacks IntegrationMonitorState::callbacks()
 {
     QPointer<IntegrationMonitorState> self(this);
     MonitorCallbacks result;
-    result.onRefreshMonitorData = [self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        co_await self->onRefreshMonitorData();
-    };
+    // Not a coroutine lambda: its captures would die with the callback while
+    // the refresh is still under way.
+    result.onRefreshMonitorData = [self] { return refreshThrough(self); };
     result.onStartActivity = [self](const QString &title, const QString &message, std::optional<QString> key,
                                     std::optional<QDateTime> startedAt) {
         if (self)

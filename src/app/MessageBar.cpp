@@ -1,6 +1,8 @@
 #include "app/MessageBar.h"
 
 #include "helpers/Clock.h"
+#include "orvella_gallery/theme/Theme.h"
+#include "theme/AppOrvellaColors.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -22,8 +24,19 @@ MessageBar::MessageBar(QWidget *window)
     setMargin(14);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_StyledBackground, true);
-    // Plain colours until the application theme styles the bar.
-    setStyleSheet(QStringLiteral("QLabel#messageBar { background: #323232; color: #ffffff; border-radius: 12px; }"));
+    // The theme's snack-bar colours; plain ones under a theme without them.
+    const Theme &theme = themeOf(window);
+    const QColor background = theme.snackBar ? theme.snackBar->background : QColor(0x32, 0x32, 0x32);
+    const QColor text = theme.snackBar ? theme.snackBar->text : QColor(Qt::white);
+    const qreal radius = theme.snackBar ? theme.snackBar->radius : 12;
+    // A hairline stands in for the raised bar's shadow, which a label cannot cast.
+    QString border;
+    if (const AppOrvellaColors *colors = theme.extension<AppOrvellaColors>())
+        border = QStringLiteral(" border: 1px solid %1;").arg(colors->border.name());
+    setStyleSheet(QStringLiteral("QLabel#messageBar { background: %1; color: %2; border-radius: %3px;%4 }")
+                      .arg(background.name(), text.name())
+                      .arg(radius)
+                      .arg(border));
     window->installEventFilter(this);
 }
 

@@ -1,6 +1,7 @@
 #include "app/StartupApp.h"
 
 #include "api/LocalControlHttpClient.h"
+#include "app/ApplicationThemeMode.h"
 #include "app/StartupSurface.h"
 #include "app/VarnoFiscalApp.h"
 #include "helpers/Async.h"
@@ -105,6 +106,7 @@ void StartupApp::showApplicationView()
 void StartupApp::configureToolkit()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    installApplicationThemeMode();
 }
 
 StartupApp *StartupApp::openWindow(QSize size)

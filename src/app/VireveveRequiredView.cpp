@@ -6,10 +6,8 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ViewText.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -46,6 +44,17 @@ private:
 };
 
 QColor primaryOf(const QWidget *widget) { return themeOf(widget).scheme.primary; }
+
+ThemedText *text(const QString &content, ThemedText::StyleOf style, ThemedText::ColorOf color, QWidget *parent,
+                 const QString &objectName)
+{
+    auto *result = new ThemedText(content, std::move(style), std::move(color), 0, parent);
+    result->setObjectName(objectName);
+    return result;
+}
+
+TextStyle bodyMedium(const QWidget *w) { return themeOf(w).text.bodyMedium; }
+QColor textColor(const QWidget *w) { return orvella(w).text; }
 
 } // namespace
 
@@ -98,13 +107,13 @@ VireveveRequiredView::VireveveRequiredView(std::function<void()> onOpenSettings,
     heading->addWidget(iconBox, 0, Qt::AlignTop);
     auto *headingTexts = new QVBoxLayout;
     headingTexts->setSpacing(6);
-    title_ = makeViewLabel(card, QStringLiteral("setupTitle"));
-    title_->setText(QStringLiteral("Bem-vindo! Vamos comecar?"));
-    subtitle_ = makeViewLabel(card, QStringLiteral("setupSubtitle"));
-    subtitle_->setText(
-        QStringLiteral("Preencha os dados que faltam para o monitor conversar com o Vireveve e com a VarnoFiscal."));
-    headingTexts->addWidget(title_);
-    headingTexts->addWidget(subtitle_);
+    headingTexts->addWidget(text(
+        QStringLiteral("Bem-vindo! Vamos comecar?"),
+        [](const QWidget *w) { return themeOf(w).text.headlineSmall.withWeight(900); }, textColor, card,
+        QStringLiteral("setupTitle")));
+    headingTexts->addWidget(
+        text(QStringLiteral("Preencha os dados que faltam para o monitor conversar com o Vireveve e com a VarnoFiscal."),
+             bodyMedium, [](const QWidget *w) { return orvella(w).textSoft; }, card, QStringLiteral("setupSubtitle")));
     heading->addLayout(headingTexts, 1);
     layout->addLayout(heading);
 
@@ -120,14 +129,14 @@ VireveveRequiredView::VireveveRequiredView(std::function<void()> onOpenSettings,
         [](const QWidget *w) { return withOpacity(orvella(w).info, 0.24); }, card);
     auto *statusLayout = new QVBoxLayout(statusBox);
     statusLayout->setContentsMargins(14, 12, 14, 12);
-    status_ = makeViewLabel(statusBox, QStringLiteral("setupStatus"));
+    status_ = text(QString(), bodyMedium, textColor, statusBox, QStringLiteral("setupStatus"));
     statusLayout->addWidget(status_);
     layout->addWidget(statusBox);
 
     // 4. What is missing.
-    pendingHeading_ = makeViewLabel(card, QStringLiteral("setupPendingHeading"));
-    pendingHeading_->setText(QStringLiteral("Dados pendentes"));
-    layout->addWidget(pendingHeading_);
+    layout->addWidget(text(
+        QStringLiteral("Dados pendentes"), [](const QWidget *w) { return themeOf(w).text.titleSmall.withWeight(800); },
+        textColor, card, QStringLiteral("setupPendingHeading")));
     itemsLayout_ = new QVBoxLayout;
     itemsLayout_->setSpacing(10);
     layout->addLayout(itemsLayout_);
@@ -139,27 +148,6 @@ VireveveRequiredView::VireveveRequiredView(std::function<void()> onOpenSettings,
     open->setObjectName(QStringLiteral("setupOpenSettings"));
     layout->addSpacing(4);
     layout->addWidget(open, 0, Qt::AlignLeft);
-
-    applyLook();
-}
-
-bool VireveveRequiredView::event(QEvent *event)
-{
-    if (themeMayHaveChanged(event))
-        applyLook();
-    return QWidget::event(event);
-}
-
-void VireveveRequiredView::applyLook()
-{
-    const Theme &theme = themeOf(this);
-    const AppOrvellaColors &colors = orvella(this);
-    styleLabel(title_, theme.text.headlineSmall.withWeight(900), colors.text);
-    styleLabel(subtitle_, theme.text.bodyMedium, colors.textSoft);
-    styleLabel(status_, theme.text.bodyMedium, colors.text);
-    styleLabel(pendingHeading_, theme.text.titleSmall.withWeight(800), colors.text);
-    for (QLabel *label : std::as_const(itemLabels_))
-        styleLabel(label, theme.text.bodyMedium, colors.text);
 }
 
 void VireveveRequiredView::setState(bool busy, const QString &statusMessage, const QStringList &missingItems)
@@ -170,7 +158,6 @@ void VireveveRequiredView::setState(bool busy, const QString &statusMessage, con
         return;
     itemsBuilt_ = true;
     missingItems_ = missingItems;
-    itemLabels_.clear();
     while (QLayoutItem *item = itemsLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -182,10 +169,7 @@ void VireveveRequiredView::setState(bool busy, const QString &statusMessage, con
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(10);
         rowLayout->addWidget(new ThemedIcon(icon, 20, std::move(color), row), 0, Qt::AlignTop);
-        QLabel *label = makeViewLabel(row, QStringLiteral("setupItemText"));
-        label->setText(text);
-        itemLabels_.append(label);
-        rowLayout->addWidget(label, 1);
+        rowLayout->addWidget(varno::text(text, bodyMedium, textColor, row, QStringLiteral("setupItemText")), 1);
         itemsLayout_->addWidget(row);
     };
     if (missingItems.isEmpty())
@@ -193,7 +177,6 @@ void VireveveRequiredView::setState(bool busy, const QString &statusMessage, con
                 [](const QWidget *w) { return orvella(w).success; });
     for (const QString &item : missingItems)
         addLine(item, QStringLiteral("radio_button_unchecked"), [](const QWidget *w) { return orvella(w).warning; });
-    applyLook();
 }
 
 } // namespace varno

@@ -5,12 +5,12 @@
 
 #include <functional>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace varno {
 
 class LinearProgressBar;
+class ThemedText;
 
 // The setup checklist that takes the place of the screens while the ERP login
 // or the service keys are missing: what is still to fill in, the status line
@@ -23,19 +23,10 @@ public:
     void setState(bool busy, const QString &statusMessage, const QStringList &missingItems);
     const QStringList &missingItems() const { return missingItems_; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
-    void applyLook();
-
-    QLabel *title_;
-    QLabel *subtitle_;
-    QLabel *pendingHeading_;
     LinearProgressBar *progress_;
-    QLabel *status_;
+    ThemedText *status_;
     QVBoxLayout *itemsLayout_;
-    QList<QLabel *> itemLabels_;
     QStringList missingItems_;
     bool itemsBuilt_ = false;
 };

@@ -4,7 +4,10 @@ namespace varno {
 
 namespace {
 
-QColor argb(QRgb value) { return QColor::fromRgba(value); }
+QColor argb(QRgb value)
+{
+    return QColor::fromRgba(value);
+}
 
 QPointF alignedPoint(const QRectF &rect, Qt::Alignment alignment)
 {
@@ -18,7 +21,7 @@ QPointF alignedPoint(const QRectF &rect, Qt::Alignment alignment)
         y = rect.top();
     else if (alignment & Qt::AlignBottom)
         y = rect.bottom();
-    return {x, y};
+    return { x, y };
 }
 
 } // namespace
@@ -34,7 +37,7 @@ QLinearGradient ColorGradient::forRect(const QRectF &rect) const
 
 AppOrvellaColors AppOrvellaColors::light()
 {
-    return AppOrvellaColors{
+    return AppOrvellaColors {
         .background = argb(0xFFF2F8F5),
         .surface = argb(0xFFFCFFFD),
         .panel = argb(0xFFFFFFFF),
@@ -53,10 +56,10 @@ AppOrvellaColors AppOrvellaColors::light()
         .info = argb(0xFF0B7285),
         .disabledFill = argb(0xFFDDEBE6),
         .textMuted = argb(0xFF748983),
-        .topBarGradient = ColorGradient{argb(0xFFFCFFFD), argb(0xFFE7F4EF), Qt::AlignLeft | Qt::AlignVCenter,
-                                        Qt::AlignRight | Qt::AlignVCenter},
-        .sidebarGradient = ColorGradient{argb(0xFF0A5C52), argb(0xFF0C7281), Qt::AlignTop | Qt::AlignHCenter,
-                                         Qt::AlignBottom | Qt::AlignHCenter},
+        .topBarGradient = ColorGradient { argb(0xFFFCFFFD), argb(0xFFE7F4EF), Qt::AlignLeft | Qt::AlignVCenter,
+            Qt::AlignRight | Qt::AlignVCenter },
+        .sidebarGradient = ColorGradient { argb(0xFF0A5C52), argb(0xFF0C7281), Qt::AlignTop | Qt::AlignHCenter,
+            Qt::AlignBottom | Qt::AlignHCenter },
         .appBarForeground = argb(0xFF10211D),
         .textOnDark = argb(0xFFFFFFFF),
         .sidebarText = argb(0xFFD7F0EA),
@@ -67,7 +70,7 @@ AppOrvellaColors AppOrvellaColors::light()
 
 AppOrvellaColors AppOrvellaColors::dark()
 {
-    return AppOrvellaColors{
+    return AppOrvellaColors {
         .background = argb(0xFF0B0E14),
         .surface = argb(0xFF11141D),
         .panel = argb(0xFF161B26),
@@ -86,10 +89,10 @@ AppOrvellaColors AppOrvellaColors::dark()
         .info = argb(0xFF38BDF8),
         .disabledFill = argb(0xFF1A1F2B),
         .textMuted = argb(0xFF64748B),
-        .topBarGradient = ColorGradient{argb(0xFF11141D), argb(0xFF0B0E14), Qt::AlignTop | Qt::AlignHCenter,
-                                        Qt::AlignBottom | Qt::AlignHCenter},
-        .sidebarGradient = ColorGradient{argb(0xFF0B0E14), argb(0xFF0E1118), Qt::AlignTop | Qt::AlignHCenter,
-                                         Qt::AlignBottom | Qt::AlignHCenter},
+        .topBarGradient = ColorGradient { argb(0xFF11141D), argb(0xFF0B0E14), Qt::AlignTop | Qt::AlignHCenter,
+            Qt::AlignBottom | Qt::AlignHCenter },
+        .sidebarGradient = ColorGradient { argb(0xFF0B0E14), argb(0xFF0E1118), Qt::AlignTop | Qt::AlignHCenter,
+            Qt::AlignBottom | Qt::AlignHCenter },
         .appBarForeground = argb(0xFFFFFFFF),
         .textOnDark = argb(0xFFFFFFFF),
         .sidebarText = argb(0xFFE2E8F0),

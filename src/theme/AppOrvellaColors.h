@@ -59,6 +59,9 @@ struct AppOrvellaColors {
 };
 
 // The brand colour, the same in both sets; views use it as a constant.
-inline QColor brandColor() { return QColor::fromRgba(0xFF0F7C66); }
+inline QColor brandColor()
+{
+    return QColor::fromRgba(0xFF0F7C66);
+}
 
 } // namespace varno

@@ -14,8 +14,8 @@ const QColor white = QColor::fromRgba(0xFFFFFFFF);
 
 QStringList interfaceFontFamilies()
 {
-    return {QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"),
-            QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("sans-serif")};
+    return { QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("sans-serif") };
 }
 
 Theme AppOrvellaTheme::build(const AppOrvellaColors &colors, Brightness brightness, const Theme &base)
@@ -54,14 +54,15 @@ Theme AppOrvellaTheme::build(const AppOrvellaColors &colors, Brightness brightne
     theme.setExtension(colors);
 
     theme.iconColor = colors.text;
-    theme.appBar = AppBarStyle{.background = colors.surface, .foreground = colors.appBarForeground,
-                               .elevation = 0, .centerTitle = true};
-    theme.card = CardStyle{.color = colors.card,
-                           .shadowColor = colors.shadow,
-                           .surfaceTint = colors.panel,
-                           .elevation = dark ? 1.0 : 2.0,
-                           .radius = 12,
-                           .side = BorderSide{colors.border, 1}};
+    theme.appBar = AppBarStyle {
+        .background = colors.surface, .foreground = colors.appBarForeground, .elevation = 0, .centerTitle = true
+    };
+    theme.card = CardStyle { .color = colors.card,
+        .shadowColor = colors.shadow,
+        .surfaceTint = colors.panel,
+        .elevation = dark ? 1.0 : 2.0,
+        .radius = 12,
+        .side = BorderSide { colors.border, 1 } };
 
     InputDecorationStyle &input = theme.input;
     input.labelColor = colors.textSoft;
@@ -71,9 +72,9 @@ Theme AppOrvellaTheme::build(const AppOrvellaColors &colors, Brightness brightne
     input.collapsed = false;
     input.filled = true;
     input.fillColor = colors.surfaceMuted;
-    input.border = OutlineBorder{.radius = 12, .side = BorderSide{colors.border, 1}};
+    input.border = OutlineBorder { .radius = 12, .side = BorderSide { colors.border, 1 } };
     input.enabledBorder = input.border;
-    input.focusedBorder = OutlineBorder{.radius = 12, .side = BorderSide{brand, 2}};
+    input.focusedBorder = OutlineBorder { .radius = 12, .side = BorderSide { brand, 2 } };
     input.alignLabelWithHint = false;
 
     ButtonStyle filled;
@@ -94,7 +95,7 @@ Theme AppOrvellaTheme::build(const AppOrvellaColors &colors, Brightness brightne
 
     ButtonStyle outlined;
     outlined.foreground = brand;
-    outlined.side = BorderSide{brand, 1};
+    outlined.side = BorderSide { brand, 1 };
     outlined.radius = 12;
     theme.outlinedButton = outlined;
 
@@ -102,19 +103,22 @@ Theme AppOrvellaTheme::build(const AppOrvellaColors &colors, Brightness brightne
     text.foreground = brand;
     theme.textButton = text;
 
-    theme.chip = ChipStyle{.background = colors.surface,
-                           .disabled = colors.disabledFill,
-                           .selected = brand,
-                           .label = colors.text,
-                           .selectedLabel = colors.onBrand,
-                           .radius = 12,
-                           .side = BorderSide{colors.border, 1}};
-    theme.divider = DividerStyle{.color = colors.border, .thickness = 1};
-    theme.navigationBar = NavigationBarStyle{.background = colors.surface, .indicator = colors.navIndicator,
-                                             .label = colors.text, .labelSize = 12};
-    theme.switchStyle = SwitchStyle{.thumbSelected = brand, .thumbUnselected = colors.textSoft,
-                                    .trackSelected = withOpacity(brand, 0.32), .trackUnselected = colors.border};
-    theme.snackBar = SnackBarStyle{.background = colors.panel, .text = colors.text, .radius = 12};
+    theme.chip = ChipStyle { .background = colors.surface,
+        .disabled = colors.disabledFill,
+        .selected = brand,
+        .label = colors.text,
+        .selectedLabel = colors.onBrand,
+        .radius = 12,
+        .side = BorderSide { colors.border, 1 } };
+    theme.divider = DividerStyle { .color = colors.border, .thickness = 1 };
+    theme.navigationBar = NavigationBarStyle {
+        .background = colors.surface, .indicator = colors.navIndicator, .label = colors.text, .labelSize = 12
+    };
+    theme.switchStyle = SwitchStyle { .thumbSelected = brand,
+        .thumbUnselected = colors.textSoft,
+        .trackSelected = withOpacity(brand, 0.32),
+        .trackUnselected = colors.border };
+    theme.snackBar = SnackBarStyle { .background = colors.panel, .text = colors.text, .radius = 12 };
     return theme;
 }
 

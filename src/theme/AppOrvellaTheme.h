@@ -18,7 +18,7 @@ public:
     static Theme build(const AppOrvellaColors &colors, Brightness brightness, const Theme &base);
 
     static Theme light(); // light set, brightness light, on OrvellaTheme::light()
-    static Theme dark();  // dark set, brightness dark, on OrvellaTheme::light()
+    static Theme dark(); // dark set, brightness dark, on OrvellaTheme::light()
     static Theme forBrightness(Brightness brightness);
 };
 

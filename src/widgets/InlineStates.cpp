@@ -15,20 +15,22 @@ namespace {
 
 constexpr int iconSize = 20;
 
-// The row shared by the empty and the information states: icon, then text
-// taking the remaining width, inside a rounded box.
-void buildRow(QWidget *owner, ThemedIcon *&icon, QLabel *&text, const QString &iconName, const QString &message,
-              ThemedIcon::ColorOf iconColor)
+TextStyle smallBody(const QWidget *widget) { return themeOf(widget).text.bodySmall; }
+
+// The row of the empty and the information states: the icon, then the text
+// taking the remaining width, inside a rounded box painted by the owner.
+ThemedText *buildRow(QWidget *owner, const QString &icon, const QString &text, ThemedIcon::ColorOf iconColor,
+                     ThemedText::ColorOf textColor)
 {
     owner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(owner);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    icon = new ThemedIcon(iconName, iconSize, std::move(iconColor), owner);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    text = makeViewLabel(owner, QStringLiteral("stateText"));
-    text->setText(message);
-    row->addWidget(text, 1);
+    row->addWidget(new ThemedIcon(icon, iconSize, std::move(iconColor), owner), 0, Qt::AlignTop);
+    auto *label = new ThemedText(text, smallBody, std::move(textColor), 0, owner);
+    label->setObjectName(QStringLiteral("stateText"));
+    row->addWidget(label, 1, Qt::AlignVCenter);
+    return label;
 }
 
 void paintBox(QWidget *widget, const QColor &fill, const QColor &border)
@@ -47,20 +49,12 @@ void paintBox(QWidget *widget, const QColor &fill, const QColor &border)
 
 InlineEmptyState::InlineEmptyState(const QString &icon, const QString &text, QWidget *parent) : QWidget(parent)
 {
-    buildRow(this, icon_, text_, icon, text, [](const QWidget *w) { return orvella(w).textHint; });
-    applyLook();
+    text_ = buildRow(
+        this, icon, text, [](const QWidget *w) { return orvella(w).textHint; },
+        [](const QWidget *w) { return orvella(w).textSoft; });
 }
 
 QString InlineEmptyState::text() const { return text_->text(); }
-
-void InlineEmptyState::applyLook() { styleLabel(text_, themeOf(this).text.bodySmall, orvella(this).textSoft); }
-
-bool InlineEmptyState::event(QEvent *event)
-{
-    if (themeMayHaveChanged(event))
-        applyLook();
-    return QWidget::event(event);
-}
 
 void InlineEmptyState::paintEvent(QPaintEvent *)
 {
@@ -70,24 +64,10 @@ void InlineEmptyState::paintEvent(QPaintEvent *)
 
 InlineInfoState::InlineInfoState(const QString &icon, const QString &text, QWidget *parent) : QWidget(parent)
 {
-    buildRow(this, icon_, text_, icon, text, [](const QWidget *) { return brandColor(); });
-    applyLook();
+    text_ = buildRow(this, icon, text, [](const QWidget *) { return brandColor(); }, nullptr);
 }
 
 QString InlineInfoState::text() const { return text_->text(); }
-
-void InlineInfoState::applyLook()
-{
-    const Theme &theme = themeOf(this);
-    styleLabel(text_, theme.text.bodySmall, styleColor(theme.text.bodySmall, theme));
-}
-
-bool InlineInfoState::event(QEvent *event)
-{
-    if (themeMayHaveChanged(event))
-        applyLook();
-    return QWidget::event(event);
-}
 
 void InlineInfoState::paintEvent(QPaintEvent *)
 {
@@ -102,25 +82,11 @@ InlineLoadingState::InlineLoadingState(const QString &text, QWidget *parent) : Q
     row->setSpacing(10);
     spinner_ = new CircularSpinner(this, 18, 2);
     row->addWidget(spinner_, 0, Qt::AlignVCenter);
-    text_ = makeViewLabel(this, QStringLiteral("stateText"));
-    text_->setText(text);
-    row->addWidget(text_, 1);
-    applyLook();
+    text_ = new ThemedText(text, [](const QWidget *w) { return themeOf(w).text.bodyMedium; }, nullptr, 0, this);
+    text_->setObjectName(QStringLiteral("stateText"));
+    row->addWidget(text_, 1, Qt::AlignVCenter);
 }
 
 QString InlineLoadingState::text() const { return text_->text(); }
-
-void InlineLoadingState::applyLook()
-{
-    const Theme &theme = themeOf(this);
-    styleLabel(text_, theme.text.bodyMedium, styleColor(theme.text.bodyMedium, theme));
-}
-
-bool InlineLoadingState::event(QEvent *event)
-{
-    if (themeMayHaveChanged(event))
-        applyLook();
-    return QWidget::event(event);
-}
 
 } // namespace varno

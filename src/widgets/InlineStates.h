@@ -2,15 +2,14 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace varno {
 
-class ThemedIcon;
 class CircularSpinner;
+class ThemedText;
 
-// The inline rows that stand in for content: nothing to show (muted box),
-// a hint (brand-tinted box) and a load under way (spinner and text).
+// The inline rows that stand in for content: nothing to show (a muted box),
+// a hint (a brand-tinted box) and a load under way (spinner and text).
+// Icons are Material icon names.
 class InlineEmptyState final : public QWidget {
     Q_OBJECT
 public:
@@ -18,13 +17,10 @@ public:
     QString text() const;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void applyLook();
-    ThemedIcon *icon_ = nullptr;
-    QLabel *text_ = nullptr;
+    ThemedText *text_ = nullptr;
 };
 
 class InlineInfoState final : public QWidget {
@@ -34,13 +30,10 @@ public:
     QString text() const;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void applyLook();
-    ThemedIcon *icon_ = nullptr;
-    QLabel *text_ = nullptr;
+    ThemedText *text_ = nullptr;
 };
 
 class InlineLoadingState final : public QWidget {
@@ -49,13 +42,9 @@ public:
     explicit InlineLoadingState(const QString &text, QWidget *parent = nullptr);
     QString text() const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
-    void applyLook();
     CircularSpinner *spinner_ = nullptr;
-    QLabel *text_ = nullptr;
+    ThemedText *text_ = nullptr;
 };
 
 } // namespace varno

@@ -51,10 +51,10 @@ public:
     void setItems(std::vector<T> items) { dropdown_->setItems(std::move(items)); }
     void setValue(std::optional<T> value) { dropdown_->setValue(std::move(value)); }
     void setOnChanged(std::function<void(const T &)> onChanged) { dropdown_->setOnChanged(std::move(onChanged)); }
-    void setEnabledFlag(bool enabled)
+    void setLogicalEnabled(bool enabled)
     {
-        label_->setEnabledFlag(enabled);
-        dropdown_->setEnabledFlag(enabled);
+        label_->setLogicalEnabled(enabled);
+        dropdown_->setLogicalEnabled(enabled);
     }
     void setLabel(const QString &label) { label_->setText(label); }
 

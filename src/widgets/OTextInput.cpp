@@ -79,11 +79,11 @@ void OTextInput::applyColors()
 
 void OTextInput::setController(TextController *controller) { field_->setController(controller); }
 
-void OTextInput::setEnabledFlag(bool enabled)
+void OTextInput::setLogicalEnabled(bool enabled)
 {
     fields_.enabled = enabled;
-    label_->setEnabledFlag(enabled);
-    field_->setEnabledFlag(enabled);
+    label_->setLogicalEnabled(enabled);
+    field_->setLogicalEnabled(enabled);
     applyColors();
 }
 

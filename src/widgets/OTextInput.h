@@ -39,8 +39,8 @@ public:
     OTextInput(TextController *controller, OTextInputFields fields, QWidget *parent = nullptr);
 
     void setController(TextController *controller);
-    void setEnabledFlag(bool enabled);
-    bool enabledFlag() const { return fields_.enabled; }
+    void setLogicalEnabled(bool enabled);
+    bool logicalEnabled() const { return fields_.enabled; }
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return fields_.readOnly; }
     void setLabel(const QString &label);

@@ -1,5 +1,7 @@
 #include "widgets/RoutineProgressTexts.h"
 
+#include "helpers/Texts.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -8,20 +10,6 @@ namespace varno {
 namespace {
 
 const QString productSendKey = QStringLiteral("varnofiscal-sped-0200");
-
-// "." between groups of three digits.
-QString groupedCount(qint64 n)
-{
-    const QString digits = QString::number(n < 0 ? -n : n);
-    QString out;
-    const int len = int(digits.size());
-    for (int i = 0; i < len; ++i) {
-        if (i > 0 && (len - i) % 3 == 0)
-            out += QLatin1Char('.');
-        out += digits.at(i);
-    }
-    return n < 0 ? QLatin1Char('-') + out : out;
-}
 
 QString entryText(const Json &progress, const char *key) { return jsonText(jsonAt(progress, key)); }
 
@@ -64,24 +52,24 @@ RoutineProgressTexts routineProgressTexts(const QString &title, const QString &m
         // Whole-number arithmetic: 29 of 100 must read 29 %, which the
         // floating-point product 0.29 * 100 would floor to 28.
         const qint64 percent = done * 100 / total;
-        texts.analysisLine = groupedCount(analysed) + QStringLiteral(" de ") + groupedCount(total)
+        texts.analysisLine = formatOperationalCount(analysed) + QStringLiteral(" de ") + formatOperationalCount(total)
             + QStringLiteral(" análises concluídas nesta etapa (") + QString::number(percent) + QStringLiteral("%)");
     }
     if (!message.isEmpty() && !applying)
         texts.messageLine = message;
     if (applying && unchanged > 0)
-        texts.unchangedLine = groupedCount(unchanged)
+        texts.unchangedLine = formatOperationalCount(unchanged)
             + QStringLiteral(" análises sem mudança: os dados já coincidiam com o retorno.");
     if (applying && skipped > 0)
-        texts.skippedLine = groupedCount(skipped) + QStringLiteral(" análises ignoradas ou sem aplicação nesta etapa.");
+        texts.skippedLine = formatOperationalCount(skipped) + QStringLiteral(" análises ignoradas ou sem aplicação nesta etapa.");
     if (status != QLatin1String("unavailable")) {
         if (productSend)
             texts.summaryLine = QString::number(applied) + QStringLiteral(" produtos aceitos pela VarnoFiscal · ")
                 + QString::number(skipped) + QStringLiteral(" não enviados");
         else
-            texts.summaryLine = groupedCount(routineProgressCount(progress, "returnedItems"))
-                + QStringLiteral(" registros recebidos · ") + groupedCount(changed)
-                + QStringLiteral(" atualizações gravadas · ") + groupedCount(failed)
+            texts.summaryLine = formatOperationalCount(routineProgressCount(progress, "returnedItems"))
+                + QStringLiteral(" registros recebidos · ") + formatOperationalCount(changed)
+                + QStringLiteral(" atualizações gravadas · ") + formatOperationalCount(failed)
                 + QStringLiteral(" aplicações não concluídas");
     }
     if (applying && failed > 0)

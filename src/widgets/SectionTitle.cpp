@@ -11,27 +11,32 @@ namespace {
 constexpr int iconSize = 22;
 } // namespace
 
-SectionTitle::SectionTitle(QString icon, const QString &title, const QString &subtitle, QWidget *parent)
+SectionTitle::SectionTitle(const QString &icon, const QString &title, const QString &subtitle, QWidget *parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    icon_ = new ThemedIcon(std::move(icon), iconSize, [](const QWidget *w) { return themeOf(w).scheme.primary; },
-                           this);
+    icon_ = new ThemedIcon(icon, iconSize, [](const QWidget *w) { return themeOf(w).scheme.primary; }, this);
     row->addWidget(icon_, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    title_ = makeViewLabel(this, QStringLiteral("sectionTitle"));
-    title_->setText(title);
-    subtitle_ = makeViewLabel(this, QStringLiteral("sectionSubtitle"));
-    subtitle_->setText(subtitle);
+    title_ = new ThemedText(
+        title, [](const QWidget *w) { return themeOf(w).text.titleMedium.withWeight(800); }, nullptr, 0, this);
+    title_->setObjectName(QStringLiteral("sectionTitle"));
+    subtitle_ = new ThemedText(
+        subtitle, [](const QWidget *w) { return themeOf(w).text.bodySmall; },
+        [](const QWidget *w) {
+            const ColorScheme &scheme = themeOf(w).scheme;
+            return scheme.onSurfaceVariant.isValid() ? scheme.onSurfaceVariant : scheme.onSurface;
+        },
+        0, this);
+    subtitle_->setObjectName(QStringLiteral("sectionSubtitle"));
     subtitle_->setVisible(!subtitle.isEmpty());
     column->addWidget(title_);
     column->addWidget(subtitle_);
     row->addLayout(column, 1);
-    applyLook();
 }
 
 QString SectionTitle::title() const { return title_->text(); }
@@ -43,23 +48,6 @@ void SectionTitle::setSubtitle(const QString &subtitle)
 {
     subtitle_->setText(subtitle);
     subtitle_->setVisible(!subtitle.isEmpty());
-}
-
-void SectionTitle::applyLook()
-{
-    const Theme &theme = themeOf(this);
-    const TextStyle titleStyle = theme.text.titleMedium.withWeight(800);
-    styleLabel(title_, titleStyle, styleColor(titleStyle, theme));
-    const QColor subtitleColor
-        = theme.scheme.onSurfaceVariant.isValid() ? theme.scheme.onSurfaceVariant : theme.scheme.onSurface;
-    styleLabel(subtitle_, theme.text.bodySmall, subtitleColor);
-}
-
-bool SectionTitle::event(QEvent *event)
-{
-    if (themeMayHaveChanged(event))
-        applyLook();
-    return QWidget::event(event);
 }
 
 } // namespace varno

@@ -1,37 +1,32 @@
 #pragma once
 
-#include "orvella_gallery/painting/MaterialIcon.h"
-
 #include <QWidget>
-
-class QLabel;
 
 namespace varno {
 
 class ThemedIcon;
+class ThemedText;
 
 // The header row of a card: an icon in the theme's primary colour (a routine
 // card's accent inside one), then a bold title above a small subtitle.
 class SectionTitle final : public QWidget {
     Q_OBJECT
 public:
-    SectionTitle(QString icon, const QString &title, const QString &subtitle, QWidget *parent = nullptr);
+    // icon: a Material icon name.
+    SectionTitle(const QString &icon, const QString &title, const QString &subtitle, QWidget *parent = nullptr);
 
     QString title() const;
     QString subtitle() const;
     void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);
     ThemedIcon *iconView() const { return icon_; }
-
-protected:
-    bool event(QEvent *event) override;
+    ThemedText *titleView() const { return title_; }
+    ThemedText *subtitleView() const { return subtitle_; }
 
 private:
-    void applyLook();
-
     ThemedIcon *icon_ = nullptr;
-    QLabel *title_ = nullptr;
-    QLabel *subtitle_ = nullptr;
+    ThemedText *title_ = nullptr;
+    ThemedText *subtitle_ = nullptr;
 };
 
 } // namespace varno

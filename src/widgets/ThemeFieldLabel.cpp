@@ -29,7 +29,7 @@ void ThemeFieldLabel::setText(const QString &text)
     update();
 }
 
-void ThemeFieldLabel::setEnabledFlag(bool enabled)
+void ThemeFieldLabel::setLogicalEnabled(bool enabled)
 {
     enabled_ = enabled;
     update();

@@ -13,8 +13,8 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString &text);
-    bool enabledFlag() const { return enabled_; }
-    void setEnabledFlag(bool enabled);
+    bool logicalEnabled() const { return enabled_; }
+    void setLogicalEnabled(bool enabled);
     QColor color() const;
 
     QSize sizeHint() const override;

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace varno {
 
@@ -40,7 +41,7 @@ QString phaseIcon(VarnoFiscalOperationPhase phase)
 // Both texts take at most two lines.
 int linesHeight(const QString &text, const QFont &font, int width)
 {
-    return int(elidedLines(text, font, width, 2).size()) * QFontMetrics(font).lineSpacing();
+    return int(std::ceil(elidedLines(text, font, width, 2).size() * QFontMetricsF(font).height()));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "widgets/ViewText.h"
 
 #include <QAccessible>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -46,18 +45,22 @@ VarnoFiscalRoutineProgress::VarnoFiscalRoutineProgress(const QString &title, con
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
-    title_ = makeViewLabel(this, QStringLiteral("progressTitle"));
+    title_ = new ThemedText({}, [](const QWidget *w) { return themeOf(w).text.titleSmall; }, nullptr, 0, this);
+    title_->setObjectName(QStringLiteral("progressTitle"));
     column->addWidget(title_);
     bar_ = new LinearProgressBar(this);
     column->addWidget(bar_);
     for (int line = 0; line < lineCount; ++line) {
-        QLabel *label = makeViewLabel(this, QStringLiteral("progressLine"));
+        const bool small = line == summary || line == branch;
+        auto *label = new ThemedText(
+            {}, [small](const QWidget *w) { return small ? themeOf(w).text.bodySmall : themeOf(w).text.bodyMedium; },
+            nullptr, 0, this);
+        label->setObjectName(QStringLiteral("progressLine"));
         column->addWidget(label);
         lines_ << label;
     }
     texts_ = routineProgressTexts(title, message, progress, elapsed);
     applyTexts();
-    applyLook();
 }
 
 void VarnoFiscalRoutineProgress::setState(const QString &title, const QString &message, const Json &progress,
@@ -91,23 +94,6 @@ void VarnoFiscalRoutineProgress::applyTexts()
         QAccessibleEvent changed(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
     }
-}
-
-void VarnoFiscalRoutineProgress::applyLook()
-{
-    const Theme &theme = themeOf(this);
-    styleLabel(title_, theme.text.titleSmall, styleColor(theme.text.titleSmall, theme));
-    for (int line = 0; line < lineCount; ++line) {
-        const TextStyle &style = line == summary || line == branch ? theme.text.bodySmall : theme.text.bodyMedium;
-        styleLabel(lines_[line], style, styleColor(style, theme));
-    }
-}
-
-bool VarnoFiscalRoutineProgress::event(QEvent *event)
-{
-    if (themeMayHaveChanged(event))
-        applyLook();
-    return QWidget::event(event);
 }
 
 void VarnoFiscalRoutineProgress::paintEvent(QPaintEvent *)

@@ -7,11 +7,10 @@
 
 #include <chrono>
 
-class QLabel;
-
 namespace varno {
 
 class LinearProgressBar;
+class ThemedText;
 
 // The progress box of the running routine: title with elapsed time, a bar
 // (determinate while a step is being applied), and the counters of the
@@ -31,18 +30,16 @@ public:
     LinearProgressBar *bar() const { return bar_; }
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyTexts();
-    void applyLook();
 
     RoutineProgressTexts texts_;
     LinearProgressBar *bar_ = nullptr;
-    QLabel *title_ = nullptr;
+    ThemedText *title_ = nullptr;
     // Below the bar, in the order the box shows them.
-    QList<QLabel *> lines_;
+    QList<ThemedText *> lines_;
 };
 
 } // namespace varno

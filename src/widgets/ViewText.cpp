@@ -1,8 +1,20 @@
 #include "widgets/ViewText.h"
 
+#include "orvella_gallery/painting/MaterialIcon.h"
+#include "orvella_gallery/painting/Painting.h"
+
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace varno {
+
+namespace {
+constexpr int unlimitedLines = 10000;
+constexpr int naturalWidthCap = 480;
+constexpr int minimumWrapWidth = 160;
+} // namespace
 
 bool themeMayHaveChanged(const QEvent *event)
 {
@@ -14,23 +26,71 @@ QColor styleColor(const TextStyle &style, const Theme &theme)
     return style.color.isValid() ? style.color : theme.scheme.onSurface;
 }
 
-void styleLabel(QLabel *label, const TextStyle &style, const QColor &color)
+ThemedText::ThemedText(const QString &text, StyleOf style, ColorOf color, int maxLines, QWidget *parent)
+    : QWidget(parent), text_(text), style_(std::move(style)), color_(std::move(color)), maxLines_(maxLines)
 {
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::WindowText, color);
-    label->setPalette(palette);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(text_);
 }
 
-QLabel *makeViewLabel(QWidget *parent, const QString &objectName)
+void ThemedText::setText(const QString &text)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return label;
+    if (text == text_)
+        return;
+    text_ = text;
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+}
+
+QFont ThemedText::textFont() const { return style_ ? style_(this).font() : themeOf(this).text.bodyMedium.font(); }
+
+QColor ThemedText::color() const
+{
+    if (color_)
+        return color_(this);
+    return style_ ? styleColor(style_(this), themeOf(this)) : themeOf(this).scheme.onSurface;
+}
+
+int ThemedText::heightForWidth(int width) const
+{
+    const QFont font = textFont();
+    const int lines = int(elidedLines(text_, font, std::max(width, 1), maxLines_ > 0 ? maxLines_ : unlimitedLines)
+                              .size());
+    return int(std::ceil(std::max(lines, 1) * QFontMetricsF(font).height()));
+}
+
+QSize ThemedText::sizeHint() const
+{
+    const int width = std::min(QFontMetrics(textFont()).horizontalAdvance(text_) + 1, naturalWidthCap);
+    return {width, heightForWidth(width)};
+}
+
+QSize ThemedText::minimumSizeHint() const
+{
+    // Short texts never wrap; long ones wrap, but not into a column of words.
+    const int width = std::min(QFontMetrics(textFont()).horizontalAdvance(text_) + 1, minimumWrapWidth);
+    return {width, heightForWidth(width)};
+}
+
+bool ThemedText::event(QEvent *event)
+{
+    if (isThemeChange(event)) {
+        updateGeometry();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void ThemedText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont font = textFont();
+    paintLines(painter, elidedLines(text_, font, width(), maxLines_ > 0 ? maxLines_ : unlimitedLines), font, color(),
+               QPointF(0, 0));
 }
 
 ThemedIcon::ThemedIcon(QString icon, int size, ColorOf color, QWidget *parent)
@@ -42,12 +102,6 @@ ThemedIcon::ThemedIcon(QString icon, int size, ColorOf color, QWidget *parent)
 void ThemedIcon::setIcon(QString icon)
 {
     icon_ = std::move(icon);
-    update();
-}
-
-void ThemedIcon::setColor(ColorOf color)
-{
-    color_ = std::move(color);
     update();
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/theme/Theme.h"
 
-#include <QLabel>
 #include <QWidget>
 
 #include <functional>
@@ -17,11 +15,38 @@ bool themeMayHaveChanged(const QEvent *event);
 // The colour a text style carries, else the theme's on-surface colour.
 QColor styleColor(const TextStyle &style, const Theme &theme);
 
-// Font and colour of a label of the shared views (set again on a theme change).
-void styleLabel(QLabel *label, const TextStyle &style, const QColor &color);
+// Text of the shared views: wrapped to the width (at most maxLines lines, the
+// last cut with an ellipsis; 0 for no limit), in a style and colour looked up
+// from the governing theme each time it is measured or painted, so it follows
+// theme changes and subtree overrides without being told.
+class ThemedText final : public QWidget {
+    Q_OBJECT
+public:
+    using StyleOf = std::function<TextStyle(const QWidget *)>;
+    using ColorOf = std::function<QColor(const QWidget *)>;
 
-// A word-wrapping label for the shared views.
-QLabel *makeViewLabel(QWidget *parent, const QString &objectName);
+    ThemedText(const QString &text, StyleOf style, ColorOf color, int maxLines = 0, QWidget *parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString &text);
+    QFont textFont() const;
+    QColor color() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString text_;
+    StyleOf style_;
+    ColorOf color_;
+    int maxLines_;
+};
 
 // An icon whose colour is looked up from the theme when it is painted.
 class ThemedIcon final : public QWidget {
@@ -31,9 +56,8 @@ public:
     ThemedIcon(QString icon, int size, ColorOf color, QWidget *parent = nullptr);
 
     void setIcon(QString icon);
-    void setColor(ColorOf color);
+    QString icon() const { return icon_; }
     QColor color() const;
-    const QString &icon() const { return icon_; }
 
 protected:
     bool event(QEvent *event) override;

@@ -11,6 +11,7 @@
 #include "orvella_gallery/feedback/OAlert.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
+#include "widgets/ViewText.h"
 
 #include <QLabel>
 #include <QAbstractButton>
@@ -23,11 +24,14 @@ namespace {
 
 const QString settingsPath = QStringLiteral("/api/monitor/settings/current");
 
+// The texts of the labels and painted texts named so (any name when empty).
 QStringList labelTexts(const QWidget *root, const QString &objectName)
 {
     QStringList texts;
     for (const QLabel *label : root->findChildren<QLabel *>(objectName))
         texts << label->text();
+    for (const ThemedText *text : root->findChildren<ThemedText *>(objectName))
+        texts << text->text();
     return texts;
 }
 

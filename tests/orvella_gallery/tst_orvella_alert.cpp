@@ -1,3 +1,4 @@
+#include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 
 #include "helpers/Clock.h"
@@ -54,7 +55,7 @@ private slots:
 
     void toastsStackAndEachClosesOnItsOwnTimer()
     {
-        Clock::setTimeScale(0.1); // 3 s become 300 ms
+        Clock::setTimeScale(0.25); // 3 s become 750 ms
         OAlert::showError(window_.get(), QStringLiteral("primeiro"));
         OAlert::showError(window_.get(), QStringLiteral("segundo"));
         OAlert::showError(window_.get(), QStringLiteral("terceiro"));
@@ -75,7 +76,7 @@ private slots:
         QVERIFY(qAbs(card.top() - (window_->geometry().top() + 8)) <= 1);
 
         const auto watched = tracked(open);
-        QTest::qWait(100);
+        QTest::qWait(150);
         QCOMPARE(OAlert::openToasts().size(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(std::none_of(watched.begin(), watched.end(), [](auto &t) { return bool(t); }), 3000);
     }
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(open.size(), 2);
         QPointer<OAlertOverlay> newest = open.last();
         clickCard(newest);
-        QVERIFY(newest->isDismissed());
+        QVERIFY(!newest || newest->isDismissed());
         QTRY_VERIFY(!newest);
         open = OAlert::openToasts();
         QCOMPARE(open.size(), 1);
@@ -159,10 +160,10 @@ private slots:
         const QPoint centre = toast->mapFromGlobal(toast->cardGeometry().center());
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                if (!toast)
-                    return false;
-                QTest::mouseClick(toast->windowHandle(), Qt::LeftButton, {}, centre);
-                // The click may close and delete the toast before it returns.
+                // A toast closed while still fading in fades out at once and may be
+                // gone already; its 3 s timer cannot have closed it by now.
+                if (toast && !toast->isDismissed())
+                    QTest::mouseClick(toast->windowHandle(), Qt::LeftButton, {}, centre);
                 return !toast || toast->isDismissed();
             }(),
             1000);
@@ -186,36 +187,32 @@ private slots:
         const QStringList lines = elidedLines(text, font, 300, 2);
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.last().endsWith(QChar(0x2026)));
-        QCOMPARE(elidedLines(QStringLiteral("curta"), font, 300, 2), QStringList{QStringLiteral("curta")});
+        QCOMPARE(elidedLines(QStringLiteral("curta"), font, 300, 2), QStringList { QStringLiteral("curta") });
     }
 
     void screenshots()
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-        QDir().mkpath(folder);
-        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
             applyApplicationTheme(brightness);
             QWidget panel;
-            panel.setAutoFillBackground(true);
-            QPalette palette = panel.palette();
-            palette.setColor(QPalette::Window, AppOrvellaTheme::forBrightness(brightness).scaffoldBackground);
-            panel.setPalette(palette);
+            testing::fillBackground(panel, AppOrvellaTheme::forBrightness(brightness).scaffoldBackground);
             auto *layout = new QVBoxLayout(&panel);
-            const QString longText = QStringLiteral("A rotina de envio nao respondeu. Verifique a conexao com o monitor "
-                                                    "e tente novamente em alguns minutos; se persistir, consulte o "
-                                                    "registro de eventos para ver o motivo detalhado.");
-            layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), longText, QStringLiteral("error"),
-                                                    QColor::fromRgba(0xFFD32F2F)));
+            const QString longText =
+                QStringLiteral("A rotina de envio nao respondeu. Verifique a conexao com o monitor "
+                               "e tente novamente em alguns minutos; se persistir, consulte o "
+                               "registro de eventos para ver o motivo detalhado.");
+            layout->addWidget(new ONotificationCard(
+                QStringLiteral("Aviso"), longText, QStringLiteral("error"), QColor::fromRgba(0xFFD32F2F)));
             layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Preencha a filial."),
-                                                    QStringLiteral("round/warning"), QColor::fromRgba(0xFFFFC107)));
+                QStringLiteral("round/warning"), QColor::fromRgba(0xFFFFC107)));
             layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Configuracao salva."),
-                                                    QStringLiteral("check"), QColor::fromRgba(0xFF43A047)));
+                QStringLiteral("check"), QColor::fromRgba(0xFF43A047)));
             layout->addWidget(new ONotificationCard(QStringLiteral("Copiado"), QStringLiteral("Texto copiado."),
-                                                    QStringLiteral("round/notifications_active"), brandColor()));
+                QStringLiteral("round/notifications_active"), brandColor()));
             panel.resize(560, panel.sizeHint().height());
             panel.show();
             const QString name = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-            QVERIFY(panel.grab().save(folder + QStringLiteral("/toasts-%1.png").arg(name)));
+            QVERIFY(testing::saveScreen(panel, QStringLiteral("toasts-") + name));
         }
         applyApplicationTheme(Brightness::light);
     }

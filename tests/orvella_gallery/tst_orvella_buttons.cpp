@@ -1,3 +1,4 @@
+#include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 
 #include "helpers/Failures.h"
@@ -31,11 +32,11 @@ std::unique_ptr<OPressable> makeControl(Kind kind, PressHandler handler)
     case Kind::button:
         return std::make_unique<OButton>(QStringLiteral("Atualizar"), std::move(handler));
     case Kind::iconButton:
-        return std::make_unique<OIconButton>(QStringLiteral("settings"), std::move(handler),
-                                             QStringLiteral("Configurar"));
+        return std::make_unique<OIconButton>(
+            QStringLiteral("settings"), std::move(handler), QStringLiteral("Configurar"));
     case Kind::actionButton:
-        return std::make_unique<OActionButton>(QStringLiteral("outlined/delete"), std::move(handler),
-                                               QStringLiteral("Excluir"));
+        return std::make_unique<OActionButton>(
+            QStringLiteral("outlined/delete"), std::move(handler), QStringLiteral("Excluir"));
     }
     return nullptr;
 }
@@ -183,7 +184,8 @@ private slots:
 
         // The logical flag: presses ignored, widget and tooltip untouched.
         int calls = 0;
-        OIconButton icon(QStringLiteral("settings"), [&calls] { ++calls; }, QStringLiteral("Configurar voriderado"));
+        OIconButton icon(
+            QStringLiteral("settings"), [&calls] { ++calls; }, QStringLiteral("Configurar voriderado"));
         icon.setLogicalEnabled(false);
         icon.show();
         click(&icon);
@@ -199,8 +201,8 @@ private slots:
 
     void foregroundFollowsVariantAndTheme()
     {
-        std::unique_ptr<OButton> outlined(OButton::outlined(QStringLiteral("round/refresh"),
-                                                            QStringLiteral("Buscar respostas"), [] {}));
+        std::unique_ptr<OButton> outlined(
+            OButton::outlined(QStringLiteral("round/refresh"), QStringLiteral("Buscar respostas"), [] {}));
         QCOMPARE(outlined->variant(), OButtonVariant::outlined);
         QCOMPARE(outlined->resolvedForeground(), brandColor());
         outlined->setForegroundColor(QColor::fromRgba(0xFFC83C3C));
@@ -217,9 +219,8 @@ private slots:
     void controlRemovedWhileBusyIsNotTouchedAgain()
     {
         Gate gate;
-        auto button = std::make_unique<OButton>(QStringLiteral("Enviar"), [&gate]() -> QCoro::Task<> {
-            co_await qCoro(&gate, &Gate::opened);
-        });
+        auto button = std::make_unique<OButton>(
+            QStringLiteral("Enviar"), [&gate]() -> QCoro::Task<> { co_await qCoro(&gate, &Gate::opened); });
         button->show();
         click(button.get());
         QVERIFY(button->isBusy());
@@ -250,30 +251,28 @@ private slots:
 
     void screenshots()
     {
-        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
             applyApplicationTheme(brightness);
             QWidget panel;
-            panel.setAutoFillBackground(true);
-            QPalette palette = panel.palette();
-            palette.setColor(QPalette::Window, AppOrvellaTheme::forBrightness(brightness).scaffoldBackground);
-            panel.setPalette(palette);
+            testing::fillBackground(panel, AppOrvellaTheme::forBrightness(brightness).scaffoldBackground);
             auto *layout = new QHBoxLayout(&panel);
-            layout->addWidget(new OButton(QStringLiteral("Atualizar"), [] {}, QStringLiteral("round/refresh"),
-                                          OButtonVariant::filled));
-            layout->addWidget(OButton::outlined(QStringLiteral("cloud_download"), QStringLiteral("Buscar respostas"),
-                                                [] {}));
-            layout->addWidget(new OButton(QStringLiteral("Depois"), [] {}, QString(), OButtonVariant::text));
-            layout->addWidget(new OButton(QStringLiteral("Carregando"), [] {}, QString(), OButtonVariant::filled,
-                                          std::nullopt, true));
-            layout->addWidget(new OIconButton(QStringLiteral("settings"), [] {}, QStringLiteral("Configurar")));
-            layout->addWidget(new OActionButton(QStringLiteral("outlined/delete"), [] {}, QStringLiteral("Excluir")));
+            layout->addWidget(new OButton(
+                QStringLiteral("Atualizar"), [] {}, QStringLiteral("round/refresh"), OButtonVariant::filled));
+            layout->addWidget(
+                OButton::outlined(QStringLiteral("cloud_download"), QStringLiteral("Buscar respostas"), [] {}));
+            layout->addWidget(new OButton(
+                QStringLiteral("Depois"), [] {}, QString(), OButtonVariant::text));
+            layout->addWidget(new OButton(
+                QStringLiteral("Carregando"), [] {}, QString(), OButtonVariant::filled, std::nullopt, true));
+            layout->addWidget(new OIconButton(
+                QStringLiteral("settings"), [] {}, QStringLiteral("Configurar")));
+            layout->addWidget(new OActionButton(
+                QStringLiteral("outlined/delete"), [] {}, QStringLiteral("Excluir")));
             panel.resize(panel.sizeHint());
             panel.show();
             QTest::qWait(400);
-            const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-            QDir().mkpath(folder);
             const QString name = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-            QVERIFY(panel.grab().save(folder + QStringLiteral("/buttons-%1.png").arg(name)));
+            QVERIFY(testing::saveScreen(panel, QStringLiteral("buttons-") + name));
         }
         applyApplicationTheme(Brightness::light);
     }

@@ -77,7 +77,7 @@ void SwitchToggleTest::disabledLook()
     QTRY_COMPARE(toggle.trackColor(), themeOf(&toggle).scheme.primary);
     QCOMPARE(toggle.thumbColor(), QColor::fromRgba(0xFFF5F5F5));
     QCOMPARE(toggle.titleColorShown(), QColor::fromRgba(0xFF9E9E9E));
-    toggle.setEnabledFlag(true);
+    toggle.setLogicalEnabled(true);
     QCOMPARE(toggle.titleColorShown(), QColor(Qt::red));
     toggle.setTitleColor(std::nullopt);
     QCOMPARE(toggle.titleColorShown(), QColor::fromRgba(0xFF212121));

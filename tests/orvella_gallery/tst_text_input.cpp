@@ -237,7 +237,7 @@ void TextInputTest::disabledFieldIgnoresTyping()
     QTest::keyClicks(w.line(), QStringLiteral("zz"));
     QCOMPARE(w.controller.text(), QStringLiteral("fixo"));
 
-    w.field->setEnabledFlag(true);
+    w.field->setLogicalEnabled(true);
     w.line()->end(false);
     QTest::keyClicks(w.line(), QStringLiteral("!"));
     QCOMPARE(w.controller.text(), QStringLiteral("fixo!"));

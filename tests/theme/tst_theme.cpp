@@ -1,3 +1,4 @@
+#include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 
 #include "orvella_gallery/painting/MaterialIcon.h"
@@ -8,7 +9,6 @@
 #include "theme/ApplicationStyle.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -251,15 +252,14 @@ private slots:
 
     void screenshotsOfQtWidgets()
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
-        QDir().mkpath(folder);
-        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
             applyApplicationTheme(brightness);
             QWidget panel;
             panel.setAutoFillBackground(true);
             auto *layout = new QHBoxLayout(&panel);
             QStandardItemModel model(40, 3);
-            model.setHorizontalHeaderLabels({QStringLiteral("Produto"), QStringLiteral("Filial"), QStringLiteral("Status")});
+            model.setHorizontalHeaderLabels(
+                { QStringLiteral("Produto"), QStringLiteral("Filial"), QStringLiteral("Status") });
             for (int row = 0; row < 40; ++row)
                 for (int column = 0; column < 3; ++column)
                     model.setItem(row, column, new QStandardItem(QStringLiteral("Item %1.%2").arg(row).arg(column)));
@@ -280,17 +280,18 @@ private slots:
             panel.show();
             QVERIFY(QTest::qWaitForWindowExposed(&panel));
             const QString name = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-            QVERIFY(panel.grab().save(folder + QStringLiteral("/qt-widgets-%1.png").arg(name)));
+            QVERIFY(testing::saveScreen(panel, QStringLiteral("qt-widgets-") + name));
 
             QMenu menu;
             menu.addAction(materialIcon(QStringLiteral("dark_mode"), orvella(&menu).text), QStringLiteral("Escuro"));
             menu.addAction(materialIcon(QStringLiteral("light_mode"), orvella(&menu).text), QStringLiteral("Claro"));
             menu.addSeparator();
-            menu.addAction(materialIcon(QStringLiteral("brightness_auto"), orvella(&menu).text), QStringLiteral("Sistema"));
+            menu.addAction(
+                materialIcon(QStringLiteral("brightness_auto"), orvella(&menu).text), QStringLiteral("Sistema"));
             menu.popup(QPoint(10, 10));
             QVERIFY(QTest::qWaitForWindowExposed(&menu));
             menu.setActiveAction(menu.actions().value(1));
-            QVERIFY(menu.grab().save(folder + QStringLiteral("/qt-menu-%1.png").arg(name)));
+            QVERIFY(testing::saveScreen(menu, QStringLiteral("qt-menu-") + name));
             menu.close();
         }
         applyApplicationTheme(Brightness::light);

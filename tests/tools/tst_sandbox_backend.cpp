@@ -66,13 +66,15 @@ private slots:
             && !strictText(login, "user").isEmpty());
     }
 
-    void lockAndActivitiesAreIdle()
+    // The lock is free and the sends are idle; the product lookup runs, so
+    // that the console shows a routine it follows.
+    void lockIsFreeAndOnlyTheLookupRuns()
     {
         QVERIFY(get("/api/monitor/diagnostics/varnofiscal-lock").at("isActive") == Json(false));
         for (const char *key : { "varnofiscal-sped-0200", "varnofiscal-returns", "varnofiscal-product-lookup" }) {
             const Json activity = get(QStringLiteral("/api/monitor/activity/") + key);
             QVERIFY2(activity.is_object() && jsonAt(activity, "isBusy").is_boolean(), key);
-            QVERIFY(!strictBool(activity, "isBusy"));
+            QCOMPARE(strictBool(activity, "isBusy"), QByteArray(key) == "varnofiscal-product-lookup");
         }
     }
 };

@@ -148,16 +148,16 @@ void InputWrappersTest::coloursFollowTheStateAndTheSet()
     QCOMPARE(w.input->fillColor(), light.surfaceMuted);
     QCOMPARE(w.input->textColor(), light.text);
 
-    w.input->setEnabledFlag(false);
+    w.input->setLogicalEnabled(false);
     QCOMPARE(w.input->fillColor(), light.disabledFill);
     QCOMPARE(w.input->textColor(), light.textMuted);
     QCOMPARE(w.input->label()->color(), light.textMuted);
-    QCOMPARE(w.line()->palette().color(QPalette::Text), light.textMuted);
+    QCOMPARE(w.input->field()->textColorShown(), light.textMuted);
 
     // A switch to the dark theme reaches the field without a rebuild.
     applyApplicationTheme(Brightness::dark);
     QCOMPARE(w.input->fillColor(), AppOrvellaColors::dark().disabledFill);
-    QCOMPARE(w.line()->palette().color(QPalette::Text), AppOrvellaColors::dark().textMuted);
+    QCOMPARE(w.input->field()->textColorShown(), AppOrvellaColors::dark().textMuted);
     applyApplicationTheme(Brightness::light);
 }
 
@@ -194,7 +194,7 @@ void InputWrappersTest::dropdownWrapperPassesPicksThrough()
     QTest::mouseClick(rows.at(1), Qt::LeftButton);
     QCOMPARE(picks, QStringList{QStringLiteral("1")});
 
-    dropdown->setEnabledFlag(false);
+    dropdown->setLogicalEnabled(false);
     QCOMPARE(dropdown->label()->color(), orvella(dropdown).textMuted);
     QTRY_VERIFY(!dropdown->dropdown()->isOpen());
     QTest::mouseClick(dropdown->dropdown(), Qt::LeftButton);

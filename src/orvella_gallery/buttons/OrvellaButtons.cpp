@@ -34,14 +34,16 @@ void paintOverlay(QPainter &painter, const QPainterPath &shape, const QColor &co
 
 QRectF centredSquare(const QRectF &area, qreal side)
 {
-    return {area.center().x() - side / 2, area.center().y() - side / 2, side, side};
+    return { area.center().x() - side / 2, area.center().y() - side / 2, side, side };
 }
 
 } // namespace
 
 // --- OPressable -----------------------------------------------------------
 
-OPressable::OPressable(QWidget *parent) : QWidget(parent), spinner_(this)
+OPressable::OPressable(QWidget *parent)
+    : QWidget(parent)
+    , spinner_(this)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -119,8 +121,8 @@ void OPressable::handlePressed()
     awaitHandler(QPointer<OPressable>(this), std::move(*task), std::move(callback));
 }
 
-QCoro::Task<> OPressable::awaitHandler(QPointer<OPressable> self, QCoro::Task<> task,
-                                       std::shared_ptr<PressHandler::AsyncHandler> keepAlive)
+QCoro::Task<> OPressable::awaitHandler(
+    QPointer<OPressable> self, QCoro::Task<> task, std::shared_ptr<PressHandler::AsyncHandler> keepAlive)
 {
     try {
         co_await std::move(task);
@@ -219,9 +221,13 @@ OButton::OButton(QString label, PressHandler onPressed, QWidget *parent)
 }
 
 OButton::OButton(QString label, PressHandler onPressed, QString icon, OButtonVariant variant,
-                 std::optional<QColor> foregroundColor, bool loading, QWidget *parent)
-    : OPressable(parent), label_(std::move(label)), icon_(std::move(icon)), variant_(variant),
-      foregroundColor_(foregroundColor), fade_(new QVariantAnimation(this))
+    std::optional<QColor> foregroundColor, bool loading, QWidget *parent)
+    : OPressable(parent)
+    , label_(std::move(label))
+    , icon_(std::move(icon))
+    , variant_(variant)
+    , foregroundColor_(foregroundColor)
+    , fade_(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(label_);
@@ -236,10 +242,10 @@ OButton::OButton(QString label, PressHandler onPressed, QString icon, OButtonVar
 }
 
 OButton *OButton::outlined(QString icon, QString label, PressHandler onPressed, std::optional<QColor> foregroundColor,
-                           bool loading, QWidget *parent)
+    bool loading, QWidget *parent)
 {
     return new OButton(std::move(label), std::move(onPressed), std::move(icon), OButtonVariant::outlined,
-                       foregroundColor, loading, parent);
+        foregroundColor, loading, parent);
 }
 
 void OButton::setLabel(QString label)
@@ -307,13 +313,13 @@ QSize OButton::sizeHint() const
     if (!icon_.isEmpty())
         width += 18 + (label_.isEmpty() ? 0 : 8);
     const qreal height = std::max<qreal>(46, 30 + std::max(style.lineHeight(), metrics.height()));
-    return {int(std::ceil(width)), int(std::ceil(height))};
+    return { int(std::ceil(width)), int(std::ceil(height)) };
 }
 
 QSize OButton::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return {std::min(hint.width(), 36 + (icon_.isEmpty() ? 24 : 18)), hint.height()};
+    return { std::min(hint.width(), 36 + (icon_.isEmpty() ? 24 : 18)), hint.height() };
 }
 
 void OButton::paintEvent(QPaintEvent *)
@@ -342,7 +348,10 @@ void OButton::paintEvent(QPaintEvent *)
         break;
     }
     if (canPress())
-        paintOverlay(painter, shape, foreground, isPressedDown() ? 0.16 : (isHovered() || hasVisibleFocus()) ? 0.10 : 0);
+        paintOverlay(painter, shape, foreground,
+            isPressedDown()                          ? 0.16
+                : (isHovered() || hasVisibleFocus()) ? 0.10
+                                                     : 0);
 
     const QRectF content = box.adjusted(18, 0, -18, 0);
     if (contentOpacity_ > 0) {
@@ -368,31 +377,38 @@ void OButton::paintEvent(QPaintEvent *)
         paintCircularSpinner(painter, centredSquare(box, spinnerSize), foreground, spinnerStroke, spinnerElapsedMs());
 }
 
-// --- OIconButton ----------------------------------------------------------
+// --- OIconControl, OIconButton, OActionButton -------------------------------
 
-OIconButton::OIconButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent)
-    : OPressable(parent), icon_(std::move(icon))
+OIconControl::OIconControl(QString icon, PressHandler onPressed, const QString &tooltip, int side, QWidget *parent)
+    : OPressable(parent)
+    , icon_(std::move(icon))
+    , side_(side)
 {
-    setFixedSize(40, 40);
+    setFixedSize(side_, side_);
     setTooltip(tooltip);
     setOnPressed(std::move(onPressed));
 }
 
-void OIconButton::setIcon(QString icon)
+void OIconControl::setIcon(QString icon)
 {
     icon_ = std::move(icon);
     update();
 }
 
-void OIconButton::setTooltip(const QString &tooltip)
+void OIconControl::setTooltip(const QString &tooltip)
 {
     setToolTip(tooltip);
     setAccessibleName(tooltip);
 }
 
-QSize OIconButton::sizeHint() const
+QSize OIconControl::sizeHint() const
 {
-    return {40, 40};
+    return { side_, side_ };
+}
+
+OIconButton::OIconButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent)
+    : OIconControl(std::move(icon), std::move(onPressed), tooltip, 40, parent)
+{
 }
 
 void OIconButton::paintEvent(QPaintEvent *)
@@ -405,39 +421,20 @@ void OIconButton::paintEvent(QPaintEvent *)
     shape.addEllipse(box);
     painter.fillPath(shape, scheme.primary);
     if (canPress())
-        paintOverlay(painter, shape, scheme.onPrimary, isPressedDown() ? 0.10 : (isHovered() || hasVisibleFocus()) ? 0.08 : 0);
+        paintOverlay(painter, shape, scheme.onPrimary,
+            isPressedDown()                          ? 0.10
+                : (isHovered() || hasVisibleFocus()) ? 0.08
+                                                     : 0);
     if (isLoading())
-        paintCircularSpinner(painter, centredSquare(box, spinnerSize), scheme.onPrimary, spinnerStroke,
-                             spinnerElapsedMs());
+        paintCircularSpinner(
+            painter, centredSquare(box, spinnerSize), scheme.onPrimary, spinnerStroke, spinnerElapsedMs());
     else
-        paintMaterialIcon(painter, centredSquare(box, 19.2), icon_, scheme.onPrimary);
+        paintMaterialIcon(painter, centredSquare(box, 19.2), icon(), scheme.onPrimary);
 }
-
-// --- OActionButton --------------------------------------------------------
 
 OActionButton::OActionButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent)
-    : OPressable(parent), icon_(std::move(icon))
+    : OIconControl(std::move(icon), std::move(onPressed), tooltip, 38, parent)
 {
-    setFixedSize(38, 38);
-    setTooltip(tooltip);
-    setOnPressed(std::move(onPressed));
-}
-
-void OActionButton::setIcon(QString icon)
-{
-    icon_ = std::move(icon);
-    update();
-}
-
-void OActionButton::setTooltip(const QString &tooltip)
-{
-    setToolTip(tooltip);
-    setAccessibleName(tooltip);
-}
-
-QSize OActionButton::sizeHint() const
-{
-    return {38, 38};
 }
 
 void OActionButton::paintEvent(QPaintEvent *)
@@ -457,7 +454,7 @@ void OActionButton::paintEvent(QPaintEvent *)
     if (isLoading())
         paintCircularSpinner(painter, centredSquare(box, spinnerSize), primary, spinnerStroke, spinnerElapsedMs());
     else
-        paintMaterialIcon(painter, centredSquare(box, 20), icon_, primary);
+        paintMaterialIcon(painter, centredSquare(box, 20), icon(), primary);
 }
 
 } // namespace varno

@@ -2,8 +2,8 @@
 
 #include "orvella_gallery/painting/Progress.h"
 
-#include <QCoroTask>
 #include <QColor>
+#include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -26,11 +26,12 @@ public:
     using AsyncHandler = std::function<QCoro::Task<>()>;
 
     PressHandler() = default;
-    PressHandler(std::nullptr_t) {}
+    PressHandler(std::nullptr_t) { }
     template <typename F>
-        requires(std::invocable<F &> && !std::is_same_v<std::decay_t<F>, PressHandler> &&
-                 !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
-    PressHandler(F callback)
+    requires(
+        std::invocable<
+            F &> && !std::is_same_v<std::decay_t<F>, PressHandler> && !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
+        PressHandler(F callback)
     {
         if constexpr (std::is_same_v<std::invoke_result_t<F &>, QCoro::Task<>>)
             async_ = std::make_shared<AsyncHandler>(std::move(callback));
@@ -82,7 +83,7 @@ protected:
     bool hasVisibleFocus() const { return hasFocus() && focusFromKeyboard_; }
     qint64 spinnerElapsedMs() const { return spinner_.elapsedMs(); }
     // Called whenever loading, enabled or busy changes.
-    virtual void stateChanged() {}
+    virtual void stateChanged() { }
 
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -97,8 +98,8 @@ private:
     void handlePressed();
     void setBusy(bool busy);
     void refresh();
-    static QCoro::Task<> awaitHandler(QPointer<OPressable> self, QCoro::Task<> task,
-                                      std::shared_ptr<PressHandler::AsyncHandler> keepAlive);
+    static QCoro::Task<> awaitHandler(
+        QPointer<OPressable> self, QCoro::Task<> task, std::shared_ptr<PressHandler::AsyncHandler> keepAlive);
 
     PressHandler onPressed_;
     bool logicalEnabled_ = true;
@@ -119,12 +120,11 @@ class OButton final : public OPressable {
 public:
     explicit OButton(QString label, PressHandler onPressed = {}, QWidget *parent = nullptr);
     OButton(QString label, PressHandler onPressed, QString icon, OButtonVariant variant,
-            std::optional<QColor> foregroundColor = std::nullopt, bool loading = false, QWidget *parent = nullptr);
+        std::optional<QColor> foregroundColor = std::nullopt, bool loading = false, QWidget *parent = nullptr);
 
     // The same button with the outlined variant.
     static OButton *outlined(QString icon, QString label, PressHandler onPressed,
-                             std::optional<QColor> foregroundColor = std::nullopt, bool loading = false,
-                             QWidget *parent = nullptr);
+        std::optional<QColor> foregroundColor = std::nullopt, bool loading = false, QWidget *parent = nullptr);
 
     void setLabel(QString label);
     QString label() const { return label_; }
@@ -159,42 +159,42 @@ private:
     QVariantAnimation *fade_;
 };
 
+// What the two icon-only buttons share: a fixed square, an icon, a tooltip.
+class OIconControl : public OPressable {
+    Q_OBJECT
+public:
+    void setIcon(QString icon);
+    QString icon() const { return icon_; }
+    void setTooltip(const QString &tooltip);
+
+    QSize sizeHint() const override;
+
+protected:
+    OIconControl(QString icon, PressHandler onPressed, const QString &tooltip, int side, QWidget *parent);
+
+private:
+    QString icon_;
+    int side_;
+};
+
 // The square filled icon button (40 by 40) in the theme's primary colour.
-class OIconButton final : public OPressable {
+class OIconButton final : public OIconControl {
     Q_OBJECT
 public:
     OIconButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent = nullptr);
 
-    void setIcon(QString icon);
-    QString icon() const { return icon_; }
-    void setTooltip(const QString &tooltip);
-
-    QSize sizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString icon_;
 };
 
 // The small tinted action icon (38 by 38): primary at 6 % with a 28 % border.
-class OActionButton final : public OPressable {
+class OActionButton final : public OIconControl {
     Q_OBJECT
 public:
     OActionButton(QString icon, PressHandler onPressed, QString tooltip, QWidget *parent = nullptr);
 
-    void setIcon(QString icon);
-    QString icon() const { return icon_; }
-    void setTooltip(const QString &tooltip);
-
-    QSize sizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString icon_;
 };
 
 } // namespace varno

@@ -72,7 +72,11 @@ QList<QPointer<OAlertOverlay>> &toasts()
 // --- ONotificationCard ----------------------------------------------------
 
 ONotificationCard::ONotificationCard(QString title, QString message, QString icon, QColor color, QWidget *parent)
-    : QWidget(parent), title_(std::move(title)), message_(std::move(message)), icon_(std::move(icon)), color_(color)
+    : QWidget(parent)
+    , title_(std::move(title))
+    , message_(std::move(message))
+    , icon_(std::move(icon))
+    , color_(color)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -96,7 +100,7 @@ qreal ONotificationCard::heightFor(qreal width, const QString &title, const QStr
 }
 
 void ONotificationCard::paintCard(QPainter &painter, const QRectF &outer, const QString &title, const QString &message,
-                                  const QString &icon, const QColor &color)
+    const QString &icon, const QColor &color)
 {
     const QRectF box = boxIn(outer);
     painter.save();
@@ -130,7 +134,7 @@ void ONotificationCard::paintCard(QPainter &painter, const QRectF &outer, const 
     if (!title.isEmpty()) {
         const QFont font = titleText.font();
         const QString shown = QFontMetricsF(font).elidedText(title, Qt::ElideRight, textWidth);
-        y += paintLines(painter, {shown}, font, cardText, QPointF(textLeft, y), titleText.lineHeight());
+        y += paintLines(painter, { shown }, font, cardText, QPointF(textLeft, y), titleText.lineHeight());
     }
     y += 4;
     paintLines(painter, lines, messageText.font(), cardText, QPointF(textLeft, y), messageText.lineHeight());
@@ -144,7 +148,7 @@ int ONotificationCard::heightForWidth(int width) const
 
 QSize ONotificationCard::sizeHint() const
 {
-    return {int(maxWidth), heightForWidth(int(maxWidth))};
+    return { int(maxWidth), heightForWidth(int(maxWidth)) };
 }
 
 void ONotificationCard::paintEvent(QPaintEvent *)
@@ -156,9 +160,13 @@ void ONotificationCard::paintEvent(QPaintEvent *)
 // --- OAlertOverlay --------------------------------------------------------
 
 OAlertOverlay::OAlertOverlay(const QWidget *context, QString title, QString message, QString icon, QColor color)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      title_(std::move(title)), message_(std::move(message)), icon_(std::move(icon)), color_(color),
-      timer_(new QTimer(this)), animation_(new QVariantAnimation(this))
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , title_(std::move(title))
+    , message_(std::move(message))
+    , icon_(std::move(icon))
+    , color_(color)
+    , timer_(new QTimer(this))
+    , animation_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("oalert-toast"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -214,12 +222,12 @@ void OAlertOverlay::place(const QWidget *context)
     const qreal left = area.left() + (area.width() - cardWidth_) / 2 - shadowPad;
     const qreal top = area.top() + 8 - slide - shadowPad;
     setGeometry(QRect(int(std::floor(left)), int(std::floor(top)), int(std::ceil(cardWidth_ + 2 * shadowPad)),
-                      int(std::ceil(cardHeight_ + slide + 2 * shadowPad))));
+        int(std::ceil(cardHeight_ + slide + 2 * shadowPad))));
 }
 
 QRectF OAlertOverlay::restingOuterRect() const
 {
-    return {shadowPad, shadowPad + cardHeight_ * slideFraction, cardWidth_, cardHeight_};
+    return { shadowPad, shadowPad + cardHeight_ * slideFraction, cardWidth_, cardHeight_ };
 }
 
 QRect OAlertOverlay::cardGeometry() const
@@ -264,8 +272,7 @@ void OAlertOverlay::paintEvent(QPaintEvent *)
 
 void OAlertOverlay::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton &&
-        ONotificationCard::boxIn(restingOuterRect()).contains(event->position()))
+    if (event->button() == Qt::LeftButton && ONotificationCard::boxIn(restingOuterRect()).contains(event->position()))
         dismiss();
     event->accept();
 }
@@ -287,8 +294,8 @@ void OAlertOverlay::dismiss()
 
 // --- OAlert ---------------------------------------------------------------
 
-QPointer<OAlertOverlay> OAlert::show(const QWidget *context, const QString &message, const QString &icon,
-                                     const QColor &color, const QString &title)
+QPointer<OAlertOverlay> OAlert::show(
+    const QWidget *context, const QString &message, const QString &icon, const QColor &color, const QString &title)
 {
     auto *toast = new OAlertOverlay(context, title, message, icon, color);
     toasts().append(QPointer<OAlertOverlay>(toast));

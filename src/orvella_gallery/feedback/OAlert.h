@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QColor>
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -28,7 +28,7 @@ public:
     static qreal heightFor(qreal width, const QString &title, const QString &message);
     // Paints the card into its outer rectangle (margins included).
     static void paintCard(QPainter &painter, const QRectF &outer, const QString &title, const QString &message,
-                          const QString &icon, const QColor &color);
+        const QString &icon, const QColor &color);
     // The white box inside the outer rectangle, which takes the clicks.
     static QRectF boxIn(const QRectF &outer);
 
@@ -113,8 +113,8 @@ public:
     static QList<OAlertOverlay *> openToasts();
 
 private:
-    static QPointer<OAlertOverlay> show(const QWidget *context, const QString &message, const QString &icon,
-                                        const QColor &color, const QString &title);
+    static QPointer<OAlertOverlay> show(
+        const QWidget *context, const QString &message, const QString &icon, const QColor &color, const QString &title);
 };
 
 } // namespace varno

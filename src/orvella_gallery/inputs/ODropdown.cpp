@@ -142,7 +142,6 @@ DropdownPanel::DropdownPanel(const std::vector<DropdownEntry> &entries, int curr
 {
     setObjectName(QStringLiteral("dropdownPanel"));
     auto *column = new QWidget;
-    column->setAutoFillBackground(false);
     auto *rows = new QVBoxLayout(column);
     rows->setContentsMargins(rowOuterPadding, 6, rowOuterPadding, 6);
     rows->setSpacing(2);
@@ -152,17 +151,16 @@ DropdownPanel::DropdownPanel(const std::vector<DropdownEntry> &entries, int curr
     }
     rows->addStretch(1);
 
+    column->setObjectName(QStringLiteral("dropdownRows"));
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
     scroll_->setWidget(column);
-    scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setAutoFillBackground(false);
-    column->setStyleSheet(QString());
-    QPalette palette = scroll_->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    scroll_->setPalette(palette);
+    // The panel paints the white rounded box; the scrolling parts stay clear
+    // (a rule, since the application's style sheet fills scroll areas).
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#dropdownRows"
+                                          " { background: transparent; border: none; }"));
     naturalHeight_ = dropdownPanelHeight(int(entries.size()), maxHeight);
 }
 
@@ -173,7 +171,8 @@ QSize DropdownPanel::sizeHint() const { return {240, naturalHeight_}; }
 void DropdownPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    scroll_->setGeometry(rect().adjusted(1, 1, -1, -1));
+    // The rows keep clear of the border by their own margins.
+    scroll_->setGeometry(rect());
 }
 
 void DropdownPanel::paintEvent(QPaintEvent *)
@@ -304,7 +303,7 @@ void ODropdownBase::setEntries(std::vector<DropdownEntry> entries, int currentIn
     update();
 }
 
-void ODropdownBase::setEnabledFlag(bool enabled)
+void ODropdownBase::setLogicalEnabled(bool enabled)
 {
     if (enabled == enabled_)
         return;

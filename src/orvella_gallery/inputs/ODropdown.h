@@ -77,8 +77,8 @@ public:
     ODropdownBase(const ODropdownBase &) = delete;
     ODropdownBase &operator=(const ODropdownBase &) = delete;
 
-    bool enabledFlag() const { return enabled_; }
-    void setEnabledFlag(bool enabled);
+    bool logicalEnabled() const { return enabled_; }
+    void setLogicalEnabled(bool enabled);
     void setHint(const QString &hint);
     void setMaxHeight(int maxHeight) { maxHeight_ = maxHeight; }
     int maxHeight() const { return maxHeight_; }

@@ -29,6 +29,15 @@ constexpr int horizontalPadding = 12;
 constexpr int revealIconSize = 18;
 constexpr int revealButtonSize = 30;
 
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
 Qt::InputMethodHints hintsFor(std::optional<KeyboardType> type, bool multiLine, bool masked)
 {
     Qt::InputMethodHints hints = Qt::ImhNone;
@@ -88,8 +97,6 @@ void OTextInput::buildEditor()
         line_ = new QLineEdit(this);
         line_->setFrame(false);
         line_->setObjectName(QStringLiteral("editor"));
-        // The mask character of the kit's fields is the bullet.
-        line_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
         line_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
         if (options_.maxLength)
             line_->setMaxLength(std::max(*options_.maxLength, 0));
@@ -105,6 +112,7 @@ void OTextInput::buildEditor()
             }
             operatorEdited(before, line_->text());
         });
+        connect(line_, &QLineEdit::textChanged, this, [this] { update(); });
         connect(line_, &QLineEdit::returnPressed, this, &OTextInput::focusNextField);
         row_->addWidget(line_, 1, Qt::AlignVCenter);
     } else {
@@ -146,6 +154,7 @@ void OTextInput::buildEditor()
             }
             operatorEdited(before, formatted);
         });
+        connect(plain_, &QPlainTextEdit::textChanged, this, [this] { update(); });
         row_->addWidget(plain_, 1);
     }
     editor()->setInputMethodHints(hintsFor(options_.keyboardType, !singleLine, options_.obscureText));
@@ -261,7 +270,7 @@ void OTextInput::focusNextField()
     QCoreApplication::sendEvent(editor(), &tab);
 }
 
-void OTextInput::setEnabledFlag(bool enabled)
+void OTextInput::setLogicalEnabled(bool enabled)
 {
     if (options_.enabled == enabled)
         return;
@@ -281,10 +290,7 @@ void OTextInput::setReadOnly(bool readOnly)
 void OTextInput::setHint(const QString &hint)
 {
     options_.hint = hint;
-    if (line_)
-        line_->setPlaceholderText(hint);
-    else
-        plain_->setPlaceholderText(hint);
+    update();
 }
 
 void OTextInput::setOnChanged(std::function<void(const QString &)> onChanged) { options_.onChanged = std::move(onChanged); }
@@ -333,25 +339,22 @@ void OTextInput::applyLook()
 {
     const Theme &theme = themeOf(this);
     const QFont font = theme.text.bodyMedium.withSize(14).withWeight(500).font();
-    const QColor textColor
-        = options_.enabled ? options_.textColor.value_or(theme.scheme.onSurface)
-                           : options_.disabledTextColor.value_or(disabledText);
+    const QColor textColor = textColorShown();
 
     QWidget *field = editor();
     field->setFont(font);
-    QPalette palette = field->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, textColor);
-        palette.setColor(group, QPalette::Base, Qt::transparent);
-        palette.setColor(group, QPalette::Window, Qt::transparent);
-        palette.setColor(group, QPalette::PlaceholderText, options_.decoration.hintColor);
-        palette.setColor(group, QPalette::Highlight, withOpacity(theme.scheme.primary, 0.4));
-        palette.setColor(group, QPalette::HighlightedText, textColor);
-    }
-    field->setPalette(palette);
-    if (plain_)
-        plain_->viewport()->setPalette(palette);
-    setHint(options_.hint);
+    // The field paints its fill, border and hint itself; the editor draws only
+    // the text. Its colours go in a style sheet: under the application's style
+    // sheet an editor's own palette is not reliably kept (a line edit even
+    // fills itself from the application palette).
+    const QString sheet = QStringLiteral("%1 { background: transparent; border: none; color: %2;"
+                                         " selection-background-color: %3; selection-color: %2;%4 }")
+                              .arg(line_ ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit"),
+                                   cssColor(textColor), cssColor(withOpacity(theme.scheme.primary, 0.4)),
+                                   // The mask character of the kit's fields is the bullet.
+                                   line_ ? QStringLiteral(" lineedit-password-character: 8226;") : QString());
+    if (field->styleSheet() != sheet)
+        field->setStyleSheet(sheet);
 
     if (reveal_) {
         const QColor iconColor = options_.enabled ? trailingEnabled : trailingDisabled;
@@ -362,6 +365,12 @@ void OTextInput::applyLook()
     row_->setContentsMargins(contentMargins());
     updateGeometry();
     update();
+}
+
+QColor OTextInput::textColorShown() const
+{
+    return options_.enabled ? options_.textColor.value_or(themeOf(this).scheme.onSurface)
+                            : options_.disabledTextColor.value_or(disabledText);
 }
 
 QMargins OTextInput::contentMargins() const
@@ -452,6 +461,24 @@ void OTextInput::paintEvent(QPaintEvent *)
     painter.fillPath(shape, options_.fillColor);
     painter.setPen(QPen(side.color, side.width));
     painter.drawPath(shape);
+
+    // The hint shows through the empty editor, where its text would start.
+    if (!options_.hint.isEmpty() && editorText().isEmpty()) {
+        QWidget *field = editor();
+        QRect area = field->geometry();
+        int flags = Qt::AlignLeft;
+        if (line_) {
+            area.adjust(2, 0, -2, 0); // the line edit's own text margin
+            flags |= Qt::AlignVCenter;
+        } else {
+            flags |= Qt::AlignTop | Qt::TextWordWrap;
+        }
+        painter.setFont(field->font());
+        painter.setPen(options_.decoration.hintColor);
+        const QString hint = line_ ? QFontMetrics(field->font()).elidedText(options_.hint, Qt::ElideRight, area.width())
+                                   : options_.hint;
+        painter.drawText(area, flags, hint);
+    }
 }
 
 } // namespace varno::kit

@@ -71,8 +71,8 @@ public:
     void setController(TextController *controller);
     TextController *controller() const { return controller_; }
 
-    void setEnabledFlag(bool enabled);
-    bool enabledFlag() const { return options_.enabled; }
+    void setLogicalEnabled(bool enabled);
+    bool logicalEnabled() const { return options_.enabled; }
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return options_.readOnly; }
     void setHint(const QString &hint);
@@ -84,6 +84,8 @@ public:
     // Whether the text is masked now (the reveal button flips it).
     bool isObscured() const { return obscured_; }
     bool showsLengthIndicator() const;
+    // The colour the typed text is drawn in now.
+    QColor textColorShown() const;
     int lineCount() const;
 
     // The editing widget (a QLineEdit for one line or a masked field, else a

@@ -64,7 +64,11 @@ QImage tintedImage(const QString &name, const QColor &color, int pixels)
 
 class TintedIconEngine final : public QIconEngine {
 public:
-    TintedIconEngine(QString name, QColor color) : name_(std::move(name)), color_(color) {}
+    TintedIconEngine(QString name, QColor color)
+        : name_(std::move(name))
+        , color_(color)
+    {
+    }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {

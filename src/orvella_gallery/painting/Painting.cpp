@@ -49,8 +49,8 @@ void boxBlur(QImage &image, int radius)
 
 } // namespace
 
-void paintSoftShadow(QPainter &painter, const QRectF &box, qreal cornerRadius, const QColor &color,
-                     QPointF offset, qreal blurRadius)
+void paintSoftShadow(
+    QPainter &painter, const QRectF &box, qreal cornerRadius, const QColor &color, QPointF offset, qreal blurRadius)
 {
     if (box.isEmpty() || color.alpha() == 0)
         return;
@@ -103,7 +103,7 @@ QStringList elidedLines(const QString &text, const QFont &font, qreal width, int
         line.setLineWidth(width);
         if (lines.size() == maxLines - 1) {
             // The last allowed line takes the rest of the text, cut to fit.
-            QString rest = text.mid(line.textStart()).simplified();  // hard breaks become blanks
+            QString rest = text.mid(line.textStart()).simplified(); // hard breaks become blanks
             lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
             break;
         }
@@ -113,8 +113,8 @@ QStringList elidedLines(const QString &text, const QFont &font, qreal width, int
     return lines;
 }
 
-qreal paintLines(QPainter &painter, const QStringList &lines, const QFont &font, const QColor &color,
-                 QPointF origin, qreal lineHeight)
+qreal paintLines(QPainter &painter, const QStringList &lines, const QFont &font, const QColor &color, QPointF origin,
+    qreal lineHeight)
 {
     const QFontMetricsF metrics(font);
     const qreal step = lineHeight > 0 ? lineHeight : metrics.height();

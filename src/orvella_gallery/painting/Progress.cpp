@@ -28,8 +28,8 @@ qreal intervalValue(qreal t, qreal begin, qreal end, const QEasingCurve &curve)
 
 } // namespace
 
-void paintCircularSpinner(QPainter &painter, const QRectF &box, const QColor &color, qreal strokeWidth,
-                          qint64 elapsedMs)
+void paintCircularSpinner(
+    QPainter &painter, const QRectF &box, const QColor &color, qreal strokeWidth, qint64 elapsedMs)
 {
     const qreal side = std::min(box.width(), box.height()) - strokeWidth;
     if (side <= 0)
@@ -58,7 +58,7 @@ void paintCircularSpinner(QPainter &painter, const QRectF &box, const QColor &co
 }
 
 void paintLinearProgress(QPainter &painter, const QRectF &bar, const QColor &indicator, const QColor &track,
-                         std::optional<double> fraction, qint64 elapsedMs)
+    std::optional<double> fraction, qint64 elapsedMs)
 {
     painter.save();
     painter.setPen(Qt::NoPen);
@@ -86,7 +86,9 @@ void paintLinearProgress(QPainter &painter, const QRectF &bar, const QColor &ind
 }
 
 IndeterminateAnimation::IndeterminateAnimation(QWidget *target)
-    : QObject(target), target_(target), frames_(new QVariantAnimation(this))
+    : QObject(target)
+    , target_(target)
+    , frames_(new QVariantAnimation(this))
 {
     // The animation only paces repaints; the painters read the real elapsed time.
     frames_->setStartValue(0.0);
@@ -140,7 +142,10 @@ void IndeterminateAnimation::sync()
 }
 
 CircularSpinner::CircularSpinner(QWidget *parent, qreal diameter, qreal strokeWidth)
-    : QWidget(parent), diameter_(diameter), strokeWidth_(strokeWidth), animation_(this)
+    : QWidget(parent)
+    , diameter_(diameter)
+    , strokeWidth_(strokeWidth)
+    , animation_(this)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -163,7 +168,7 @@ void CircularSpinner::setDiameter(qreal diameter)
 QSize CircularSpinner::sizeHint() const
 {
     const int side = int(std::ceil(diameter_));
-    return {side, side};
+    return { side, side };
 }
 
 void CircularSpinner::paintEvent(QPaintEvent *)
@@ -171,11 +176,13 @@ void CircularSpinner::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QColor color = color_.value_or(themeOf(this).scheme.primary);
     const QRectF box(QPointF(0, 0), QSizeF(diameter_, diameter_));
-    paintCircularSpinner(painter, box.translated(QRectF(rect()).center() - box.center()), color, strokeWidth_,
-                         animation_.elapsedMs());
+    paintCircularSpinner(
+        painter, box.translated(QRectF(rect()).center() - box.center()), color, strokeWidth_, animation_.elapsedMs());
 }
 
-LinearProgressBar::LinearProgressBar(QWidget *parent) : QWidget(parent), animation_(this)
+LinearProgressBar::LinearProgressBar(QWidget *parent)
+    : QWidget(parent)
+    , animation_(this)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -198,12 +205,12 @@ void LinearProgressBar::setColors(std::optional<QColor> indicator, std::optional
 
 QSize LinearProgressBar::sizeHint() const
 {
-    return {120, 4};
+    return { 120, 4 };
 }
 
 QSize LinearProgressBar::minimumSizeHint() const
 {
-    return {8, 4};
+    return { 8, 4 };
 }
 
 void LinearProgressBar::paintEvent(QPaintEvent *)
@@ -211,7 +218,7 @@ void LinearProgressBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const Theme &theme = themeOf(this);
     paintLinearProgress(painter, QRectF(rect()), indicator_.value_or(theme.scheme.primary),
-                        track_.value_or(theme.scheme.secondaryContainer), fraction_, animation_.elapsedMs());
+        track_.value_or(theme.scheme.secondaryContainer), fraction_, animation_.elapsedMs());
 }
 
 } // namespace varno

@@ -16,12 +16,12 @@ namespace varno {
 
 // Painters shared by every busy look of the console. elapsedMs is the time
 // since the indeterminate animation started; it sets the phase.
-void paintCircularSpinner(QPainter &painter, const QRectF &box, const QColor &color, qreal strokeWidth,
-                          qint64 elapsedMs);
+void paintCircularSpinner(
+    QPainter &painter, const QRectF &box, const QColor &color, qreal strokeWidth, qint64 elapsedMs);
 // A determinate bar when fraction is given (clamped to 0..1), else the
 // indeterminate sweep.
 void paintLinearProgress(QPainter &painter, const QRectF &bar, const QColor &indicator, const QColor &track,
-                         std::optional<double> fraction, qint64 elapsedMs);
+    std::optional<double> fraction, qint64 elapsedMs);
 
 // Repaints a widget on every animation frame while running and while the
 // widget is visible, and tells the elapsed time for the painters above.

@@ -84,7 +84,7 @@ void OSwitchToggle::setValue(bool value)
     animateTo(trackAnimation_, trackProgress_, value ? 1 : 0);
 }
 
-void OSwitchToggle::setEnabledFlag(bool enabled)
+void OSwitchToggle::setLogicalEnabled(bool enabled)
 {
     if (enabled == enabled_)
         return;
@@ -127,7 +127,12 @@ QColor OSwitchToggle::titleColorShown() const
 {
     if (!enabled_)
         return QColor::fromRgba(0xFF9E9E9E);
-    return titleColor_.value_or(QColor::fromRgba(0xFF212121));
+    if (titleColor_)
+        return *titleColor_;
+    // The kit's near-black title would vanish on a dark screen; there it
+    // takes the scheme's text colour instead.
+    const Theme &theme = themeOf(this);
+    return theme.isDark() ? theme.scheme.onSurface : QColor::fromRgba(0xFF212121);
 }
 
 QColor OSwitchToggle::trackColor() const

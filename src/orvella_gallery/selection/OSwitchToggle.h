@@ -28,8 +28,8 @@ public:
 
     bool value() const { return value_; }
     void setValue(bool value);
-    bool enabledFlag() const { return enabled_; }
-    void setEnabledFlag(bool enabled);
+    bool logicalEnabled() const { return enabled_; }
+    void setLogicalEnabled(bool enabled);
     void setOnChanged(std::function<void(bool)> onChanged) { onChanged_ = std::move(onChanged); }
     QString title() const { return title_; }
     void setTitle(const QString &title);

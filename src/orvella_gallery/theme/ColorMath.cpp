@@ -22,16 +22,16 @@ QColor alphaBlend(const QColor &foreground, const QColor &background)
     int backAlpha = background.alpha();
     if (backAlpha == 0xff) {
         return QColor((alpha * foreground.red() + invAlpha * background.red()) / 0xff,
-                      (alpha * foreground.green() + invAlpha * background.green()) / 0xff,
-                      (alpha * foreground.blue() + invAlpha * background.blue()) / 0xff, 0xff);
+            (alpha * foreground.green() + invAlpha * background.green()) / 0xff,
+            (alpha * foreground.blue() + invAlpha * background.blue()) / 0xff, 0xff);
     }
     backAlpha = (backAlpha * invAlpha) / 0xff;
     const int outAlpha = alpha + backAlpha;
     if (outAlpha == 0)
         return QColor(0, 0, 0, 0);
     return QColor((foreground.red() * alpha + background.red() * backAlpha) / outAlpha,
-                  (foreground.green() * alpha + background.green() * backAlpha) / outAlpha,
-                  (foreground.blue() * alpha + background.blue() * backAlpha) / outAlpha, outAlpha);
+        (foreground.green() * alpha + background.green() * backAlpha) / outAlpha,
+        (foreground.blue() * alpha + background.blue() * backAlpha) / outAlpha, outAlpha);
 }
 
 } // namespace varno

@@ -21,9 +21,9 @@ Theme OrvellaTheme::light()
     input.collapsed = false;
     input.floatLabelWhenNeeded = true;
     input.alignLabelWithHint = false;
-    input.border = OutlineBorder{.radius = 8, .side = std::nullopt};
-    input.enabledBorder = OutlineBorder{.radius = 8, .side = BorderSide{QColor::fromRgba(0xFFBDBDBD), 1}};
-    input.focusedBorder = OutlineBorder{.radius = 8, .side = BorderSide{QColor::fromRgba(0xFF0F7C66), 2}};
+    input.border = OutlineBorder { .radius = 8, .side = std::nullopt };
+    input.enabledBorder = OutlineBorder { .radius = 8, .side = BorderSide { QColor::fromRgba(0xFFBDBDBD), 1 } };
+    input.focusedBorder = OutlineBorder { .radius = 8, .side = BorderSide { QColor::fromRgba(0xFF0F7C66), 2 } };
     return theme;
 }
 

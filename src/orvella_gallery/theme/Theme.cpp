@@ -98,8 +98,8 @@ TextTheme TextTheme::apply(const QColor &color, const QStringList &families) con
 
 std::vector<TextStyle *> TextTheme::all()
 {
-    return {&headlineSmall, &titleLarge, &titleMedium, &titleSmall, &bodyLarge,
-            &bodyMedium,    &bodySmall,  &labelLarge,  &labelMedium, &labelSmall};
+    return { &headlineSmall, &titleLarge, &titleMedium, &titleSmall, &bodyLarge, &bodyMedium, &bodySmall, &labelLarge,
+        &labelMedium, &labelSmall };
 }
 
 namespace {
@@ -126,7 +126,12 @@ QHash<const QWidget *, ThemeScope *> &scopes()
 // Lives as a child of the widget it themes, so it goes away with it.
 class ThemeScope final : public QObject {
 public:
-    explicit ThemeScope(QWidget *owner) : QObject(owner), owner_(owner) { scopes().insert(owner, this); }
+    explicit ThemeScope(QWidget *owner)
+        : QObject(owner)
+        , owner_(owner)
+    {
+        scopes().insert(owner, this);
+    }
     ~ThemeScope() override { scopes().remove(owner_); }
     ThemeScope(const ThemeScope &) = delete;
     ThemeScope &operator=(const ThemeScope &) = delete;
@@ -176,7 +181,7 @@ void notifyWidget(QWidget *widget)
 
 void notifySubtree(QWidget *root)
 {
-    QList<QPointer<QWidget>> targets{root};
+    QList<QPointer<QWidget>> targets { root };
     for (QWidget *child : root->findChildren<QWidget *>())
         targets.append(child);
     for (const QPointer<QWidget> &target : targets)
@@ -260,8 +265,8 @@ bool isThemeChange(const QEvent *event)
 {
     if (!event)
         return false;
-    return event->type() == themeChangedEvent || event->type() == QEvent::PaletteChange ||
-           event->type() == QEvent::ApplicationPaletteChange;
+    return event->type() == themeChangedEvent || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::ApplicationPaletteChange;
 }
 
 } // namespace varno

@@ -22,10 +22,10 @@ namespace varno {
 struct TextStyle {
     qreal size = 14;
     int weight = 400;
-    QColor color;            // invalid: the caller picks the colour
-    qreal height = 0;        // line height as a multiple of size; 0 keeps the font's own
+    QColor color; // invalid: the caller picks the colour
+    qreal height = 0; // line height as a multiple of size; 0 keeps the font's own
     qreal letterSpacing = 0; // pixels
-    QStringList families;    // empty: the application font
+    QStringList families; // empty: the application font
 
     QFont font() const;
     qreal lineHeight() const;
@@ -70,7 +70,7 @@ struct OutlineBorder {
 struct InputDecorationStyle {
     bool filled = false;
     QColor fillColor;
-    QMarginsF contentPadding{12, 14, 12, 14};
+    QMarginsF contentPadding { 12, 14, 12, 14 };
     bool dense = false;
     bool collapsed = false;
     bool floatLabelWhenNeeded = true;
@@ -181,8 +181,7 @@ struct Theme {
 
     bool isDark() const { return scheme.brightness == Brightness::dark; }
 
-    template <typename T>
-    const T *extension() const
+    template <typename T> const T *extension() const
     {
         for (const auto &item : extensions)
             if (const T *value = std::any_cast<T>(&item))
@@ -190,8 +189,7 @@ struct Theme {
         return nullptr;
     }
 
-    template <typename T>
-    void setExtension(T value)
+    template <typename T> void setExtension(T value)
     {
         for (auto &item : extensions)
             if (std::any_cast<T>(&item)) {
