@@ -14,11 +14,7 @@ namespace {
 
 QString css(const QColor &color)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
+    return cssColor(color);
 }
 
 const AppOrvellaColors &colorsOf(const Theme &theme)

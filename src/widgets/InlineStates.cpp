@@ -15,12 +15,15 @@ namespace {
 
 constexpr int iconSize = 20;
 
-TextStyle smallBody(const QWidget *widget) { return themeOf(widget).text.bodySmall; }
+TextStyle smallBody(const QWidget *widget)
+{
+    return themeOf(widget).text.bodySmall;
+}
 
 // The row of the empty and the information states: the icon, then the text
 // taking the remaining width, inside a rounded box painted by the owner.
 ThemedText *buildRow(QWidget *owner, const QString &icon, const QString &text, ThemedIcon::ColorOf iconColor,
-                     ThemedText::ColorOf textColor)
+    ThemedText::ColorOf textColor)
 {
     owner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(owner);
@@ -47,14 +50,18 @@ void paintBox(QWidget *widget, const QColor &fill, const QColor &border)
 
 } // namespace
 
-InlineEmptyState::InlineEmptyState(const QString &icon, const QString &text, QWidget *parent) : QWidget(parent)
+InlineEmptyState::InlineEmptyState(const QString &icon, const QString &text, QWidget *parent)
+    : QWidget(parent)
 {
     text_ = buildRow(
         this, icon, text, [](const QWidget *w) { return orvella(w).textHint; },
         [](const QWidget *w) { return orvella(w).textSoft; });
 }
 
-QString InlineEmptyState::text() const { return text_->text(); }
+QString InlineEmptyState::text() const
+{
+    return text_->text();
+}
 
 void InlineEmptyState::paintEvent(QPaintEvent *)
 {
@@ -62,19 +69,25 @@ void InlineEmptyState::paintEvent(QPaintEvent *)
     paintBox(this, colors.surfaceMuted, colors.border);
 }
 
-InlineInfoState::InlineInfoState(const QString &icon, const QString &text, QWidget *parent) : QWidget(parent)
+InlineInfoState::InlineInfoState(const QString &icon, const QString &text, QWidget *parent)
+    : QWidget(parent)
 {
-    text_ = buildRow(this, icon, text, [](const QWidget *) { return brandColor(); }, nullptr);
+    text_ = buildRow(
+        this, icon, text, [](const QWidget *) { return brandColor(); }, nullptr);
 }
 
-QString InlineInfoState::text() const { return text_->text(); }
+QString InlineInfoState::text() const
+{
+    return text_->text();
+}
 
 void InlineInfoState::paintEvent(QPaintEvent *)
 {
     paintBox(this, withOpacity(brandColor(), 0.10), withOpacity(brandColor(), 0.35));
 }
 
-InlineLoadingState::InlineLoadingState(const QString &text, QWidget *parent) : QWidget(parent)
+InlineLoadingState::InlineLoadingState(const QString &text, QWidget *parent)
+    : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(this);
@@ -82,11 +95,15 @@ InlineLoadingState::InlineLoadingState(const QString &text, QWidget *parent) : Q
     row->setSpacing(10);
     spinner_ = new CircularSpinner(this, 18, 2);
     row->addWidget(spinner_, 0, Qt::AlignVCenter);
-    text_ = new ThemedText(text, [](const QWidget *w) { return themeOf(w).text.bodyMedium; }, nullptr, 0, this);
+    text_ = new ThemedText(
+        text, [](const QWidget *w) { return themeOf(w).text.bodyMedium; }, nullptr, 0, this);
     text_->setObjectName(QStringLiteral("stateText"));
     row->addWidget(text_, 1, Qt::AlignVCenter);
 }
 
-QString InlineLoadingState::text() const { return text_->text(); }
+QString InlineLoadingState::text() const
+{
+    return text_->text();
+}
 
 } // namespace varno

@@ -11,8 +11,7 @@ namespace varno {
 // The application's dropdown: a label above the kit's dropdown. Only the
 // label follows the colour set; the trigger and the list keep the kit's
 // fixed colours in both themes.
-template <typename T>
-class ODropdown final : public QWidget {
+template <typename T> class ODropdown final : public QWidget {
 public:
     struct Fields {
         QString label;
@@ -26,7 +25,8 @@ public:
         std::function<QString(const T &)> iconBuilder;
     };
 
-    explicit ODropdown(Fields fields, QWidget *parent = nullptr) : QWidget(parent)
+    explicit ODropdown(Fields fields, QWidget *parent = nullptr)
+        : QWidget(parent)
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto *column = new QVBoxLayout(this);

@@ -9,7 +9,8 @@
 namespace varno {
 
 OTextInput::OTextInput(TextController *controller, OTextInputFields fields, QWidget *parent)
-    : QWidget(parent), fields_(std::move(fields))
+    : QWidget(parent)
+    , fields_(std::move(fields))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
@@ -45,7 +46,10 @@ OTextInput::OTextInput(TextController *controller, OTextInputFields fields, QWid
     applyColors();
 }
 
-bool OTextInput::offersReveal() const { return fields_.obscureText && fields_.allowReveal; }
+bool OTextInput::offersReveal() const
+{
+    return fields_.obscureText && fields_.allowReveal;
+}
 
 QColor OTextInput::fillColor() const
 {
@@ -69,15 +73,18 @@ void OTextInput::applyColors()
     if (fields_.obscureText && !fields_.allowReveal) {
         kit::OTextInputDecoration decoration;
         decoration.hintColor = colors.textHint;
-        decoration.enabledBorder = BorderSide{colors.border, 1};
-        decoration.disabledBorder = BorderSide{colors.border, 1};
+        decoration.enabledBorder = BorderSide { colors.border, 1 };
+        decoration.disabledBorder = BorderSide { colors.border, 1 };
         decoration.radius = 8;
-        decoration.focusedBorder = OutlineBorder{8, BorderSide{brandColor(), 1}};
+        decoration.focusedBorder = OutlineBorder { 8, BorderSide { brandColor(), 1 } };
         field_->setDecoration(decoration);
     }
 }
 
-void OTextInput::setController(TextController *controller) { field_->setController(controller); }
+void OTextInput::setController(TextController *controller)
+{
+    field_->setController(controller);
+}
 
 void OTextInput::setLogicalEnabled(bool enabled)
 {

@@ -11,7 +11,10 @@ namespace {
 
 const QString productSendKey = QStringLiteral("varnofiscal-sped-0200");
 
-QString entryText(const Json &progress, const char *key) { return jsonText(jsonAt(progress, key)); }
+QString entryText(const Json &progress, const char *key)
+{
+    return jsonText(jsonAt(progress, key));
+}
 
 } // namespace
 
@@ -30,8 +33,8 @@ QString routineElapsedText(std::chrono::milliseconds elapsed)
     return QStringLiteral("%1min %2s").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-RoutineProgressTexts routineProgressTexts(const QString &title, const QString &message, const Json &progress,
-                                          std::chrono::milliseconds elapsed)
+RoutineProgressTexts routineProgressTexts(
+    const QString &title, const QString &message, const Json &progress, std::chrono::milliseconds elapsed)
 {
     const bool productSend = entryText(progress, "key") == productSendKey;
     const QString status = entryText(progress, "status");
@@ -61,7 +64,8 @@ RoutineProgressTexts routineProgressTexts(const QString &title, const QString &m
         texts.unchangedLine = formatOperationalCount(unchanged)
             + QStringLiteral(" análises sem mudança: os dados já coincidiam com o retorno.");
     if (applying && skipped > 0)
-        texts.skippedLine = formatOperationalCount(skipped) + QStringLiteral(" análises ignoradas ou sem aplicação nesta etapa.");
+        texts.skippedLine =
+            formatOperationalCount(skipped) + QStringLiteral(" análises ignoradas ou sem aplicação nesta etapa.");
     if (status != QLatin1String("unavailable")) {
         if (productSend)
             texts.summaryLine = QString::number(applied) + QStringLiteral(" produtos aceitos pela VarnoFiscal · ")

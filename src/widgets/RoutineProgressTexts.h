@@ -32,7 +32,7 @@ qint64 routineProgressCount(const Json &progress, const char *key);
 // "12min 05s"; a negative duration reads as zero.
 QString routineElapsedText(std::chrono::milliseconds elapsed);
 
-RoutineProgressTexts routineProgressTexts(const QString &title, const QString &message, const Json &progress,
-                                          std::chrono::milliseconds elapsed);
+RoutineProgressTexts routineProgressTexts(
+    const QString &title, const QString &message, const Json &progress, std::chrono::milliseconds elapsed);
 
 } // namespace varno

@@ -29,12 +29,14 @@ Theme routineTopicTheme(const Theme &inherited, RoutineTopic topic)
     theme.scheme.primary = accent;
     theme.scheme.onPrimary = dark ? QColor::fromRgba(0xFF0B0E14) : QColor(Qt::white);
     theme.text.titleMedium = theme.text.titleMedium.withColor(accent);
-    theme.input.focusedBorder = OutlineBorder{4, BorderSide{accent, 1.5}};
+    theme.input.focusedBorder = OutlineBorder { 4, BorderSide { accent, 1.5 } };
     return theme;
 }
 
 RoutineTopicCard::RoutineTopicCard(RoutineTopic topic, QWidget *child, QWidget *parent)
-    : QWidget(parent), topic_(topic), child_(child)
+    : QWidget(parent)
+    , topic_(topic)
+    , child_(child)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setThemeOverride(this, [topic](const Theme &inherited) { return routineTopicTheme(inherited, topic); });
@@ -44,7 +46,10 @@ RoutineTopicCard::RoutineTopicCard(RoutineTopic topic, QWidget *child, QWidget *
         layout->addWidget(child_);
 }
 
-QColor RoutineTopicCard::accent() const { return themeOf(this).scheme.primary; }
+QColor RoutineTopicCard::accent() const
+{
+    return themeOf(this).scheme.primary;
+}
 
 QColor RoutineTopicCard::fillColor() const
 {

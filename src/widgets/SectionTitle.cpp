@@ -18,7 +18,8 @@ SectionTitle::SectionTitle(const QString &icon, const QString &title, const QStr
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    icon_ = new ThemedIcon(icon, iconSize, [](const QWidget *w) { return themeOf(w).scheme.primary; }, this);
+    icon_ = new ThemedIcon(
+        icon, iconSize, [](const QWidget *w) { return themeOf(w).scheme.primary; }, this);
     row->addWidget(icon_, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
@@ -39,10 +40,19 @@ SectionTitle::SectionTitle(const QString &icon, const QString &title, const QStr
     row->addLayout(column, 1);
 }
 
-QString SectionTitle::title() const { return title_->text(); }
-QString SectionTitle::subtitle() const { return subtitle_->text(); }
+QString SectionTitle::title() const
+{
+    return title_->text();
+}
+QString SectionTitle::subtitle() const
+{
+    return subtitle_->text();
+}
 
-void SectionTitle::setTitle(const QString &title) { title_->setText(title); }
+void SectionTitle::setTitle(const QString &title)
+{
+    title_->setText(title);
+}
 
 void SectionTitle::setSubtitle(const QString &subtitle)
 {

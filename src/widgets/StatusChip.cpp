@@ -14,7 +14,9 @@ constexpr int verticalPadding = 4;
 } // namespace
 
 StatusChip::StatusChip(const QString &label, const QColor &color, QWidget *parent)
-    : QWidget(parent), label_(label), color_(color)
+    : QWidget(parent)
+    , label_(label)
+    , color_(color)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label_);
@@ -34,12 +36,15 @@ void StatusChip::setColor(const QColor &color)
     update();
 }
 
-QFont StatusChip::labelFont() const { return themeOf(this).text.labelMedium.withSize(12).withWeight(800).font(); }
+QFont StatusChip::labelFont() const
+{
+    return themeOf(this).text.labelMedium.withSize(12).withWeight(800).font();
+}
 
 QSize StatusChip::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
-    return {metrics.horizontalAdvance(label_) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding};
+    return { metrics.horizontalAdvance(label_) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding };
 }
 
 bool StatusChip::event(QEvent *event)

@@ -13,7 +13,9 @@ constexpr int spaceBelow = 4;
 } // namespace
 
 ThemeFieldLabel::ThemeFieldLabel(const QString &text, bool enabled, QWidget *parent)
-    : QWidget(parent), text_(text), enabled_(enabled)
+    : QWidget(parent)
+    , text_(text)
+    , enabled_(enabled)
 {
     setObjectName(QStringLiteral("fieldLabel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -41,15 +43,21 @@ QColor ThemeFieldLabel::color() const
     return enabled_ ? colors.textSoft : colors.textMuted;
 }
 
-QFont ThemeFieldLabel::labelFont() const { return themeOf(this).text.bodyMedium.withSize(13).withWeight(700).font(); }
+QFont ThemeFieldLabel::labelFont() const
+{
+    return themeOf(this).text.bodyMedium.withSize(13).withWeight(700).font();
+}
 
 QSize ThemeFieldLabel::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
-    return {leftInset + metrics.horizontalAdvance(text_), metrics.height() + spaceBelow};
+    return { leftInset + metrics.horizontalAdvance(text_), metrics.height() + spaceBelow };
 }
 
-QSize ThemeFieldLabel::minimumSizeHint() const { return {leftInset, sizeHint().height()}; }
+QSize ThemeFieldLabel::minimumSizeHint() const
+{
+    return { leftInset, sizeHint().height() };
+}
 
 bool ThemeFieldLabel::event(QEvent *event)
 {
@@ -67,8 +75,8 @@ void ThemeFieldLabel::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(color());
     const QRect area = rect().adjusted(leftInset, 0, 0, -spaceBelow);
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(text_, Qt::ElideRight, area.width()));
+    painter.drawText(
+        area, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text_, Qt::ElideRight, area.width()));
 }
 
 } // namespace varno

@@ -46,9 +46,12 @@ int linesHeight(const QString &text, const QFont &font, int width)
 
 } // namespace
 
-VarnoFiscalOperationIndicator::VarnoFiscalOperationIndicator(VarnoFiscalOperationPhase phase, bool confirmed,
-                                                             const QString &detail, QWidget *parent)
-    : QWidget(parent), phase_(phase), confirmed_(confirmed), detail_(detail)
+VarnoFiscalOperationIndicator::VarnoFiscalOperationIndicator(
+    VarnoFiscalOperationPhase phase, bool confirmed, const QString &detail, QWidget *parent)
+    : QWidget(parent)
+    , phase_(phase)
+    , confirmed_(confirmed)
+    , detail_(detail)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setMaximumWidth(maxWidth);
@@ -67,7 +70,10 @@ void VarnoFiscalOperationIndicator::setState(VarnoFiscalOperationPhase phase, bo
     update();
 }
 
-QString VarnoFiscalOperationIndicator::phaseTitle() const { return operationPhaseTitle(phase_); }
+QString VarnoFiscalOperationIndicator::phaseTitle() const
+{
+    return operationPhaseTitle(phase_);
+}
 
 QString VarnoFiscalOperationIndicator::secondLine() const
 {
@@ -77,12 +83,11 @@ QString VarnoFiscalOperationIndicator::secondLine() const
 void VarnoFiscalOperationIndicator::refreshTexts()
 {
     setToolTip(secondLine() + QLatin1Char('\n')
-               + QStringLiteral("Envio: prepara e envia produtos. Retornos: consulta, recebe e processa itens. "
-                                "Parado: nenhuma dessas rotinas ativa. Atividade desta instalação."));
+        + QStringLiteral("Envio: prepara e envia produtos. Retornos: consulta, recebe e processa itens. "
+                         "Parado: nenhuma dessas rotinas ativa. Atividade desta instalação."));
     // One live region: the phase and whether it is confirmed, nothing else.
     setAccessibleName(phaseTitle() + QStringLiteral(". ")
-                      + (confirmed_ ? QStringLiteral("Estado confirmado.")
-                                    : QStringLiteral("Sem confirmação atual do Monitor.")));
+        + (confirmed_ ? QStringLiteral("Estado confirmado.") : QStringLiteral("Sem confirmação atual do Monitor.")));
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
 }
@@ -109,30 +114,36 @@ QColor VarnoFiscalOperationIndicator::borderColor() const
     return confirmed_ ? colors.border : colors.warning;
 }
 
-QFont VarnoFiscalOperationIndicator::titleFont() const { return themeOf(this).text.labelLarge.withWeight(700).font(); }
+QFont VarnoFiscalOperationIndicator::titleFont() const
+{
+    return themeOf(this).text.labelLarge.withWeight(700).font();
+}
 
-QFont VarnoFiscalOperationIndicator::lineFont() const { return themeOf(this).text.labelSmall.font(); }
+QFont VarnoFiscalOperationIndicator::lineFont() const
+{
+    return themeOf(this).text.labelSmall.font();
+}
 
 int VarnoFiscalOperationIndicator::heightForWidth(int width) const
 {
     const int textWidth = std::min(width, maxWidth) - 2 * horizontalPadding - iconSize - iconGap;
-    const int texts = linesHeight(phaseTitle(), titleFont(), textWidth) + lineGap
-        + linesHeight(secondLine(), lineFont(), textWidth);
+    const int texts =
+        linesHeight(phaseTitle(), titleFont(), textWidth) + lineGap + linesHeight(secondLine(), lineFont(), textWidth);
     return std::max(minHeight, texts + 2 * verticalPadding);
 }
 
 QSize VarnoFiscalOperationIndicator::sizeHint() const
 {
     const int textWidth = std::max(QFontMetrics(titleFont()).horizontalAdvance(phaseTitle()),
-                                   QFontMetrics(lineFont()).horizontalAdvance(secondLine()));
+        QFontMetrics(lineFont()).horizontalAdvance(secondLine()));
     const int width = std::min(maxWidth, textWidth + 2 * horizontalPadding + iconSize + iconGap + 1);
-    return {width, heightForWidth(width)};
+    return { width, heightForWidth(width) };
 }
 
 QSize VarnoFiscalOperationIndicator::minimumSizeHint() const
 {
     const int width = 2 * horizontalPadding + iconSize + iconGap + 80;
-    return {width, heightForWidth(width)};
+    return { width, heightForWidth(width) };
 }
 
 bool VarnoFiscalOperationIndicator::event(QEvent *event)
@@ -156,10 +167,10 @@ void VarnoFiscalOperationIndicator::paintEvent(QPaintEvent *)
     painter.setPen(QPen(borderColor(), 1));
     painter.drawPath(shape);
 
-    const QRectF content = QRectF(rect()).adjusted(horizontalPadding, verticalPadding, -horizontalPadding,
-                                                   -verticalPadding);
+    const QRectF content =
+        QRectF(rect()).adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     paintMaterialIcon(painter, QRectF(content.left(), content.center().y() - iconSize / 2.0, iconSize, iconSize),
-              phaseIcon(phase_), iconColor());
+        phaseIcon(phase_), iconColor());
 
     const qreal textLeft = content.left() + iconSize + iconGap;
     const int textWidth = int(content.right() - textLeft);
@@ -170,7 +181,7 @@ void VarnoFiscalOperationIndicator::paintEvent(QPaintEvent *)
     const qreal top = content.top() + std::max<qreal>(0, (content.height() - blockHeight) / 2);
     paintLines(painter, elidedLines(phaseTitle(), title, textWidth, 2), title, colors.text, QPointF(textLeft, top));
     paintLines(painter, elidedLines(secondLine(), line, textWidth, 2), line, colors.textSoft,
-               QPointF(textLeft, top + titleHeight + lineGap));
+        QPointF(textLeft, top + titleHeight + lineGap));
 }
 
 } // namespace varno

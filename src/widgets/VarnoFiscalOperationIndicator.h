@@ -12,8 +12,8 @@ namespace varno {
 class VarnoFiscalOperationIndicator final : public QWidget {
     Q_OBJECT
 public:
-    VarnoFiscalOperationIndicator(VarnoFiscalOperationPhase phase, bool confirmed, const QString &detail,
-                                  QWidget *parent = nullptr);
+    VarnoFiscalOperationIndicator(
+        VarnoFiscalOperationPhase phase, bool confirmed, const QString &detail, QWidget *parent = nullptr);
 
     void setState(VarnoFiscalOperationPhase phase, bool confirmed, const QString &detail);
     VarnoFiscalOperationPhase phase() const { return phase_; }

@@ -37,15 +37,15 @@ const QString &lineText(const RoutineProgressTexts &texts, int line)
 } // namespace
 
 VarnoFiscalRoutineProgress::VarnoFiscalRoutineProgress(const QString &title, const QString &message,
-                                                       const Json &progress, std::chrono::milliseconds elapsed,
-                                                       QWidget *parent)
+    const Json &progress, std::chrono::milliseconds elapsed, QWidget *parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
-    title_ = new ThemedText({}, [](const QWidget *w) { return themeOf(w).text.titleSmall; }, nullptr, 0, this);
+    title_ = new ThemedText(
+        {}, [](const QWidget *w) { return themeOf(w).text.titleSmall; }, nullptr, 0, this);
     title_->setObjectName(QStringLiteral("progressTitle"));
     column->addWidget(title_);
     bar_ = new LinearProgressBar(this);
@@ -63,8 +63,8 @@ VarnoFiscalRoutineProgress::VarnoFiscalRoutineProgress(const QString &title, con
     applyTexts();
 }
 
-void VarnoFiscalRoutineProgress::setState(const QString &title, const QString &message, const Json &progress,
-                                          std::chrono::milliseconds elapsed)
+void VarnoFiscalRoutineProgress::setState(
+    const QString &title, const QString &message, const Json &progress, std::chrono::milliseconds elapsed)
 {
     texts_ = routineProgressTexts(title, message, progress, elapsed);
     applyTexts();
@@ -72,7 +72,7 @@ void VarnoFiscalRoutineProgress::setState(const QString &title, const QString &m
 
 QStringList VarnoFiscalRoutineProgress::shownLines() const
 {
-    QStringList shown{texts_.titleLine};
+    QStringList shown { texts_.titleLine };
     for (int line = 0; line < lineCount; ++line)
         if (!lineText(texts_, line).isEmpty())
             shown << lineText(texts_, line);
@@ -99,8 +99,8 @@ void VarnoFiscalRoutineProgress::applyTexts()
 void VarnoFiscalRoutineProgress::paintEvent(QPaintEvent *)
 {
     const Theme &theme = themeOf(this);
-    const QColor fill = theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow
-                                                                   : theme.scheme.surface;
+    const QColor fill =
+        theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow : theme.scheme.surface;
     const QColor divider = theme.divider ? theme.divider->color : theme.scheme.outlineVariant;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

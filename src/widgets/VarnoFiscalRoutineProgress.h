@@ -19,10 +19,10 @@ class VarnoFiscalRoutineProgress final : public QWidget {
     Q_OBJECT
 public:
     VarnoFiscalRoutineProgress(const QString &title, const QString &message, const Json &progress,
-                               std::chrono::milliseconds elapsed, QWidget *parent = nullptr);
+        std::chrono::milliseconds elapsed, QWidget *parent = nullptr);
 
-    void setState(const QString &title, const QString &message, const Json &progress,
-                  std::chrono::milliseconds elapsed);
+    void setState(
+        const QString &title, const QString &message, const Json &progress, std::chrono::milliseconds elapsed);
 
     const RoutineProgressTexts &texts() const { return texts_; }
     // The lines shown, top to bottom (the title line first).

@@ -27,7 +27,11 @@ QColor styleColor(const TextStyle &style, const Theme &theme)
 }
 
 ThemedText::ThemedText(const QString &text, StyleOf style, ColorOf color, int maxLines, QWidget *parent)
-    : QWidget(parent), text_(text), style_(std::move(style)), color_(std::move(color)), maxLines_(maxLines)
+    : QWidget(parent)
+    , text_(text)
+    , style_(std::move(style))
+    , color_(std::move(color))
+    , maxLines_(maxLines)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -45,7 +49,10 @@ void ThemedText::setText(const QString &text)
     update();
 }
 
-QFont ThemedText::textFont() const { return style_ ? style_(this).font() : themeOf(this).text.bodyMedium.font(); }
+QFont ThemedText::textFont() const
+{
+    return style_ ? style_(this).font() : themeOf(this).text.bodyMedium.font();
+}
 
 QColor ThemedText::color() const
 {
@@ -57,22 +64,22 @@ QColor ThemedText::color() const
 int ThemedText::heightForWidth(int width) const
 {
     const QFont font = textFont();
-    const int lines = int(elidedLines(text_, font, std::max(width, 1), maxLines_ > 0 ? maxLines_ : unlimitedLines)
-                              .size());
+    const int lines =
+        int(elidedLines(text_, font, std::max(width, 1), maxLines_ > 0 ? maxLines_ : unlimitedLines).size());
     return int(std::ceil(std::max(lines, 1) * QFontMetricsF(font).height()));
 }
 
 QSize ThemedText::sizeHint() const
 {
     const int width = std::min(QFontMetrics(textFont()).horizontalAdvance(text_) + 1, naturalWidthCap);
-    return {width, heightForWidth(width)};
+    return { width, heightForWidth(width) };
 }
 
 QSize ThemedText::minimumSizeHint() const
 {
     // Short texts never wrap; long ones wrap, but not into a column of words.
     const int width = std::min(QFontMetrics(textFont()).horizontalAdvance(text_) + 1, minimumWrapWidth);
-    return {width, heightForWidth(width)};
+    return { width, heightForWidth(width) };
 }
 
 bool ThemedText::event(QEvent *event)
@@ -90,11 +97,13 @@ void ThemedText::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont font = textFont();
     paintLines(painter, elidedLines(text_, font, width(), maxLines_ > 0 ? maxLines_ : unlimitedLines), font, color(),
-               QPointF(0, 0));
+        QPointF(0, 0));
 }
 
 ThemedIcon::ThemedIcon(QString icon, int size, ColorOf color, QWidget *parent)
-    : QWidget(parent), icon_(std::move(icon)), color_(std::move(color))
+    : QWidget(parent)
+    , icon_(std::move(icon))
+    , color_(std::move(color))
 {
     setFixedSize(size, size);
 }
@@ -105,7 +114,10 @@ void ThemedIcon::setIcon(QString icon)
     update();
 }
 
-QColor ThemedIcon::color() const { return color_ ? color_(this) : themeOf(this).scheme.onSurface; }
+QColor ThemedIcon::color() const
+{
+    return color_ ? color_(this) : themeOf(this).scheme.onSurface;
+}
 
 bool ThemedIcon::event(QEvent *event)
 {

@@ -116,10 +116,8 @@ void DropdownTest::placementPicksTheRoomierSideAndStaysInside_data()
     // Window 800 x 600; the trigger is 48 high.
     QTest::newRow("200 from the bottom, ten items: up") << QRect(10, 352, 200, 48) << 10 << true << 320;
     QTest::newRow("200 from the bottom, two items: down") << QRect(10, 352, 200, 48) << 2 << false << 98;
-    QTest::newRow("at the top, no room above: down, shortened")
-        << QRect(10, 250, 200, 48) << 10 << false << 296;
-    QTest::newRow("near the bottom, short room above: up, shortened")
-        << QRect(10, 200, 200, 348) << 10 << true << 192;
+    QTest::newRow("at the top, no room above: down, shortened") << QRect(10, 250, 200, 48) << 10 << false << 296;
+    QTest::newRow("near the bottom, short room above: up, shortened") << QRect(10, 200, 200, 348) << 10 << true << 192;
 }
 
 void DropdownTest::placementPicksTheRoomierSideAndStaysInside()
@@ -152,7 +150,7 @@ void DropdownTest::pickReportsTheValueAndCloses()
     DropdownItem *row = w.row(QStringLiteral("Opção B"));
     QVERIFY(row);
     QTest::mouseClick(row, Qt::LeftButton);
-    QCOMPARE(w.picks, QStringList{QStringLiteral("B")});
+    QCOMPARE(w.picks, QStringList { QStringLiteral("B") });
     QTRY_VERIFY(!w.dropdown->isOpen());
     QVERIFY(!w.dropdown->popup());
     // The owner decides: until it answers, the trigger keeps the old value.
@@ -170,7 +168,7 @@ void DropdownTest::pickingTheCurrentValueReportsItAgain()
     DropdownItem *row = w.row(QStringLiteral("Opção C"));
     QVERIFY(row && row->isCurrent());
     QTest::mouseClick(row, Qt::LeftButton);
-    QCOMPARE(w.picks, QStringList{QStringLiteral("C")});
+    QCOMPARE(w.picks, QStringList { QStringLiteral("C") });
     QTRY_VERIFY(!w.dropdown->isOpen());
 }
 

@@ -19,10 +19,10 @@ void SwitchToggleTest::tapReportsTheOppositeOnlyWhileEnabled_data()
     QTest::addColumn<bool>("value");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QList<bool>>("reported");
-    QTest::newRow("off, enabled") << false << true << QList<bool>{true};
-    QTest::newRow("on, enabled") << true << true << QList<bool>{false};
-    QTest::newRow("off, disabled") << false << false << QList<bool>{};
-    QTest::newRow("on, disabled") << true << false << QList<bool>{};
+    QTest::newRow("off, enabled") << false << true << QList<bool> { true };
+    QTest::newRow("on, enabled") << true << true << QList<bool> { false };
+    QTest::newRow("off, disabled") << false << false << QList<bool> {};
+    QTest::newRow("on, disabled") << true << false << QList<bool> {};
 }
 
 void SwitchToggleTest::tapReportsTheOppositeOnlyWhileEnabled()
@@ -31,8 +31,9 @@ void SwitchToggleTest::tapReportsTheOppositeOnlyWhileEnabled()
     QFETCH(bool, enabled);
     QFETCH(QList<bool>, reported);
     QList<bool> calls;
-    OSwitchToggle toggle(value, [&calls](bool next) { calls << next; }, QStringLiteral("Monitorando"),
-                         QStringLiteral("Filial"), enabled);
+    OSwitchToggle toggle(
+        value, [&calls](bool next) { calls << next; }, QStringLiteral("Monitorando"), QStringLiteral("Filial"),
+        enabled);
     toggle.resize(240, 48);
     toggle.show();
     QVERIFY(QTest::qWaitForWindowExposed(&toggle));
@@ -72,7 +73,8 @@ void SwitchToggleTest::rowShowsTheOwnersValueNotItsGuess()
 
 void SwitchToggleTest::disabledLook()
 {
-    OSwitchToggle toggle(true, [](bool) {}, QStringLiteral("Título"), {}, false, QColor(Qt::red));
+    OSwitchToggle toggle(
+        true, [](bool) {}, QStringLiteral("Título"), {}, false, QColor(Qt::red));
     toggle.show();
     QTRY_COMPARE(toggle.trackColor(), themeOf(&toggle).scheme.primary);
     QCOMPARE(toggle.thumbColor(), QColor::fromRgba(0xFFF5F5F5));

@@ -21,7 +21,8 @@ struct FieldWindow {
     OTextInput *field = nullptr;
     QPushButton *after = nullptr;
 
-    explicit FieldWindow(OTextInputOptions options, const QString &text = {}) : controller(text)
+    explicit FieldWindow(OTextInputOptions options, const QString &text = {})
+        : controller(text)
     {
         auto *layout = new QVBoxLayout(&window);
         field = new OTextInput(&controller, std::move(options));
@@ -189,7 +190,7 @@ void TextInputTest::editsReachControllerAndHandler()
     FieldWindow w(std::move(options));
     QTest::keyClicks(w.line(), QStringLiteral("ab"));
     QCOMPARE(w.controller.text(), QStringLiteral("ab"));
-    QCOMPARE(reported, (QStringList{QStringLiteral("a"), QStringLiteral("ab")}));
+    QCOMPARE(reported, (QStringList { QStringLiteral("a"), QStringLiteral("ab") }));
 
     // A change made by the owner shows in the field but is no edit.
     w.controller.setText(QStringLiteral("carregado"));
@@ -206,7 +207,7 @@ void TextInputTest::editsReachControllerAndHandler()
 
 void TextInputTest::enterMovesFocusInOneLineField()
 {
-    FieldWindow w(OTextInputOptions{});
+    FieldWindow w(OTextInputOptions {});
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.line()->setFocus();
     QTRY_VERIFY(w.line()->hasFocus());
@@ -246,7 +247,7 @@ void TextInputTest::disabledFieldIgnoresTyping()
 void TextInputTest::digitsOnlyFormatterFiltersEdits()
 {
     OTextInputOptions options;
-    options.inputFormatters = {digitsOnlyFormatter()};
+    options.inputFormatters = { digitsOnlyFormatter() };
     options.maxLength = 4;
     FieldWindow w(std::move(options));
     QTest::keyClicks(w.line(), QStringLiteral("5a1b02x9"));

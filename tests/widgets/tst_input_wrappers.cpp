@@ -19,7 +19,8 @@ struct WrapperWindow {
     TextController controller;
     OTextInput *input = nullptr;
 
-    WrapperWindow(OTextInputFields fields, const QString &text = {}) : controller(text)
+    WrapperWindow(OTextInputFields fields, const QString &text = {})
+        : controller(text)
     {
         auto *layout = new QVBoxLayout(&window);
         input = new OTextInput(&controller, std::move(fields));
@@ -63,12 +64,12 @@ void InputWrappersTest::operatorEditsKeepTheCaret()
     QTest::keyClicks(w.line(), QStringLiteral("XY"));
     QCOMPARE(w.controller.text(), QStringLiteral("abXYcd"));
     QCOMPARE(w.line()->cursorPosition(), 4);
-    QCOMPARE(reported, (QStringList{QStringLiteral("abXcd"), QStringLiteral("abXYcd")}));
+    QCOMPARE(reported, (QStringList { QStringLiteral("abXcd"), QStringLiteral("abXYcd") }));
 }
 
 void InputWrappersTest::unchangedControllerWriteKeepsCaretAndSelection()
 {
-    WrapperWindow w(OTextInputFields{}, QStringLiteral("0123456789"));
+    WrapperWindow w(OTextInputFields {}, QStringLiteral("0123456789"));
     w.line()->setSelection(3, 4);
     w.controller.setText(QStringLiteral("0123456789"));
     // Another writer with the same text (a rebuild of the screen).
@@ -124,7 +125,7 @@ void InputWrappersTest::maskedFieldRevealFollowsAllowReveal()
 
 void InputWrappersTest::labelTakesNoSpaceWhenAbsent()
 {
-    WrapperWindow without(OTextInputFields{});
+    WrapperWindow without(OTextInputFields {});
     OTextInputFields labelled;
     labelled.label = QStringLiteral("Usuario");
     WrapperWindow with(std::move(labelled));
@@ -168,7 +169,7 @@ void InputWrappersTest::dropdownWrapperPassesPicksThrough()
     QStringList picks;
     ODropdown<QString>::Fields fields;
     fields.label = QStringLiteral("Filial de cadastro");
-    fields.items = {QStringLiteral("all"), QStringLiteral("1")};
+    fields.items = { QStringLiteral("all"), QStringLiteral("1") };
     fields.value = QStringLiteral("all");
     fields.labelBuilder = [](const QString &id) {
         return id == QLatin1String("all") ? QStringLiteral("Todas as filiais") : QStringLiteral("Filial ") + id;
@@ -192,7 +193,7 @@ void InputWrappersTest::dropdownWrapperPassesPicksThrough()
     const auto rows = dropdown->dropdown()->panel()->items();
     QCOMPARE(rows.size(), 2);
     QTest::mouseClick(rows.at(1), Qt::LeftButton);
-    QCOMPARE(picks, QStringList{QStringLiteral("1")});
+    QCOMPARE(picks, QStringList { QStringLiteral("1") });
 
     dropdown->setLogicalEnabled(false);
     QCOMPARE(dropdown->label()->color(), orvella(dropdown).textMuted);

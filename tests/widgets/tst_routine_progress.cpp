@@ -71,49 +71,54 @@ void RoutineProgressTest::linesFollowTheDocument_data()
     const QString hint = QStringLiteral("Para ver o motivo: Produtos → Pendências de aplicação → Ver motivo.");
 
     QTest::newRow("applying without total: indeterminate, message shown")
-        << R"({"status": "applying", "productsTotal": 0})" << "Consultando" << -1.0
-        << QStringList{"Consultando", "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas"};
+        << R"({"status": "applying", "productsTotal": 0})"
+        << "Consultando" << -1.0
+        << QStringList { "Consultando",
+               "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas" };
     QTest::newRow("2 of 3 rounds down to 66")
-        << R"({"status": "applying", "productsTotal": 3, "productsAnalyzed": 2})" << "hidden while applying"
-        << 2.0 / 3.0
-        << QStringList{"2 de 3 análises concluídas nesta etapa (66%)",
-                       "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas"};
+        << R"({"status": "applying", "productsTotal": 3, "productsAnalyzed": 2})"
+        << "hidden while applying" << 2.0 / 3.0
+        << QStringList { "2 de 3 análises concluídas nesta etapa (66%)",
+               "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas" };
     QTest::newRow("29 of 100 is 29 per cent")
-        << R"({"status": "applying", "productsTotal": 100, "productsAnalyzed": 29})" << "" << 0.29
-        << QStringList{"29 de 100 análises concluídas nesta etapa (29%)",
-                       "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas"};
+        << R"({"status": "applying", "productsTotal": 100, "productsAnalyzed": 29})"
+        << "" << 0.29
+        << QStringList { "29 de 100 análises concluídas nesta etapa (29%)",
+               "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas" };
     QTest::newRow("analysed above total: full bar")
-        << R"({"status": "applying", "productsTotal": 4, "productsAnalyzed": 9})" << "" << 1.0
-        << QStringList{"9 de 4 análises concluídas nesta etapa (100%)",
-                       "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas"};
+        << R"({"status": "applying", "productsTotal": 4, "productsAnalyzed": 9})"
+        << "" << 1.0
+        << QStringList { "9 de 4 análises concluídas nesta etapa (100%)",
+               "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas" };
     QTest::newRow("thousands separators")
         << R"({"status": "applying", "productsAnalyzed": "1500", "productsTotal": 3000, "returnedItems": 1234567,
               "productsChanged": 2500, "productsApplied": 4000, "productsSkipped": 1200, "productsFailed": 1001,
               "currentBranchName": "  Loja Centro "})"
         << "" << 0.5
-        << QStringList{"1.500 de 3.000 análises concluídas nesta etapa (50%)",
-                       "1.500 análises sem mudança: os dados já coincidiam com o retorno.",
-                       "1.200 análises ignoradas ou sem aplicação nesta etapa.",
-                       "1.234.567 registros recebidos · 2.500 atualizações gravadas · 1.001 aplicações não concluídas",
-                       hint, "Filial: Loja Centro"};
+        << QStringList { "1.500 de 3.000 análises concluídas nesta etapa (50%)",
+               "1.500 análises sem mudança: os dados já coincidiam com o retorno.",
+               "1.200 análises ignoradas ou sem aplicação nesta etapa.",
+               "1.234.567 registros recebidos · 2.500 atualizações gravadas · 1.001 aplicações não concluídas", hint,
+               "Filial: Loja Centro" };
     QTest::newRow("more changed than applied: no unchanged line")
         << R"({"status": "applying", "productsTotal": 10, "productsAnalyzed": 10, "productsApplied": 3,
               "productsChanged": 5})"
         << "" << 1.0
-        << QStringList{"10 de 10 análises concluídas nesta etapa (100%)",
-                       "0 registros recebidos · 5 atualizações gravadas · 0 aplicações não concluídas"};
+        << QStringList { "10 de 10 análises concluídas nesta etapa (100%)",
+               "0 registros recebidos · 5 atualizações gravadas · 0 aplicações não concluídas" };
     QTest::newRow("product send: plain digits, never applying")
         << R"({"key": "varnofiscal-sped-0200", "status": "applying", "productsTotal": 20000,
               "productsAnalyzed": 100, "productsApplied": 12000, "productsSkipped": 7, "productsFailed": 3})"
         << "Enviando lote" << -1.0
-        << QStringList{"Enviando lote", "12000 produtos aceitos pela VarnoFiscal · 7 não enviados"};
+        << QStringList { "Enviando lote", "12000 produtos aceitos pela VarnoFiscal · 7 não enviados" };
     QTest::newRow("unavailable: no summary, blank branch hidden")
         << R"({"key": "varnofiscal-returns", "status": "unavailable", "currentBranchName": "  "})"
         << "Não foi possível atualizar o status agora." << -1.0
-        << QStringList{"Não foi possível atualizar o status agora."};
+        << QStringList { "Não foi possível atualizar o status agora." };
     QTest::newRow("failures outside applying: no hint")
-        << R"({"status": "success", "productsTotal": 5, "productsFailed": 2})" << "" << -1.0
-        << QStringList{"0 registros recebidos · 0 atualizações gravadas · 2 aplicações não concluídas"};
+        << R"({"status": "success", "productsTotal": 5, "productsFailed": 2})"
+        << "" << -1.0
+        << QStringList { "0 registros recebidos · 0 atualizações gravadas · 2 aplicações não concluídas" };
 }
 
 void RoutineProgressTest::linesFollowTheDocument()
@@ -131,8 +136,8 @@ void RoutineProgressTest::linesFollowTheDocument()
         QVERIFY(qAbs(*texts.fraction - fraction) < 1e-9);
     }
     QStringList shown;
-    for (const QString &line : {texts.analysisLine, texts.messageLine, texts.unchangedLine, texts.skippedLine,
-                                texts.summaryLine, texts.failureHintLine, texts.branchLine})
+    for (const QString &line : { texts.analysisLine, texts.messageLine, texts.unchangedLine, texts.skippedLine,
+             texts.summaryLine, texts.failureHintLine, texts.branchLine })
         if (!line.isEmpty())
             shown << line;
     QCOMPARE(shown, lines);

@@ -86,13 +86,16 @@ void SharedElementsTest::indicatorTextsAndColours_data()
     QTest::addColumn<QString>("iconSlot");
     const QString unconfirmed = QStringLiteral("Sem confirmação atual do Monitor. Último estado conhecido.");
     QTest::newRow("sending") << VarnoFiscalOperationPhase::sending << true << "Enviando produtos"
-                             << "Lote 2 de 5" << "info";
+                             << "Lote 2 de 5"
+                             << "info";
     QTest::newRow("receiving") << VarnoFiscalOperationPhase::receiving << true << "Recebendo/processando retornos"
-                               << "Lote 2 de 5" << "success";
-    QTest::newRow("stopped") << VarnoFiscalOperationPhase::stopped << true << "Parado" << "Lote 2 de 5"
+                               << "Lote 2 de 5"
+                               << "success";
+    QTest::newRow("stopped") << VarnoFiscalOperationPhase::stopped << true << "Parado"
+                             << "Lote 2 de 5"
                              << "textSoft";
-    QTest::newRow("sending, unconfirmed") << VarnoFiscalOperationPhase::sending << false << "Enviando produtos"
-                                          << unconfirmed << "warning";
+    QTest::newRow("sending, unconfirmed")
+        << VarnoFiscalOperationPhase::sending << false << "Enviando produtos" << unconfirmed << "warning";
 }
 
 void SharedElementsTest::indicatorTextsAndColours()
@@ -107,17 +110,16 @@ void SharedElementsTest::indicatorTextsAndColours()
     VarnoFiscalOperationIndicator indicator(phase, confirmed, QStringLiteral("Lote 2 de 5"));
     QCOMPARE(indicator.phaseTitle(), title);
     QCOMPARE(indicator.secondLine(), secondLine);
-    const QColor icon = iconSlot == QLatin1String("info")      ? colors.info
-                        : iconSlot == QLatin1String("success") ? colors.success
-                        : iconSlot == QLatin1String("warning") ? colors.warning
-                                                               : colors.textSoft;
+    const QColor icon = iconSlot == QLatin1String("info") ? colors.info
+        : iconSlot == QLatin1String("success")            ? colors.success
+        : iconSlot == QLatin1String("warning")            ? colors.warning
+                                                          : colors.textSoft;
     QCOMPARE(indicator.iconColor(), icon);
     QCOMPARE(indicator.borderColor(), confirmed ? colors.border : colors.warning);
     QVERIFY(indicator.toolTip().startsWith(secondLine + QLatin1Char('\n') + QStringLiteral("Envio: prepara")));
     QCOMPARE(indicator.accessibleName(),
-             title + QStringLiteral(". ")
-                 + (confirmed ? QStringLiteral("Estado confirmado.")
-                              : QStringLiteral("Sem confirmação atual do Monitor.")));
+        title + QStringLiteral(". ")
+            + (confirmed ? QStringLiteral("Estado confirmado.") : QStringLiteral("Sem confirmação atual do Monitor.")));
 }
 
 void SharedElementsTest::progressBoxShowsTheDocument()
@@ -126,19 +128,18 @@ void SharedElementsTest::progressBoxShowsTheDocument()
                                         "currentBranchName": "Loja 1"})");
     VarnoFiscalRoutineProgress box(QStringLiteral("Aplicando retornos"), QStringLiteral("oculta"), applying, 65s);
     QCOMPARE(box.shownLines(),
-             (QStringList{"Aplicando retornos · 1min 05s", "29 de 100 análises concluídas nesta etapa (29%)",
-                          "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas",
-                          "Filial: Loja 1"}));
+        (QStringList { "Aplicando retornos · 1min 05s", "29 de 100 análises concluídas nesta etapa (29%)",
+            "0 registros recebidos · 0 atualizações gravadas · 0 aplicações não concluídas", "Filial: Loja 1" }));
     QVERIFY(box.bar()->fraction().has_value());
     QVERIFY(qAbs(*box.bar()->fraction() - 0.29) < 1e-9);
     QCOMPARE(box.accessibleName(), box.shownLines().join(QLatin1Char('\n')));
 
     // The next poll: the routine sends products now; the bar turns indeterminate.
     box.setState(QStringLiteral("Enviando produtos"), QStringLiteral("Lote 1"),
-                 parseJson(R"({"key": "varnofiscal-sped-0200", "productsApplied": 1500})"), -2s);
+        parseJson(R"({"key": "varnofiscal-sped-0200", "productsApplied": 1500})"), -2s);
     QCOMPARE(box.shownLines(),
-             (QStringList{"Enviando produtos · 0min 00s", "Lote 1",
-                          "1500 produtos aceitos pela VarnoFiscal · 0 não enviados"}));
+        (QStringList {
+            "Enviando produtos · 0min 00s", "Lote 1", "1500 produtos aceitos pela VarnoFiscal · 0 não enviados" }));
     QVERIFY(!box.bar()->fraction().has_value());
     const auto visible = box.findChildren<ThemedText *>(QStringLiteral("progressLine"));
     int shown = 0;

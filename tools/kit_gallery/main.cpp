@@ -46,7 +46,11 @@ constexpr int paneWidth = 560;
 // One theme's half of the gallery, painted in that theme's background.
 class ThemePane final : public QWidget {
 public:
-    ThemePane(Theme theme, QWidget *parent) : QWidget(parent) { setThemeOverride(this, std::move(theme)); }
+    ThemePane(Theme theme, QWidget *parent)
+        : QWidget(parent)
+    {
+        setThemeOverride(this, std::move(theme));
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -92,10 +96,10 @@ QWidget *row(const QList<std::pair<QString, QWidget *>> &cells)
 void pressAndHold(QWidget *button)
 {
     const QPointF centre = QRectF(button->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(button, &press);
     QCoreApplication::sendEvent(button, &release);
 }
@@ -114,7 +118,10 @@ struct Pane {
     QList<QWidget *> busy;
 };
 
-Json activity(const char *text) { return parseJson(QByteArray(text)); }
+Json activity(const char *text)
+{
+    return parseJson(QByteArray(text));
+}
 
 Pane buildPane(const QString &name, Theme theme, QObject *owner)
 {
@@ -132,30 +139,32 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
     // Buttons.
     column->addWidget(caption(QStringLiteral("Botões"), true));
     auto *busyButton = new OButton(QStringLiteral("Ocupado"), [] { return neverEnding(); });
-    auto *busyIcon = new OIconButton(QStringLiteral("sync"), [] { return neverEnding(); }, QStringLiteral("Ocupado"));
-    auto *busyAction
-        = new OActionButton(QStringLiteral("refresh"), [] { return neverEnding(); }, QStringLiteral("Ocupado"));
-    pane.busy = {busyButton, busyIcon, busyAction};
+    auto *busyIcon = new OIconButton(
+        QStringLiteral("sync"), [] { return neverEnding(); }, QStringLiteral("Ocupado"));
+    auto *busyAction = new OActionButton(
+        QStringLiteral("refresh"), [] { return neverEnding(); }, QStringLiteral("Ocupado"));
+    pane.busy = { busyButton, busyIcon, busyAction };
     column->addWidget(row({
-        {QStringLiteral("filled"), new OButton(QStringLiteral("Salvar"), noop, QStringLiteral("save"),
-                                               OButtonVariant::filled)},
-        {QStringLiteral("sem ação"), new OButton(QStringLiteral("Salvar"))},
-        {QStringLiteral("ocupado"), busyButton},
-        {QStringLiteral("loading"), new OButton(QStringLiteral("Enviar"), noop, {}, OButtonVariant::filled,
-                                                std::nullopt, true)},
+        { QStringLiteral("filled"),
+            new OButton(QStringLiteral("Salvar"), noop, QStringLiteral("save"), OButtonVariant::filled) },
+        { QStringLiteral("sem ação"), new OButton(QStringLiteral("Salvar")) },
+        { QStringLiteral("ocupado"), busyButton },
+        { QStringLiteral("loading"),
+            new OButton(QStringLiteral("Enviar"), noop, {}, OButtonVariant::filled, std::nullopt, true) },
     }));
     column->addWidget(row({
-        {QStringLiteral("outlined"), OButton::outlined(QStringLiteral("refresh"), QStringLiteral("Atualizar"), noop)},
-        {QStringLiteral("outlined sem ação"), OButton::outlined(QStringLiteral("refresh"), QStringLiteral("Atualizar"),
-                                                                {})},
-        {QStringLiteral("text"), new OButton(QStringLiteral("Cancelar"), noop, {}, OButtonVariant::text)},
+        { QStringLiteral("outlined"), OButton::outlined(QStringLiteral("refresh"), QStringLiteral("Atualizar"), noop) },
+        { QStringLiteral("outlined sem ação"),
+            OButton::outlined(QStringLiteral("refresh"), QStringLiteral("Atualizar"), {}) },
+        { QStringLiteral("text"), new OButton(QStringLiteral("Cancelar"), noop, {}, OButtonVariant::text) },
     }));
     column->addWidget(row({
-        {QStringLiteral("ícone"), new OIconButton(QStringLiteral("search"), noop, QStringLiteral("Buscar"))},
-        {QStringLiteral("ícone ocupado"), busyIcon},
-        {QStringLiteral("ação"), new OActionButton(QStringLiteral("edit"), noop, QStringLiteral("Editar"))},
-        {QStringLiteral("ação sem handler"), new OActionButton(QStringLiteral("delete"), {}, QStringLiteral("Excluir"))},
-        {QStringLiteral("ação ocupada"), busyAction},
+        { QStringLiteral("ícone"), new OIconButton(QStringLiteral("search"), noop, QStringLiteral("Buscar")) },
+        { QStringLiteral("ícone ocupado"), busyIcon },
+        { QStringLiteral("ação"), new OActionButton(QStringLiteral("edit"), noop, QStringLiteral("Editar")) },
+        { QStringLiteral("ação sem handler"),
+            new OActionButton(QStringLiteral("delete"), {}, QStringLiteral("Excluir")) },
+        { QStringLiteral("ação ocupada"), busyAction },
     }));
 
     // Text fields.
@@ -169,16 +178,16 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
     OTextInputFields focusedFields;
     focusedFields.label = QStringLiteral("Com foco");
     pane.focused = field(QStringLiteral("Filial Centro"), focusedFields);
-    column->addWidget(row({{QStringLiteral("vazio, com dica"), field({}, plain)},
-                           {QStringLiteral("focado"), pane.focused}}));
+    column->addWidget(
+        row({ { QStringLiteral("vazio, com dica"), field({}, plain) }, { QStringLiteral("focado"), pane.focused } }));
     OTextInputFields disabled;
     disabled.label = QStringLiteral("Desabilitado");
     disabled.enabled = false;
     OTextInputFields readOnly;
     readOnly.label = QStringLiteral("Somente leitura");
     readOnly.readOnly = true;
-    column->addWidget(row({{QStringLiteral("enabled: false"), field(QStringLiteral("12.345.678/0001-90"), disabled)},
-                           {QStringLiteral("readOnly"), field(QStringLiteral("01:00"), readOnly)}}));
+    column->addWidget(row({ { QStringLiteral("enabled: false"), field(QStringLiteral("12.345.678/0001-90"), disabled) },
+        { QStringLiteral("readOnly"), field(QStringLiteral("01:00"), readOnly) } }));
     OTextInputFields reveal;
     reveal.label = QStringLiteral("Senha com revelar");
     reveal.obscureText = true;
@@ -187,22 +196,22 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
     masked.obscureText = true;
     masked.allowReveal = false;
     masked.maxLength = 150;
-    column->addWidget(row({{QStringLiteral("obscureText, allowReveal"), field(QStringLiteral("segredo"), reveal)},
-                           {QStringLiteral("mascarado simples"), field(QStringLiteral("segredo"), masked)}}));
+    column->addWidget(row({ { QStringLiteral("obscureText, allowReveal"), field(QStringLiteral("segredo"), reveal) },
+        { QStringLiteral("mascarado simples"), field(QStringLiteral("segredo"), masked) } }));
     OTextInputFields pill;
     pill.label = QStringLiteral("Observações");
     pill.maxLines = 3;
     pill.maxLength = 200;
     OTextInputFields full = pill;
     full.label = QStringLiteral("No limite");
-    column->addWidget(row({{QStringLiteral("maxLines 3, maxLength 200"),
-                            field(QStringLiteral("Produtos com CST divergente devem ser revisados."), pill)},
-                           {QStringLiteral("200/máx."), field(QString(200, QLatin1Char('x')), full)}}));
+    column->addWidget(row({ { QStringLiteral("maxLines 3, maxLength 200"),
+                                field(QStringLiteral("Produtos com CST divergente devem ser revisados."), pill) },
+        { QStringLiteral("200/máx."), field(QString(200, QLatin1Char('x')), full) } }));
 
     // Dropdowns.
     column->addWidget(caption(QStringLiteral("Listas"), true));
-    const std::vector<QString> branches{QStringLiteral("all"), QStringLiteral("1"), QStringLiteral("2"),
-                                        QStringLiteral("3")};
+    const std::vector<QString> branches { QStringLiteral("all"), QStringLiteral("1"), QStringLiteral("2"),
+        QStringLiteral("3") };
     const auto branchLabel = [](const QString &id) {
         return id == QLatin1String("all") ? QStringLiteral("Todas as filiais") : QStringLiteral("Filial ") + id;
     };
@@ -222,77 +231,75 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
         widget->setOnChanged([widget](const QString &id) { widget->setValue(id); });
         return widget;
     };
-    column->addWidget(row({{QStringLiteral("com valor"), dropdown(QStringLiteral("Filial"), QStringLiteral("all"), true)},
-                           {QStringLiteral("dica"), dropdown(QStringLiteral("Filial"), std::nullopt, true)}}));
+    column->addWidget(
+        row({ { QStringLiteral("com valor"), dropdown(QStringLiteral("Filial"), QStringLiteral("all"), true) },
+            { QStringLiteral("dica"), dropdown(QStringLiteral("Filial"), std::nullopt, true) } }));
     std::vector<kit::DropdownEntry> entries;
     for (const QString &id : branches)
-        entries.push_back({branchLabel(id), branchIcon(id)});
+        entries.push_back({ branchLabel(id), branchIcon(id) });
     auto *openList = new kit::DropdownPanel(entries, 1, 320, [](int) {});
     openList->setFixedSize(250, kit::dropdownPanelHeight(int(entries.size()), 320));
-    column->addWidget(row({{QStringLiteral("enabled: false"), dropdown(QStringLiteral("Filial"), QStringLiteral("2"),
-                                                                       false)},
-                           {QStringLiteral("lista aberta"), openList}}));
+    column->addWidget(
+        row({ { QStringLiteral("enabled: false"), dropdown(QStringLiteral("Filial"), QStringLiteral("2"), false) },
+            { QStringLiteral("lista aberta"), openList } }));
 
     // Switches.
     column->addWidget(caption(QStringLiteral("Interruptores"), true));
     const auto toggle = [](bool value, const QString &title, const QString &subtitle, bool enabled,
-                           std::optional<QColor> color = {}) {
+                            std::optional<QColor> color = {}) {
         auto *widget = new OSwitchToggle(value, nullptr, title, subtitle, enabled, color);
         widget->setOnChanged([widget](bool next) { widget->setValue(next); });
         widget->setFixedWidth(240);
         return widget;
     };
-    column->addWidget(row({{QStringLiteral("ligado"), toggle(true, QStringLiteral("Monitorando"),
-                                                             QStringLiteral("Filial"), true)},
-                           {QStringLiteral("desligado"), toggle(false, QStringLiteral("Pausada"),
-                                                                QStringLiteral("Filial"), true)}}));
-    column->addWidget(row({{QStringLiteral("desabilitado, ligado"),
-                            toggle(true, QStringLiteral("ICMS"), {}, false)},
-                           {QStringLiteral("desabilitado, desligado"),
-                            toggle(false, QStringLiteral("PIS/COFINS"), QStringLiteral("Sem subtítulo ativo"), false)}}));
-    column->addWidget(row({{QStringLiteral("titleColor"),
-                            toggle(true, QStringLiteral("Aplicar preços liberados"), {}, true, brandColor())}}));
+    column->addWidget(row({ { QStringLiteral("ligado"),
+                                toggle(true, QStringLiteral("Monitorando"), QStringLiteral("Filial"), true) },
+        { QStringLiteral("desligado"), toggle(false, QStringLiteral("Pausada"), QStringLiteral("Filial"), true) } }));
+    column->addWidget(row({ { QStringLiteral("desabilitado, ligado"), toggle(true, QStringLiteral("ICMS"), {}, false) },
+        { QStringLiteral("desabilitado, desligado"),
+            toggle(false, QStringLiteral("PIS/COFINS"), QStringLiteral("Sem subtítulo ativo"), false) } }));
+    column->addWidget(row({ { QStringLiteral("titleColor"),
+        toggle(true, QStringLiteral("Aplicar preços liberados"), {}, true, brandColor()) } }));
 
     // Toasts, as their cards look (a live toast is a window of its own).
     column->addWidget(caption(QStringLiteral("Avisos"), true));
-    column->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Falha ao salvar as configurações."),
-                                            QStringLiteral("error"), QColor::fromRgba(0xFFD32F2F)));
     column->addWidget(new ONotificationCard(QStringLiteral("Aviso"),
-                                            QStringLiteral("Informe o usuário do Vireveve antes de validar."),
-                                            QStringLiteral("round/warning"), QColor::fromRgba(0xFFFFC107)));
+        QStringLiteral("Falha ao salvar as configurações."), QStringLiteral("error"), QColor::fromRgba(0xFFD32F2F)));
+    column->addWidget(new ONotificationCard(QStringLiteral("Aviso"),
+        QStringLiteral("Informe o usuário do Vireveve antes de validar."), QStringLiteral("round/warning"),
+        QColor::fromRgba(0xFFFFC107)));
     column->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Configurações salvas."),
-                                            QStringLiteral("check"), QColor::fromRgba(0xFF43A047)));
-    column->addWidget(new ONotificationCard(
-        QStringLiteral("Copiado"),
+        QStringLiteral("check"), QColor::fromRgba(0xFF43A047)));
+    column->addWidget(new ONotificationCard(QStringLiteral("Copiado"),
         QStringLiteral("O código do produto foi copiado para a área de transferência. Uma mensagem longa mostra "
                        "no máximo duas linhas e termina com reticências quando passa disso."),
         QStringLiteral("round/notifications_active"), brandColor()));
 
     // Shared view elements.
     column->addWidget(caption(QStringLiteral("Elementos compartilhados"), true));
-    const AppOrvellaColors &colors = name.contains(QStringLiteral("escuro")) ? AppOrvellaColors::dark()
-                                                                             : AppOrvellaColors::light();
-    column->addWidget(row({{QStringLiteral("success"), new StatusChip(QStringLiteral("Saudável"), colors.success)},
-                           {QStringLiteral("warning"), new StatusChip(QStringLiteral("Atenção"), colors.warning)},
-                           {QStringLiteral("danger"), new StatusChip(QStringLiteral("Parada"), colors.danger)},
-                           {QStringLiteral("info"), new StatusChip(QStringLiteral("Em análise"), colors.info)}}));
+    const AppOrvellaColors &colors =
+        name.contains(QStringLiteral("escuro")) ? AppOrvellaColors::dark() : AppOrvellaColors::light();
+    column->addWidget(row({ { QStringLiteral("success"), new StatusChip(QStringLiteral("Saudável"), colors.success) },
+        { QStringLiteral("warning"), new StatusChip(QStringLiteral("Atenção"), colors.warning) },
+        { QStringLiteral("danger"), new StatusChip(QStringLiteral("Parada"), colors.danger) },
+        { QStringLiteral("info"), new StatusChip(QStringLiteral("Em análise"), colors.info) } }));
     column->addWidget(new SectionTitle(QStringLiteral("round/list_alt"), QStringLiteral("Notas na fila"),
-                                       QStringLiteral("Mostra somente notas que ainda precisam de alguma acao.")));
+        QStringLiteral("Mostra somente notas que ainda precisam de alguma acao.")));
     const auto topicCard = [&](RoutineTopic topic, const QString &title) {
         auto *content = new QWidget;
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(14, 12, 14, 14);
         layout->setSpacing(10);
-        layout->addWidget(new SectionTitle(QStringLiteral("round/schedule"), title,
-                                           QStringLiteral("O tema do cartão segue o assunto.")));
+        layout->addWidget(new SectionTitle(
+            QStringLiteral("round/schedule"), title, QStringLiteral("O tema do cartão segue o assunto.")));
         OTextInputFields interval;
         interval.label = QStringLiteral("Intervalo (minutos)");
         layout->addWidget(new OTextInput(controller(QStringLiteral("20")), interval));
         auto *actions = new QHBoxLayout;
         actions->addWidget(toggle(true, QStringLiteral("Ativo"), {}, true));
         actions->addStretch();
-        actions->addWidget(new OButton(QStringLiteral("Executar agora"), [] {}, QStringLiteral("rocket_launch"),
-                                       OButtonVariant::filled));
+        actions->addWidget(new OButton(
+            QStringLiteral("Executar agora"), [] {}, QStringLiteral("rocket_launch"), OButtonVariant::filled));
         layout->addLayout(actions);
         return new RoutineTopicCard(topic, content);
     };
@@ -300,33 +307,32 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
     column->addWidget(topicCard(RoutineTopic::documentSending, QStringLiteral("documentSending")));
     column->addWidget(topicCard(RoutineTopic::monitoring, QStringLiteral("monitoring")));
 
-    column->addWidget(new VarnoFiscalOperationIndicator(VarnoFiscalOperationPhase::sending, true,
-                                                        QStringLiteral("Envio de produtos em andamento.")));
-    column->addWidget(new VarnoFiscalOperationIndicator(VarnoFiscalOperationPhase::receiving, true,
-                                                        QStringLiteral("Próxima busca às 20:00.")));
-    column->addWidget(new VarnoFiscalOperationIndicator(VarnoFiscalOperationPhase::stopped, true,
-                                                        QStringLiteral("Nenhuma rotina em execução.")));
+    column->addWidget(new VarnoFiscalOperationIndicator(
+        VarnoFiscalOperationPhase::sending, true, QStringLiteral("Envio de produtos em andamento.")));
+    column->addWidget(new VarnoFiscalOperationIndicator(
+        VarnoFiscalOperationPhase::receiving, true, QStringLiteral("Próxima busca às 20:00.")));
+    column->addWidget(new VarnoFiscalOperationIndicator(
+        VarnoFiscalOperationPhase::stopped, true, QStringLiteral("Nenhuma rotina em execução.")));
     column->addWidget(new VarnoFiscalOperationIndicator(VarnoFiscalOperationPhase::sending, false, {}));
 
-    column->addWidget(new VarnoFiscalRoutineProgress(
-        QStringLiteral("Aplicando retornos"), QStringLiteral("Conferindo itens."),
-        activity(R"({"key": "varnofiscal-returns", "status": "applying", "productsTotal": 3000,
+    column->addWidget(
+        new VarnoFiscalRoutineProgress(QStringLiteral("Aplicando retornos"), QStringLiteral("Conferindo itens."),
+            activity(R"({"key": "varnofiscal-returns", "status": "applying", "productsTotal": 3000,
                      "productsAnalyzed": "1500", "returnedItems": 1234567, "productsChanged": 2500,
                      "productsApplied": 4000, "productsSkipped": 12, "productsFailed": 3,
                      "currentBranchName": "Loja Centro"})"),
-        754s));
-    column->addWidget(new VarnoFiscalRoutineProgress(
-        QStringLiteral("Enviando produtos"), QStringLiteral("Enviando lote 3 de 8."),
-        activity(R"({"key": "varnofiscal-sped-0200", "productsApplied": 12000, "productsSkipped": 7})"), 65s));
-    column->addWidget(new VarnoFiscalRoutineProgress(
-        QStringLiteral("Status da VarnoFiscal indisponível"),
+            754s));
+    column->addWidget(
+        new VarnoFiscalRoutineProgress(QStringLiteral("Enviando produtos"), QStringLiteral("Enviando lote 3 de 8."),
+            activity(R"({"key": "varnofiscal-sped-0200", "productsApplied": 12000, "productsSkipped": 7})"), 65s));
+    column->addWidget(new VarnoFiscalRoutineProgress(QStringLiteral("Status da VarnoFiscal indisponível"),
         QStringLiteral("Não foi possível atualizar o status agora. Use Atualizar para tentar novamente."),
         activity(R"({"key": "varnofiscal-returns", "status": "unavailable"})"), -3s));
 
-    column->addWidget(new InlineEmptyState(QStringLiteral("outlined/inbox"),
-                                           QStringLiteral("Nenhum registro encontrado para os filtros atuais.")));
-    column->addWidget(new InlineInfoState(QStringLiteral("outlined/info"),
-                                          QStringLiteral("As alterações valem a partir da próxima rotina.")));
+    column->addWidget(new InlineEmptyState(
+        QStringLiteral("outlined/inbox"), QStringLiteral("Nenhum registro encontrado para os filtros atuais.")));
+    column->addWidget(new InlineInfoState(
+        QStringLiteral("outlined/info"), QStringLiteral("As alterações valem a partir da próxima rotina.")));
     column->addWidget(new InlineLoadingState(QStringLiteral("Carregando registros do bloco...")));
     column->addStretch(1);
     return pane;
@@ -350,8 +356,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Write both themes to a PNG and exit."),
-                                  QStringLiteral("file"));
+    QCommandLineOption screenshot(
+        QStringLiteral("screenshot"), QStringLiteral("Write both themes to a PNG and exit."), QStringLiteral("file"));
     parser.addOption(screenshot);
     parser.process(app);
 
@@ -376,7 +382,7 @@ int main(int argc, char **argv)
     window.resize(2 * paneWidth + 24, 900);
     window.show();
     window.activateWindow();
-    for (const Pane *pane : {&light, &dark})
+    for (const Pane *pane : { &light, &dark })
         for (QWidget *button : pane->busy)
             pressAndHold(button);
 

@@ -47,7 +47,10 @@ bool isActivationKey(const QKeyEvent *event)
 // --- Rows -------------------------------------------------------------------
 
 DropdownItem::DropdownItem(DropdownEntry entry, bool current, std::function<void()> onPick, QWidget *parent)
-    : QWidget(parent), entry_(std::move(entry)), current_(current), onPick_(std::move(onPick))
+    : QWidget(parent)
+    , entry_(std::move(entry))
+    , current_(current)
+    , onPick_(std::move(onPick))
 {
     setObjectName(QStringLiteral("dropdownItem"));
     setAttribute(Qt::WA_Hover);
@@ -65,7 +68,7 @@ QSize DropdownItem::sizeHint() const
         width += 18 + 10;
     if (current_)
         width += 8 + 18;
-    return {width, rowHeight};
+    return { width, rowHeight };
 }
 
 bool DropdownItem::event(QEvent *event)
@@ -137,7 +140,7 @@ void DropdownItem::keyPressEvent(QKeyEvent *event)
 // --- Panel ------------------------------------------------------------------
 
 DropdownPanel::DropdownPanel(const std::vector<DropdownEntry> &entries, int currentIndex, int maxHeight,
-                             std::function<void(int)> onPick, QWidget *parent)
+    std::function<void(int)> onPick, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dropdownPanel"));
@@ -164,9 +167,15 @@ DropdownPanel::DropdownPanel(const std::vector<DropdownEntry> &entries, int curr
     naturalHeight_ = dropdownPanelHeight(int(entries.size()), maxHeight);
 }
 
-QList<DropdownItem *> DropdownPanel::items() const { return findChildren<DropdownItem *>(); }
+QList<DropdownItem *> DropdownPanel::items() const
+{
+    return findChildren<DropdownItem *>();
+}
 
-QSize DropdownPanel::sizeHint() const { return {240, naturalHeight_}; }
+QSize DropdownPanel::sizeHint() const
+{
+    return { 240, naturalHeight_ };
+}
 
 void DropdownPanel::resizeEvent(QResizeEvent *event)
 {
@@ -194,8 +203,9 @@ void DropdownPanel::paintEvent(QPaintEvent *)
 class ODropdownBase::Popup final : public QWidget {
 public:
     Popup(ODropdownBase *owner, DropdownPanel *panel)
-        : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), owner_(owner),
-          panel_(panel)
+        : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+        , owner_(owner)
+        , panel_(panel)
     {
         setObjectName(QStringLiteral("dropdownPopup"));
         setAttribute(Qt::WA_TranslucentBackground);
@@ -227,7 +237,8 @@ protected:
 
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (!panel_->geometry().contains(event->position().toPoint()) || !rect().contains(event->position().toPoint())) {
+        if (!panel_->geometry().contains(event->position().toPoint())
+            || !rect().contains(event->position().toPoint())) {
             event->accept();
             if (owner_)
                 owner_->hideOverlay();
@@ -263,7 +274,10 @@ private:
 // --- Trigger -------------------------------------------------------------------
 
 ODropdownBase::ODropdownBase(bool enabled, QString hint, int maxHeight, QWidget *parent)
-    : QWidget(parent), enabled_(enabled), hint_(std::move(hint)), maxHeight_(maxHeight)
+    : QWidget(parent)
+    , enabled_(enabled)
+    , hint_(std::move(hint))
+    , maxHeight_(maxHeight)
 {
     setObjectName(QStringLiteral("dropdownTrigger"));
     setAttribute(Qt::WA_Hover);
@@ -278,7 +292,7 @@ ODropdownBase::ODropdownBase(bool enabled, QString hint, int maxHeight, QWidget 
     arrowAnimation_ = new QVariantAnimation(this);
     arrowAnimation_->setDuration(130);
     connect(arrowAnimation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setArrowTurn(value.toReal()); });
+        [this](const QVariant &value) { setArrowTurn(value.toReal()); });
     applyInteraction();
 }
 
@@ -292,8 +306,8 @@ ODropdownBase::~ODropdownBase()
         watchedWindow_->removeEventFilter(this);
 }
 
-void ODropdownBase::setEntries(std::vector<DropdownEntry> entries, int currentIndex,
-                               std::optional<DropdownEntry> valueEntry)
+void ODropdownBase::setEntries(
+    std::vector<DropdownEntry> entries, int currentIndex, std::optional<DropdownEntry> valueEntry)
 {
     entries_ = std::move(entries);
     currentIndex_ = currentIndex;
@@ -327,11 +341,20 @@ void ODropdownBase::applyInteraction()
         clearFocus();
 }
 
-QString ODropdownBase::triggerText() const { return valueEntry_ ? valueEntry_->label : hint_; }
+QString ODropdownBase::triggerText() const
+{
+    return valueEntry_ ? valueEntry_->label : hint_;
+}
 
-QWidget *ODropdownBase::popup() const { return popup_.data(); }
+QWidget *ODropdownBase::popup() const
+{
+    return popup_.data();
+}
 
-DropdownPanel *ODropdownBase::panel() const { return popup_ ? popup_->panel() : nullptr; }
+DropdownPanel *ODropdownBase::panel() const
+{
+    return popup_ ? popup_->panel() : nullptr;
+}
 
 QSize ODropdownBase::sizeHint() const
 {
@@ -339,10 +362,13 @@ QSize ODropdownBase::sizeHint() const
     int width = 2 * triggerPadding + metrics.horizontalAdvance(triggerText()) + 8 + 24;
     if (valueEntry_ && !valueEntry_->icon.isEmpty())
         width += 18 + 8;
-    return {std::max(width, 160), triggerHeight};
+    return { std::max(width, 160), triggerHeight };
 }
 
-QSize ODropdownBase::minimumSizeHint() const { return {2 * triggerPadding + 24 + 40, triggerHeight}; }
+QSize ODropdownBase::minimumSizeHint() const
+{
+    return { 2 * triggerPadding + 24 + 40, triggerHeight };
+}
 
 void ODropdownBase::toggle()
 {
@@ -399,7 +425,10 @@ void ODropdownBase::placePopup()
     popup_->place(placement.panel);
 }
 
-void ODropdownBase::hideOverlay() { removeOverlay(false); }
+void ODropdownBase::hideOverlay()
+{
+    removeOverlay(false);
+}
 
 void ODropdownBase::removeOverlay(bool immediate)
 {
@@ -416,7 +445,6 @@ void ODropdownBase::removeOverlay(bool immediate)
         listAnimation_->setEasingCurve(easeInCurve());
         listAnimation_->setStartValue(popup_->windowOpacity());
         listAnimation_->setEndValue(0.0);
-        QPointer<ODropdownBase> self(this);
         connect(
             listAnimation_, &QVariantAnimation::finished, this,
             [this] {
@@ -539,8 +567,8 @@ void ODropdownBase::paintEvent(QPaintEvent *)
     painter.save();
     painter.translate(arrowBox.center());
     painter.rotate(180.0 * arrowTurn_);
-    paintMaterialIcon(painter, QRectF(-12, -12, 24, 24), QStringLiteral("round/keyboard_arrow_down"),
-              withOpacity(Qt::black, 0.54));
+    paintMaterialIcon(
+        painter, QRectF(-12, -12, 24, 24), QStringLiteral("round/keyboard_arrow_down"), withOpacity(Qt::black, 0.54));
     painter.restore();
     content.setRight(arrowBox.left() - 8);
 

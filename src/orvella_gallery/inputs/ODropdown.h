@@ -53,7 +53,7 @@ class DropdownPanel final : public QWidget {
     Q_OBJECT
 public:
     DropdownPanel(const std::vector<DropdownEntry> &entries, int currentIndex, int maxHeight,
-                  std::function<void(int)> onPick, QWidget *parent = nullptr);
+        std::function<void(int)> onPick, QWidget *parent = nullptr);
 
     QList<DropdownItem *> items() const;
     QScrollArea *scrollArea() const { return scroll_; }
@@ -149,8 +149,7 @@ private:
 // The kit's single-choice selector over values of type T. It never changes
 // its value itself: a pick calls onChanged (also for the current value) and
 // the owner answers with setValue.
-template <typename T>
-class ODropdown final : public ODropdownBase {
+template <typename T> class ODropdown final : public ODropdownBase {
 public:
     struct Options {
         std::vector<T> items;
@@ -165,7 +164,8 @@ public:
     };
 
     explicit ODropdown(Options options, QWidget *parent = nullptr)
-        : ODropdownBase(options.enabled, options.hint, options.maxHeight, parent), options_(std::move(options))
+        : ODropdownBase(options.enabled, options.hint, options.maxHeight, parent)
+        , options_(std::move(options))
     {
         rebuild();
     }

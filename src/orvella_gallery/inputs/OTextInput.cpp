@@ -1,8 +1,8 @@
 #include "orvella_gallery/inputs/OTextInput.h"
 
 #include "orvella_gallery/inputs/TextLengthIndicator.h"
-#include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
+#include "orvella_gallery/theme/ColorMath.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -28,15 +28,6 @@ const QColor trailingDisabled = QColor::fromRgba(0xFFBDBDBD);
 constexpr int horizontalPadding = 12;
 constexpr int revealIconSize = 18;
 constexpr int revealButtonSize = 30;
-
-QString cssColor(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
 
 Qt::InputMethodHints hintsFor(std::optional<KeyboardType> type, bool multiLine, bool masked)
 {
@@ -69,7 +60,9 @@ Qt::InputMethodHints hintsFor(std::optional<KeyboardType> type, bool multiLine, 
 } // namespace
 
 OTextInput::OTextInput(TextController *controller, OTextInputOptions options, QWidget *parent)
-    : QWidget(parent), options_(std::move(options)), obscured_(options_.obscureText)
+    : QWidget(parent)
+    , options_(std::move(options))
+    , obscured_(options_.obscureText)
 {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
@@ -105,8 +98,8 @@ void OTextInput::buildEditor()
             const QString before = shownText_;
             const QString formatted = applyInputFormatters(options_.inputFormatters, before, after);
             if (formatted != after) {
-                const int cursor = std::clamp(line_->cursorPosition() - int(after.size() - formatted.size()), 0,
-                                              int(formatted.size()));
+                const int cursor = std::clamp(
+                    line_->cursorPosition() - int(after.size() - formatted.size()), 0, int(formatted.size()));
                 line_->setText(formatted);
                 line_->setCursorPosition(cursor);
             }
@@ -184,11 +177,20 @@ void OTextInput::buildEditor()
     }
 }
 
-QWidget *OTextInput::editor() const { return line_ ? static_cast<QWidget *>(line_) : plain_; }
+QWidget *OTextInput::editor() const
+{
+    return line_ ? static_cast<QWidget *>(line_) : plain_;
+}
 
-QString OTextInput::text() const { return editorText(); }
+QString OTextInput::text() const
+{
+    return editorText();
+}
 
-QString OTextInput::editorText() const { return line_ ? line_->text() : plain_->toPlainText(); }
+QString OTextInput::editorText() const
+{
+    return line_ ? line_->text() : plain_->toPlainText();
+}
 
 void OTextInput::setEditorText(const QString &text)
 {
@@ -206,7 +208,10 @@ bool OTextInput::showsLengthIndicator() const
     return !options_.obscureText && options_.maxLines >= 2 && options_.maxLength.has_value();
 }
 
-int OTextInput::lineCount() const { return line_ ? 1 : options_.maxLines; }
+int OTextInput::lineCount() const
+{
+    return line_ ? 1 : options_.maxLines;
+}
 
 void OTextInput::setController(TextController *controller)
 {
@@ -293,7 +298,10 @@ void OTextInput::setHint(const QString &hint)
     update();
 }
 
-void OTextInput::setOnChanged(std::function<void(const QString &)> onChanged) { options_.onChanged = std::move(onChanged); }
+void OTextInput::setOnChanged(std::function<void(const QString &)> onChanged)
+{
+    options_.onChanged = std::move(onChanged);
+}
 
 void OTextInput::setFillColor(const QColor &color)
 {
@@ -350,17 +358,16 @@ void OTextInput::applyLook()
     const QString sheet = QStringLiteral("%1 { background: transparent; border: none; color: %2;"
                                          " selection-background-color: %3; selection-color: %2;%4 }")
                               .arg(line_ ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit"),
-                                   cssColor(textColor), cssColor(withOpacity(theme.scheme.primary, 0.4)),
-                                   // The mask character of the kit's fields is the bullet.
-                                   line_ ? QStringLiteral(" lineedit-password-character: 8226;") : QString());
+                                  cssColor(textColor), cssColor(withOpacity(theme.scheme.primary, 0.4)),
+                                  // The mask character of the kit's fields is the bullet.
+                                  line_ ? QStringLiteral(" lineedit-password-character: 8226;") : QString());
     if (field->styleSheet() != sheet)
         field->setStyleSheet(sheet);
 
     if (reveal_) {
         const QColor iconColor = options_.enabled ? trailingEnabled : trailingDisabled;
-        reveal_->setIcon(materialIcon(obscured_ ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                                      iconColor));
-        reveal_->setToolTip(obscured_ ? QStringLiteral("Mostrar") : QStringLiteral("Ocultar"));
+        reveal_->setIcon(
+            materialIcon(obscured_ ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), iconColor));
     }
     row_->setContentsMargins(contentMargins());
     updateGeometry();
@@ -377,12 +384,12 @@ QMargins OTextInput::contentMargins() const
 {
     const QMarginsF padding = themeOf(this).input.contentPadding;
     if (showsLengthIndicator())
-        return {horizontalPadding, 14, horizontalPadding, 28};
+        return { horizontalPadding, 14, horizontalPadding, 28 };
     // A one-line field centres its line; the trailing button may be taller
     // than the padding leaves, so the vertical padding is applied as height.
     if (line_)
-        return {horizontalPadding, 0, reveal_ || suffix_ ? 6 : horizontalPadding, 0};
-    return {horizontalPadding, int(padding.top()), horizontalPadding, int(padding.bottom())};
+        return { horizontalPadding, 0, reveal_ || suffix_ ? 6 : horizontalPadding, 0 };
+    return { horizontalPadding, int(padding.top()), horizontalPadding, int(padding.bottom()) };
 }
 
 int OTextInput::editorHeight() const
@@ -400,10 +407,13 @@ QSize OTextInput::sizeHint() const
     int height = editorHeight() + margins.top() + margins.bottom();
     if (line_)
         height += int(padding.top() + padding.bottom());
-    return {220, std::max(height, line_ ? 40 : 0)};
+    return { 220, std::max(height, line_ ? 40 : 0) };
 }
 
-QSize OTextInput::minimumSizeHint() const { return {80, sizeHint().height()}; }
+QSize OTextInput::minimumSizeHint() const
+{
+    return { 80, sizeHint().height() };
+}
 
 void OTextInput::resizeEvent(QResizeEvent *event)
 {
@@ -417,12 +427,15 @@ void OTextInput::placeLengthIndicator()
         return;
     lengthIndicator_->setState(cachedLength_, *options_.maxLength, options_.enabled);
     const QSize size = lengthIndicator_->sizeHint();
-    lengthIndicator_->setGeometry(width() - 8 - size.width(), height() - 7 - size.height(), size.width(),
-                                  size.height());
+    lengthIndicator_->setGeometry(
+        width() - 8 - size.width(), height() - 7 - size.height(), size.width(), size.height());
     lengthIndicator_->raise();
 }
 
-bool OTextInput::editorHasFocus() const { return editor()->hasFocus(); }
+bool OTextInput::editorHasFocus() const
+{
+    return editor()->hasFocus();
+}
 
 bool OTextInput::event(QEvent *event)
 {
@@ -450,7 +463,7 @@ void OTextInput::paintEvent(QPaintEvent *)
     if (options_.enabled && editorHasFocus()) {
         const OutlineBorder focused = decoration.focusedBorder.value_or(theme.input.focusedBorder);
         radius = focused.radius;
-        side = focused.side.value_or(BorderSide{theme.scheme.onSurfaceVariant, 1});
+        side = focused.side.value_or(BorderSide { theme.scheme.onSurfaceVariant, 1 });
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -475,8 +488,8 @@ void OTextInput::paintEvent(QPaintEvent *)
         }
         painter.setFont(field->font());
         painter.setPen(options_.decoration.hintColor);
-        const QString hint = line_ ? QFontMetrics(field->font()).elidedText(options_.hint, Qt::ElideRight, area.width())
-                                   : options_.hint;
+        const QString hint =
+            line_ ? QFontMetrics(field->font()).elidedText(options_.hint, Qt::ElideRight, area.width()) : options_.hint;
         painter.drawText(area, flags, hint);
     }
 }

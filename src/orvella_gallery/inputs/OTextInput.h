@@ -28,8 +28,8 @@ namespace varno::kit {
 // focused border left absent is the theme's.
 struct OTextInputDecoration {
     QColor hintColor = QColor::fromRgba(0xFF9E9E9E);
-    BorderSide enabledBorder{QColor::fromRgba(0xFFBDBDBD), 1};
-    BorderSide disabledBorder{QColor::fromRgba(0xFFE0E0E0), 1};
+    BorderSide enabledBorder { QColor::fromRgba(0xFFBDBDBD), 1 };
+    BorderSide disabledBorder { QColor::fromRgba(0xFFE0E0E0), 1 };
     qreal radius = 8;
     std::optional<OutlineBorder> focusedBorder;
 };

@@ -10,7 +10,8 @@
 
 namespace varno {
 
-TextLengthIndicator::TextLengthIndicator(QWidget *parent) : QWidget(parent)
+TextLengthIndicator::TextLengthIndicator(QWidget *parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -28,7 +29,10 @@ void TextLengthIndicator::setState(int length, int maxLength, bool fieldEnabled)
     update();
 }
 
-bool TextLengthIndicator::atLimit() const { return std::clamp(maxLength_ - length_, 0, std::max(maxLength_, 0)) == 0; }
+bool TextLengthIndicator::atLimit() const
+{
+    return std::clamp(maxLength_ - length_, 0, std::max(maxLength_, 0)) == 0;
+}
 
 QString TextLengthIndicator::text() const
 {
@@ -44,7 +48,7 @@ QFont TextLengthIndicator::font() const
 QSize TextLengthIndicator::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 12, metrics.height() + 4};
+    return { metrics.horizontalAdvance(text()) + 12, metrics.height() + 4 };
 }
 
 bool TextLengthIndicator::event(QEvent *event)

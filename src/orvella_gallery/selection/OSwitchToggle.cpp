@@ -30,7 +30,7 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
 {
     const auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
     return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
-                  channel(from.alpha(), to.alpha()));
+        channel(from.alpha(), to.alpha()));
 }
 
 QVariantAnimation *makeAnimation(QObject *owner, const QEasingCurve &curve, std::function<void(qreal)> apply)
@@ -39,7 +39,7 @@ QVariantAnimation *makeAnimation(QObject *owner, const QEasingCurve &curve, std:
     animation->setDuration(animationMs);
     animation->setEasingCurve(curve);
     QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
-                     [apply = std::move(apply)](const QVariant &value) { apply(value.toReal()); });
+        [apply = std::move(apply)](const QVariant &value) { apply(value.toReal()); });
     return animation;
 }
 
@@ -54,10 +54,16 @@ void animateTo(QVariantAnimation *animation, qreal from, qreal to)
 } // namespace
 
 OSwitchToggle::OSwitchToggle(bool value, std::function<void(bool)> onChanged, const QString &title,
-                             const QString &subtitle, bool enabled, std::optional<QColor> titleColor, QWidget *parent)
-    : QWidget(parent), value_(value), onChanged_(std::move(onChanged)), title_(title), subtitle_(subtitle),
-      enabled_(enabled), titleColor_(std::move(titleColor)), thumbPosition_(value ? 1 : 0),
-      trackProgress_(value ? 1 : 0)
+    const QString &subtitle, bool enabled, std::optional<QColor> titleColor, QWidget *parent)
+    : QWidget(parent)
+    , value_(value)
+    , onChanged_(std::move(onChanged))
+    , title_(title)
+    , subtitle_(subtitle)
+    , enabled_(enabled)
+    , titleColor_(std::move(titleColor))
+    , thumbPosition_(value ? 1 : 0)
+    , trackProgress_(value ? 1 : 0)
 {
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -141,11 +147,20 @@ QColor OSwitchToggle::trackColor() const
     return mix(off, themeOf(this).scheme.primary, trackProgress_);
 }
 
-QColor OSwitchToggle::thumbColor() const { return enabled_ ? QColor(Qt::white) : QColor::fromRgba(0xFFF5F5F5); }
+QColor OSwitchToggle::thumbColor() const
+{
+    return enabled_ ? QColor(Qt::white) : QColor::fromRgba(0xFFF5F5F5);
+}
 
-QFont OSwitchToggle::titleFont() const { return themeOf(this).text.bodyMedium.withWeight(800).font(); }
+QFont OSwitchToggle::titleFont() const
+{
+    return themeOf(this).text.bodyMedium.withWeight(800).font();
+}
 
-QFont OSwitchToggle::subtitleFont() const { return themeOf(this).text.bodySmall.withWeight(500).font(); }
+QFont OSwitchToggle::subtitleFont() const
+{
+    return themeOf(this).text.bodySmall.withWeight(500).font();
+}
 
 int OSwitchToggle::textHeight(int textWidth) const
 {
@@ -155,9 +170,9 @@ int OSwitchToggle::textHeight(int textWidth) const
     if (hasSubtitle()) {
         const QFontMetrics subtitleMetrics(subtitleFont());
         const qreal lineHeight = themeOf(this).text.bodySmall.size * 1.25;
-        const int lines = std::max(
-            1, subtitleMetrics.boundingRect(QRect(0, 0, widthForText, 10000), Qt::TextWordWrap, subtitle_).height()
-                   / std::max(subtitleMetrics.lineSpacing(), 1));
+        const int lines = std::max(1,
+            subtitleMetrics.boundingRect(QRect(0, 0, widthForText, 10000), Qt::TextWordWrap, subtitle_).height()
+                / std::max(subtitleMetrics.lineSpacing(), 1));
         height += subtitleGap + int(std::ceil(lines * std::max<qreal>(lineHeight, subtitleMetrics.height())));
     }
     return height;
@@ -177,13 +192,13 @@ QSize OSwitchToggle::sizeHint() const
         textWidth = std::max(textWidth, QFontMetrics(subtitleFont()).horizontalAdvance(subtitle_));
     textWidth = std::min(textWidth, 360);
     const int width = textWidth + 2 * rowPadding + textTrackGap + trackWidth;
-    return {width, heightForWidth(width)};
+    return { width, heightForWidth(width) };
 }
 
 QSize OSwitchToggle::minimumSizeHint() const
 {
     const int width = 2 * rowPadding + textTrackGap + trackWidth + 40;
-    return {width, heightForWidth(width)};
+    return { width, heightForWidth(width) };
 }
 
 bool OSwitchToggle::event(QEvent *event)
@@ -254,18 +269,16 @@ void OSwitchToggle::paintEvent(QPaintEvent *)
     }
 
     const QRectF content = row.adjusted(rowPadding, rowPadding, -rowPadding, -rowPadding);
-    const QRectF track(content.right() - trackWidth, content.center().y() - trackHeight / 2.0, trackWidth,
-                       trackHeight);
-    const QRectF texts(content.left(), content.top(), track.left() - textTrackGap - content.left(),
-                       content.height());
+    const QRectF track(content.right() - trackWidth, content.center().y() - trackHeight / 2.0, trackWidth, trackHeight);
+    const QRectF texts(content.left(), content.top(), track.left() - textTrackGap - content.left(), content.height());
 
     // Texts, centred as a block against the switch.
     const int blockHeight = textHeight(int(texts.width()));
     qreal y = texts.top() + std::max<qreal>(0, (texts.height() - blockHeight) / 2);
     painter.setFont(titleFont());
     painter.setPen(titleColorShown());
-    const QRectF titleRect = painter.boundingRect(QRectF(texts.left(), y, texts.width(), 10000), Qt::TextWordWrap,
-                                                  title_);
+    const QRectF titleRect =
+        painter.boundingRect(QRectF(texts.left(), y, texts.width(), 10000), Qt::TextWordWrap, title_);
     painter.drawText(QRectF(texts.left(), y, texts.width(), titleRect.height()), Qt::TextWordWrap, title_);
     if (hasSubtitle()) {
         y += titleRect.height() + subtitleGap;
@@ -279,8 +292,8 @@ void OSwitchToggle::paintEvent(QPaintEvent *)
     painter.fillPath(trackShape, trackColor());
 
     const qreal travel = trackWidth - 2 * trackPadding - thumbSize;
-    const QPointF thumbCentre(track.left() + trackPadding + thumbSize / 2.0 + travel * thumbPosition_,
-                              track.center().y());
+    const QPointF thumbCentre(
+        track.left() + trackPadding + thumbSize / 2.0 + travel * thumbPosition_, track.center().y());
     const QRectF thumb(thumbCentre.x() - thumbSize / 2.0, thumbCentre.y() - thumbSize / 2.0, thumbSize, thumbSize);
     paintSoftShadow(painter, thumb, thumbSize / 2.0, withOpacity(Qt::black, 0.12), QPointF(0, 1), 4);
     painter.setPen(Qt::NoPen);

@@ -19,9 +19,8 @@ namespace varno {
 class OSwitchToggle final : public QWidget {
     Q_OBJECT
 public:
-    OSwitchToggle(bool value, std::function<void(bool)> onChanged, const QString &title,
-                  const QString &subtitle = {}, bool enabled = true, std::optional<QColor> titleColor = {},
-                  QWidget *parent = nullptr);
+    OSwitchToggle(bool value, std::function<void(bool)> onChanged, const QString &title, const QString &subtitle = {},
+        bool enabled = true, std::optional<QColor> titleColor = {}, QWidget *parent = nullptr);
     ~OSwitchToggle() override;
     OSwitchToggle(const OSwitchToggle &) = delete;
     OSwitchToggle &operator=(const OSwitchToggle &) = delete;

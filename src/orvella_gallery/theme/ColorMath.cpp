@@ -34,4 +34,13 @@ QColor alphaBlend(const QColor &foreground, const QColor &background)
         (foreground.blue() * alpha + background.blue() * backAlpha) / outAlpha, outAlpha);
 }
 
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
 } // namespace varno

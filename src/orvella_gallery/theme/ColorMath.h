@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 namespace varno {
 
@@ -11,5 +12,8 @@ QColor withOpacity(const QColor &color, double opacity);
 // Source-over composition of a (translucent) colour on another, with the
 // integer arithmetic of the toolkit's alpha blend.
 QColor alphaBlend(const QColor &foreground, const QColor &background);
+
+// The colour as a style-sheet value: rgba(r, g, b, alpha 0..255).
+QString cssColor(const QColor &color);
 
 } // namespace varno
