@@ -6,103 +6,64 @@
 #include "app/MonitorViewTitles.h"
 #include "app/MonitorWaitingView.h"
 #include "app/VireveveRequiredView.h"
+#include "layout/ApplicationShell.h"
 #include "orvella_gallery/feedback/OAlert.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
 #include <QPointer>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace varno {
 
-namespace {
-
-// The navigation list until the application shell takes its place.
-QString navigationLabel(MonitorView view)
-{
-    switch (view) {
-    case MonitorView::products:
-        return QStringLiteral("Produtos");
-    case MonitorView::pricing:
-        return QStringLiteral("Pricing");
-    case MonitorView::fiscalEntry:
-        return QStringLiteral("Escrituracao");
-    case MonitorView::fiscalDocuments:
-        return QStringLiteral("Documentos fiscais");
-    case MonitorView::spedIcmsIpi:
-        return QStringLiteral("SPED ICMS/IPI");
-    case MonitorView::spedContribuicoes:
-        return QStringLiteral("EFD Contribuicoes");
-    case MonitorView::dashboard:
-        return QStringLiteral("Painel geral");
-    case MonitorView::events:
-        return QStringLiteral("Eventos");
-    case MonitorView::settings:
-        return QStringLiteral("Configurar voriderado");
-    }
-    return {};
-}
-
-constexpr MonitorView navigationOrder[] = {
-    MonitorView::products,        MonitorView::pricing,     MonitorView::fiscalEntry,
-    MonitorView::fiscalDocuments, MonitorView::spedIcmsIpi, MonitorView::spedContribuicoes,
-    MonitorView::dashboard,       MonitorView::events,      MonitorView::settings,
-};
-
-QString clockText(std::chrono::milliseconds duration)
-{
-    const qint64 seconds = std::max<qint64>(0, duration.count() / 1000);
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 IntegrationMonitor::IntegrationMonitor(std::shared_ptr<PreferencesStore> preferences, ThemeMode themeMode,
-                                       ThemeModeCallback onThemeModeChanged, std::optional<QString> startupMessage,
-                                       QWidget *parent)
-    : QWidget(parent), preferences_(std::move(preferences)), themeMode_(themeMode),
-      onThemeModeChanged_(std::move(onThemeModeChanged)), startupMessage_(std::move(startupMessage)),
-      state_(new IntegrationMonitorState(preferences_, this))
+    ThemeModeCallback onThemeModeChanged, std::optional<QString> startupMessage, QWidget *parent)
+    : QWidget(parent)
+    , preferences_(std::move(preferences))
+    , themeMode_(themeMode)
+    , onThemeModeChanged_(std::move(onThemeModeChanged))
+    , startupMessage_(std::move(startupMessage))
+    , state_(new IntegrationMonitorState(preferences_, this))
 {
     setObjectName(QStringLiteral("integrationMonitor"));
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    navigation_ = new QListWidget(this);
-    navigation_->setObjectName(QStringLiteral("monitorNavigation"));
-    navigation_->setFixedWidth(220);
-    for (MonitorView view : navigationOrder) {
-        auto *item = new QListWidgetItem(navigationLabel(view), navigation_);
-        item->setData(Qt::UserRole, int(view));
-    }
-    connect(navigation_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        state_->selectView(MonitorView(item->data(Qt::UserRole).toInt()));
-    });
-    layout->addWidget(navigation_);
+    // Every interaction of the shell is a call into the controller; the
+    // callbacks stop doing anything once the controller is gone.
+    QPointer<IntegrationMonitorState> guard(state_);
+    QPointer<IntegrationMonitor> self(this);
+    ShellActions actions;
+    actions.selectView = [guard](MonitorView view) {
+        if (guard)
+            guard->selectView(view);
+    };
+    actions.setSidebarCollapsed = [guard](bool collapsed) {
+        if (guard)
+            guard->setSidebarCollapsed(collapsed);
+    };
+    actions.versionTap = [guard] {
+        if (guard)
+            guard->handleVersionTap();
+    };
+    actions.openSettings = [guard] {
+        if (guard)
+            guard->openSettings();
+    };
+    actions.setThemeMode = [self](ThemeMode mode) {
+        if (self && self->onThemeModeChanged_)
+            self->onThemeModeChanged_(mode);
+    };
+    shell_ = new ApplicationShell(std::move(actions), this);
+    layout->addWidget(shell_);
 
-    auto *main = new QWidget(this);
-    auto *mainLayout = new QVBoxLayout(main);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->setSpacing(0);
-    routineLine_ = new QLabel(main);
-    routineLine_->setObjectName(QStringLiteral("routineLine"));
-    routineLine_->setContentsMargins(16, 8, 16, 8);
-    routineLine_->setTextFormat(Qt::PlainText);
-    routineLine_->setWordWrap(true);
-    mainLayout->addWidget(routineLine_);
-    auto *body = new QWidget(main);
+    // One body for the life of the view: it moves between the desktop and the
+    // compact shell, and the screen inside it keeps its state.
+    auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("monitorBody"));
     bodyLayout_ = new QVBoxLayout(body);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
-    mainLayout->addWidget(body, 1);
-    layout->addWidget(main, 1);
+    shell_->setBody(body);
 
     QPointer<IntegrationMonitorState> state(state_);
     waiting_ = new MonitorWaitingView(
@@ -125,10 +86,10 @@ IntegrationMonitor::IntegrationMonitor(std::shared_ptr<PreferencesStore> prefere
     connect(state_, &IntegrationMonitorState::changed, this, &IntegrationMonitor::stateChanged);
     connect(state_, &IntegrationMonitorState::toastRequested, this, &IntegrationMonitor::showToast);
     connect(state_, &IntegrationMonitorState::snackBarRequested, this,
-            [this](const QString &message) { MessageBar::show(this, message); });
+        [this](const QString &message) { MessageBar::show(this, message); });
 
     composeBody(~MonitorChanges());
-    updateRoutineLine();
+    updateShell();
 }
 
 IntegrationMonitor::~IntegrationMonitor()
@@ -137,13 +98,19 @@ IntegrationMonitor::~IntegrationMonitor()
     delete screen_;
 }
 
-void IntegrationMonitor::setThemeMode(ThemeMode mode) { themeMode_ = mode; }
+void IntegrationMonitor::setThemeMode(ThemeMode mode)
+{
+    themeMode_ = mode;
+    updateShell();
+}
 
 void IntegrationMonitor::stateChanged(MonitorChanges what)
 {
-    if (what & (MonitorChange::activity | MonitorChange::elapsed | MonitorChange::countdown))
-        updateRoutineLine();
-    // A clock tick touches the routine line only.
+    if (what
+        & (MonitorChange::navigation | MonitorChange::branches | MonitorChange::activity | MonitorChange::elapsed
+            | MonitorChange::countdown))
+        updateShell();
+    // A clock tick touches the shell's routine pill only.
     if (what & ~tickChanges)
         composeBody(what);
 }
@@ -151,17 +118,14 @@ void IntegrationMonitor::stateChanged(MonitorChanges what)
 void IntegrationMonitor::composeBody(MonitorChanges what)
 {
     const IntegrationMonitorState &state = *state_;
-    if (what & MonitorChange::navigation)
-        syncNavigation();
-
     if (!state.settingsLoaded()) {
         waiting_->setState(!state.settingsRecoveryRequired(), state.vireveveStatusMessage());
         showBody(BodyKind::waiting);
         return;
     }
     if (state.showsSetupChecklist()) {
-        checklist_->setState(state.validatingVireveve(), state.vireveveStatusMessage(),
-                             state.startupSetupMissingItems());
+        checklist_->setState(
+            state.validatingVireveve(), state.vireveveStatusMessage(), state.startupSetupMissingItems());
         showBody(BodyKind::checklist);
         return;
     }
@@ -216,8 +180,8 @@ void IntegrationMonitor::buildScreen()
         screen = buildPricingView(body);
         break;
     case MonitorView::fiscalEntry:
-        screen = buildFiscalEntryView(state.branches(), callbacks.onRefreshMonitorData, callbacks.onFinishActivity,
-                                      body);
+        screen =
+            buildFiscalEntryView(state.branches(), callbacks.onRefreshMonitorData, callbacks.onFinishActivity, body);
         break;
     case MonitorView::fiscalDocuments:
         screen = buildFiscalDocumentsView(body);
@@ -241,33 +205,23 @@ void IntegrationMonitor::buildScreen()
     screen->show();
 }
 
-void IntegrationMonitor::updateRoutineLine()
+void IntegrationMonitor::updateShell()
 {
     const IntegrationMonitorState &state = *state_;
-    const QString title = state.activityTitle().trimmed();
-    QString text;
-    if (state.activityRunning() || !title.isEmpty()) {
-        text = title;
-        if (state.activityRunning())
-            text += QStringLiteral(" - ") + clockText(state.activityElapsed());
-        if (const QString message = state.activityMessage().trimmed(); !message.isEmpty())
-            text += QStringLiteral(" · ") + message;
-    } else {
-        text = clockText(state.returnCountdown());
-    }
-    if (routineLine_->text() != text)
-        routineLine_->setText(text);
-}
-
-void IntegrationMonitor::syncNavigation()
-{
-    for (int row = 0; row < navigation_->count(); ++row) {
-        QListWidgetItem *item = navigation_->item(row);
-        if (MonitorView(item->data(Qt::UserRole).toInt()) == state_->view()) {
-            navigation_->setCurrentItem(item);
-            return;
-        }
-    }
+    ShellValues values;
+    values.view = state.view();
+    values.branchCount = state.branches().size();
+    values.sidebarCollapsed = state.sidebarCollapsed();
+    values.routine.countdown = state.returnCountdown();
+    values.routine.title = state.activityTitle();
+    values.routine.message = state.activityMessage();
+    values.routine.elapsed = state.activityElapsed();
+    values.routine.running = state.activityRunning();
+    values.routine.activityKey = state.activityKey();
+    values.routine.statusAvailable = state.activityStatusAvailable();
+    values.themeMode = themeMode_;
+    if (values != shell_->values())
+        shell_->setValues(values);
 }
 
 void IntegrationMonitor::showToast(MonitorToast kind, const QString &title, const QString &message)

@@ -12,19 +12,18 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
-class QListWidget;
 class QVBoxLayout;
 
 namespace varno {
 
+class ApplicationShell;
 class IntegrationMonitorState;
 class MonitorWaitingView;
 class VireveveRequiredView;
 
 // The console's only screen below the application view: it draws the central
 // controller (the waiting view, the setup checklist or the selected screen,
-// with the navigation beside it) and hands every action back to it.
+// inside the desktop or compact shell) and hands every action back to it.
 //
 // Built by the application view with, in this order:
 //  - preferences: the store, null when it did not open (then every
@@ -41,8 +40,7 @@ public:
     using ThemeModeCallback = std::function<void(ThemeMode)>;
 
     IntegrationMonitor(std::shared_ptr<PreferencesStore> preferences, ThemeMode themeMode,
-                       ThemeModeCallback onThemeModeChanged, std::optional<QString> startupMessage,
-                       QWidget *parent = nullptr);
+        ThemeModeCallback onThemeModeChanged, std::optional<QString> startupMessage, QWidget *parent = nullptr);
     ~IntegrationMonitor() override;
 
     const std::shared_ptr<PreferencesStore> &preferences() const { return preferences_; }
@@ -53,6 +51,7 @@ public:
     IntegrationMonitorState &state() const { return *state_; }
     // The widget of the selected screen while the body shows it.
     QWidget *currentScreen() const { return screen_; }
+    ApplicationShell *shell() const { return shell_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,8 +63,7 @@ private:
     void composeBody(MonitorChanges what);
     void showBody(BodyKind kind);
     void buildScreen();
-    void updateRoutineLine();
-    void syncNavigation();
+    void updateShell();
     void showToast(MonitorToast kind, const QString &title, const QString &message);
     void showStartupMessage();
 
@@ -76,8 +74,7 @@ private:
     bool firstFramePainted_ = false;
 
     IntegrationMonitorState *state_;
-    QListWidget *navigation_;
-    QLabel *routineLine_;
+    ApplicationShell *shell_;
     QVBoxLayout *bodyLayout_;
     MonitorWaitingView *waiting_;
     VireveveRequiredView *checklist_;

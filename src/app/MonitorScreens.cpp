@@ -31,12 +31,6 @@ QWidget *buildScreenUnderConstruction(const QString &title, QWidget *parent)
 
 // Each slot below is replaced by its screen's own view when that is built.
 
-QWidget *buildDashboardView(const QList<BranchConfig> &, const QList<BranchDiagnostic> &,
-                            const VarnoFiscalLockStatus &, QWidget *parent)
-{
-    return buildScreenUnderConstruction(monitorViewTitle(MonitorView::dashboard), parent);
-}
-
 QWidget *buildProductsView(const QList<BranchConfig> &, RefreshMonitorData, QWidget *parent)
 {
     return buildScreenUnderConstruction(monitorViewTitle(MonitorView::products), parent);
@@ -62,11 +56,6 @@ QWidget *buildSpedView(SpedModuleKind module, const QList<BranchConfig> &, QWidg
     return buildScreenUnderConstruction(
         monitorViewTitle(module == SpedModuleKind::icmsIpi ? MonitorView::spedIcmsIpi : MonitorView::spedContribuicoes),
         parent);
-}
-
-QWidget *buildEventsView(const QList<BranchConfig> &, StartActivity, FinishActivity, QWidget *parent)
-{
-    return buildScreenUnderConstruction(monitorViewTitle(MonitorView::events), parent);
 }
 
 QWidget *buildSettingsView(SettingsViewSource &, QWidget *parent)

@@ -5,7 +5,9 @@
 namespace varno {
 
 FlowLayout::FlowLayout(QWidget *parent, int horizontalSpacing, int verticalSpacing)
-    : QLayout(parent), horizontalSpacing_(horizontalSpacing), verticalSpacing_(verticalSpacing)
+    : QLayout(parent)
+    , horizontalSpacing_(horizontalSpacing)
+    , verticalSpacing_(verticalSpacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -22,7 +24,10 @@ void FlowLayout::setLineAlignment(Qt::Alignment alignment)
     invalidate();
 }
 
-void FlowLayout::addItem(QLayoutItem *item) { items_.append(item); }
+void FlowLayout::addItem(QLayoutItem *item)
+{
+    items_.append(item);
+}
 
 QLayoutItem *FlowLayout::takeAt(int index)
 {
@@ -31,7 +36,10 @@ QLayoutItem *FlowLayout::takeAt(int index)
     return items_.takeAt(index);
 }
 
-int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int FlowLayout::heightForWidth(int width) const
+{
+    return arrange(QRect(0, 0, width, 0), false);
+}
 
 QSize FlowLayout::minimumSize() const
 {
@@ -83,7 +91,7 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         Line &line = lines.last();
         const int needed = line.items.isEmpty() ? hint.width() : line.width + horizontalSpacing_ + hint.width();
         if (!line.items.isEmpty() && needed > area.width()) {
-            lines.append(Line{});
+            lines.append(Line {});
             lines.last().items.append(item);
             lines.last().width = hint.width();
             lines.last().height = hint.height();

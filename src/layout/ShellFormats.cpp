@@ -7,11 +7,20 @@ bool isDenseViewport(QSize window)
     return window.width() <= denseViewportMaxWidth || window.height() <= denseViewportMaxHeight;
 }
 
-bool usesCompactShell(QSize window) { return window.width() < compactShellBelowWidth; }
+bool usesCompactShell(QSize window)
+{
+    return window.width() < compactShellBelowWidth;
+}
 
 namespace {
-QString twoDigits(qint64 value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
-qint64 wholeSeconds(std::chrono::seconds value) { return value.count() < 0 ? 0 : value.count(); }
+QString twoDigits(qint64 value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+qint64 wholeSeconds(std::chrono::seconds value)
+{
+    return value.count() < 0 ? 0 : value.count();
+}
 } // namespace
 
 QString formatCountdown(std::chrono::seconds remaining)

@@ -24,10 +24,10 @@ QString formatElapsed(std::chrono::seconds elapsed);
 
 // What the routine pill is drawn from.
 struct RoutinePillInput {
-    std::chrono::seconds countdown{0};
+    std::chrono::seconds countdown { 0 };
     QString title;
     QString message;
-    std::chrono::seconds elapsed{0};
+    std::chrono::seconds elapsed { 0 };
     bool running = false;
 };
 

@@ -3,6 +3,9 @@
 #include "app/IntegrationMonitorState.h"
 #include "app/MessageBar.h"
 #include "app/MonitorScreens.h"
+#include "layout/ApplicationShell.h"
+#include "layout/TopBar.h"
+#include "layout/VarnoFiscalCountdownPill.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
@@ -11,7 +14,7 @@
 #include "widgets/ViewText.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QAbstractButton>
 #include <QPushButton>
 
 using namespace varno;
@@ -64,14 +67,9 @@ class IntegrationMonitorTest : public QObject {
 
     void selectInNavigation(IntegrationMonitor &monitor, MonitorView view)
     {
-        auto *navigation = monitor.findChild<QListWidget *>(QStringLiteral("monitorNavigation"));
-        for (int row = 0; row < navigation->count(); ++row)
-            if (MonitorView(navigation->item(row)->data(Qt::UserRole).toInt()) == view) {
-                const QRect rect = navigation->visualItemRect(navigation->item(row));
-                QTest::mouseClick(navigation->viewport(), Qt::LeftButton, {}, rect.center());
-                return;
-            }
-        QFAIL("no navigation entry");
+        auto *entry = monitor.findChild<QAbstractButton *>(QStringLiteral("nav_") + monitorViewName(view));
+        QVERIFY2(entry, "no navigation entry");
+        QTest::mouseClick(entry, Qt::LeftButton);
     }
 
 private slots:
@@ -188,7 +186,7 @@ private slots:
         state.selectView(MonitorView::products);
         QCoreApplication::processEvents();
         QCOMPARE(monitor->currentScreen(), products.data());
-        QCOMPARE(monitor->findChild<QLabel *>(QStringLiteral("routineLine"))->text(),
+        QCOMPARE(monitor->shell()->topBar()->countdownPill()->text(),
                  QStringLiteral("Retornos buscados · 2 item(ns)."));
 
         selectInNavigation(*monitor, MonitorView::pricing);

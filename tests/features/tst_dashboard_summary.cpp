@@ -11,7 +11,10 @@ using namespace varno::testing;
 namespace {
 const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-05T10:00:00-03:00"), Qt::ISODate);
 
-QList<BranchConfig> fixtureBranches() { return branchesFromJson(fixtureJson("dashboard/branches.json")); }
+QList<BranchConfig> fixtureBranches()
+{
+    return branchesFromJson(fixtureJson("dashboard/branches.json"));
+}
 QList<BranchDiagnostic> fixtureDiagnostics()
 {
     QList<BranchDiagnostic> diagnostics;
@@ -104,8 +107,8 @@ private slots:
         QFETCH(qint64, failures);
         QFETCH(bool, warning);
         const auto branches = fixtureBranches().mid(0, 2);
-        const OwnerSummary summary = ownerSummary(
-            branches, {diagnostic("1", HealthState::healthy, failures - 1), diagnostic("2", HealthState::healthy, 1)});
+        const OwnerSummary summary = ownerSummary(branches,
+            { diagnostic("1", HealthState::healthy, failures - 1), diagnostic("2", HealthState::healthy, 1) });
         QCOMPARE(summary.attentionCount, 0);
         QVERIFY(summary.allChecked);
         QCOMPARE(summary.warning(), warning);
@@ -115,7 +118,7 @@ private slots:
     {
         const auto branches = fixtureBranches();
         const OwnerSummary summary = ownerSummary(
-            branches, {diagnostic("1", HealthState::healthy, 0), diagnostic("2", HealthState::healthy, 0)});
+            branches, { diagnostic("1", HealthState::healthy, 0), diagnostic("2", HealthState::healthy, 0) });
         QVERIFY(!summary.allChecked);
     }
 
@@ -168,7 +171,7 @@ private slots:
         lock.heartbeatAt = now.addSecs(-120);
         texts = lockPanelTexts(lock);
         QCOMPARE(texts.firstLine,
-                 QStringLiteral("Maquina: CAIXA-01 - Reservado ate 05/03/2026 10:30 - Ultimo sinal 2 min atras"));
+            QStringLiteral("Maquina: CAIXA-01 - Reservado ate 05/03/2026 10:30 - Ultimo sinal 2 min atras"));
 
         VarnoFiscalLockStatus free;
         free.message = QStringLiteral("Lock liberado pelo monitor.");

@@ -35,13 +35,15 @@ struct ActivityLog {
 
     StartActivity start()
     {
-        return [this](const QString &title, const QString &message, std::optional<QString> key,
-                      std::optional<QDateTime>) { calls.push_back({QStringLiteral("start"), title, message, key}); };
+        return
+            [this](const QString &title, const QString &message, std::optional<QString> key, std::optional<QDateTime>) {
+                calls.push_back({ QStringLiteral("start"), title, message, key });
+            };
     }
     FinishActivity finish()
     {
         return [this](const QString &title, const QString &message) {
-            calls.push_back({QStringLiteral("finish"), title, message, std::nullopt});
+            calls.push_back({ QStringLiteral("finish"), title, message, std::nullopt });
         };
     }
     int count(const QString &kind) const
@@ -55,7 +57,7 @@ struct Toasts {
     void watch(EventsViewState &state)
     {
         QObject::connect(&state, &EventsViewState::toastRequested, &state,
-                         [this](MonitorToast kind, const QString &message) { shown.emplace_back(kind, message); });
+            [this](MonitorToast kind, const QString &message) { shown.emplace_back(kind, message); });
     }
 };
 } // namespace
@@ -69,7 +71,7 @@ class EventsViewStateTest : public QObject {
         backend_.clearRoutes();
         backend_.on("GET", communicationsPath, FakeReply::fixture("events/communications.json"));
         backend_.on("GET", auditPath, FakeReply::fixture("events/audit-logs.json"));
-        backend_.on("DELETE", communicationsPath, FakeReply::json(Json{{"deleted", 3}}));
+        backend_.on("DELETE", communicationsPath, FakeReply::json(Json { { "deleted", 3 } }));
     }
 
 private slots:
@@ -88,7 +90,7 @@ private slots:
     void loadsBothListsWithoutFilterAtStart()
     {
         ActivityLog log;
-        EventsViewState state({branch("1", "Loja Centro")}, log.start(), log.finish());
+        EventsViewState state({ branch("1", "Loja Centro") }, log.start(), log.finish());
         QVERIFY(state.loading());
         QTRY_VERIFY(!state.loading());
         QCOMPARE(state.communications().size(), 3); // the text item is dropped
@@ -106,9 +108,9 @@ private slots:
     void branchFilterGoesIntoEveryRequest()
     {
         ActivityLog log;
-        EventsViewState state({branch("1", "Loja Centro"), branch("2", "Loja Norte")}, log.start(), log.finish());
+        EventsViewState state({ branch("1", "Loja Centro"), branch("2", "Loja Norte") }, log.start(), log.finish());
         QTRY_VERIFY(!state.loading());
-        backend_.on("POST", checkPath, FakeReply::json(Json{{"branchesChecked", 1}}));
+        backend_.on("POST", checkPath, FakeReply::json(Json { { "branchesChecked", 1 } }));
         backend_.clearRequests();
 
         awaitTask(state.selectBranch(QStringLiteral("2")));
@@ -124,7 +126,7 @@ private slots:
 
         // The branch disappears from the list: the dropdown falls back to all
         // companies while the requests keep the chosen id.
-        state.setBranches({branch("1", "Loja Centro")});
+        state.setBranches({ branch("1", "Loja Centro") });
         QCOMPARE(state.shownBranchSelection(), QStringLiteral("all"));
         QCOMPARE(state.branchId(), QStringLiteral("2"));
         backend_.clearRequests();
@@ -154,7 +156,7 @@ private slots:
         QCOMPARE(toasts.shown.front().first, MonitorToast::error);
         QCOMPARE(toasts.shown.front().second, QStringLiteral("Opa! A comunicação não funcionou."));
         QCOMPARE(state.communications().size(), 3); // the timed-out list is kept
-        QCOMPARE(state.auditLogs().size(), 2);      // the other list was still replaced
+        QCOMPARE(state.auditLogs().size(), 2); // the other list was still replaced
         QVERIFY(!state.loading());
     }
 
@@ -211,8 +213,8 @@ private slots:
         QTest::addColumn<bool>("dropped");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused with a body") << false << QByteArray("Base ocupada, tente depois.")
-                                             << "Base ocupada, tente depois.";
+        QTest::newRow("refused with a body")
+            << false << QByteArray("Base ocupada, tente depois.") << "Base ocupada, tente depois.";
         QTest::newRow("refused without a body") << false << QByteArray() << "Opa! A comunicação não funcionou.";
         QTest::newRow("connection lost") << true << QByteArray() << "Opa! A comunicação não funcionou.";
     }
@@ -239,13 +241,14 @@ private slots:
         ActivityLog log;
         EventsViewState state({}, log.start(), log.finish());
         QTRY_VERIFY(!state.loading());
-        backend_.on("POST", checkPath, FakeReply::json(Json{{"accepted", true}}, 202));
+        backend_.on("POST", checkPath, FakeReply::json(Json { { "accepted", true } }, 202));
         backend_.clearRequests();
         auto check = state.checkVarnoFiscalReturns();
         QVERIFY(state.checkingReturns());
         QCOMPARE(log.count("start"), 1);
         QCOMPARE(log.calls.front().title, QStringLiteral("Buscando respostas"));
-        QCOMPARE(log.calls.front().message, QStringLiteral("Consultando a VarnoFiscal e aplicando retornos no Vireveve."));
+        QCOMPARE(
+            log.calls.front().message, QStringLiteral("Consultando a VarnoFiscal e aplicando retornos no Vireveve."));
         QCOMPARE(log.calls.front().key, std::optional<QString>(QStringLiteral("varnofiscal-returns")));
         awaitTask(std::move(check));
 
@@ -266,19 +269,23 @@ private slots:
         QTest::addColumn<bool>("reloads");
         QTest::newRow("counts only")
             << 200 << QByteArray(R"({"branchesChecked": 2, "endpointsCalled": 4, "successes": 3, "failures": 1})")
-            << "Respostas buscadas" << "2 filial(is), 4 busca(s), 3 com resposta, 1 falha(s)." << true;
+            << "Respostas buscadas"
+            << "2 filial(is), 4 busca(s), 3 com resposta, 1 falha(s)." << true;
         QTest::newRow("returned items per endpoint")
-            << 200 << QByteArray(R"({"returnedItems": 0, "branches": [{"endpoints": [{"itemsCount": 5}, {"itemsCount": "7"}]}]})")
+            << 200
+            << QByteArray(
+                   R"({"returnedItems": 0, "branches": [{"endpoints": [{"itemsCount": 5}, {"itemsCount": "7"}]}]})")
             << "Respostas buscadas"
             << "12 registros de retorno recebidos da VarnoFiscal. 0 filial(is), 0 busca(s), 0 com resposta, 0 falha(s)."
             << true;
-        QTest::newRow("a list") << 200 << QByteArray(" [1, 2] ") << "Respostas buscadas" << "[1, 2]" << true;
+        QTest::newRow("a list") << 200 << QByteArray(" [1, 2] ") << "Respostas buscadas"
+                                << "[1, 2]" << true;
         QTest::newRow("refused") << 500 << QByteArray(QByteArray(200, 'x')) << "Busca de respostas falhou"
                                  << QString(180, QLatin1Char('x')) + "..." << false;
         QTest::newRow("refused empty") << 503 << QByteArray() << "Busca de respostas falhou"
                                        << "Opa! A comunicação não funcionou." << false;
-        QTest::newRow("not JSON") << 200 << QByteArray("ok") << "Busca falhou" << "Opa! A comunicação não funcionou."
-                                  << false;
+        QTest::newRow("not JSON") << 200 << QByteArray("ok") << "Busca falhou"
+                                  << "Opa! A comunicação não funcionou." << false;
     }
     void returnCheckOutcomes()
     {
@@ -310,8 +317,9 @@ private slots:
         backend_.on("POST", checkPath, FakeReply::json(Json::object()).delayed(1500));
         awaitTask(state.checkVarnoFiscalReturns());
         QCOMPARE(log.calls.back().title, QStringLiteral("Busca demorou demais"));
-        QCOMPARE(log.calls.back().message, QStringLiteral("Passou do tempo esperado. O monitor pode terminar sozinho; "
-                                                          "atualize os eventos em instantes."));
+        QCOMPARE(log.calls.back().message,
+            QStringLiteral("Passou do tempo esperado. O monitor pode terminar sozinho; "
+                           "atualize os eventos em instantes."));
     }
 
     void returnCheckFinishesTheRoutineAfterTheScreenIsGone()
@@ -319,7 +327,7 @@ private slots:
         ActivityLog log;
         auto *state = new EventsViewState({}, log.start(), log.finish());
         QTRY_VERIFY(!state->loading());
-        backend_.on("POST", checkPath, FakeReply::json(Json{{"branchesChecked", 1}}).delayed(300));
+        backend_.on("POST", checkPath, FakeReply::json(Json { { "branchesChecked", 1 } }).delayed(300));
         backend_.clearRequests();
         auto check = state->checkVarnoFiscalReturns();
         delete state;
@@ -332,14 +340,14 @@ private slots:
     void lateRepliesOfAnOlderFilterAreDropped()
     {
         ActivityLog log;
-        EventsViewState state({branch("1", "A"), branch("2", "B")}, log.start(), log.finish());
+        EventsViewState state({ branch("1", "A"), branch("2", "B") }, log.start(), log.finish());
         QTRY_VERIFY(!state.loading());
         backend_.on("GET", communicationsPath, FakeHandler([](const RecordedRequest &request) {
-                        Json events = Json::array();
-                        events.push_back(Json{{"id", 1}, {"title", request.queryValue("branchId").toStdString()}});
-                        FakeReply reply = FakeReply::json(events);
-                        return request.queryValue("branchId") == QLatin1String("1") ? reply.delayed(400) : reply;
-                    }));
+            Json events = Json::array();
+            events.push_back(Json { { "id", 1 }, { "title", request.queryValue("branchId").toStdString() } });
+            FakeReply reply = FakeReply::json(events);
+            return request.queryValue("branchId") == QLatin1String("1") ? reply.delayed(400) : reply;
+        }));
         auto first = state.selectBranch(QStringLiteral("1"));
         auto second = state.selectBranch(QStringLiteral("2"));
         awaitTask(std::move(second));
@@ -366,7 +374,7 @@ private slots:
         entry.newValue = QStringLiteral("12");
         QCOMPARE(auditChangeLine(entry), QStringLiteral("NCM: Não informado → 12"));
         QCOMPARE(auditActionTitle(QStringLiteral("product_tax_normalized")),
-                 QStringLiteral("Vinculo de tributacao alterado"));
+            QStringLiteral("Vinculo de tributacao alterado"));
     }
 };
 

@@ -89,15 +89,15 @@ BranchTileTexts branchTileTexts(const BranchConfig &branch, const BranchDiagnost
         texts.badge = QStringLiteral("Há avisos registrados");
     else
         texts.badge = QStringLiteral("Aplicações com falha");
-    texts.keyChip = branch.tokenAlias.trimmed().isEmpty() ? QStringLiteral("Chave pendente")
-                                                          : QStringLiteral("Chave cadastrada");
+    texts.keyChip =
+        branch.tokenAlias.trimmed().isEmpty() ? QStringLiteral("Chave pendente") : QStringLiteral("Chave cadastrada");
     texts.syncChip = QStringLiteral("Cadastro lido ") + relativeTime(branch.lastSync);
     const bool checked = diagnostic && diagnostic->lastReturnCheckAt.has_value();
     texts.documentsChip = checked ? QStringLiteral("%1 documentos pendentes").arg(diagnostic->pendingFiscalDocuments)
                                   : QStringLiteral("Documentos não verificados");
     texts.applicationsChip = checked
-                                 ? QStringLiteral("%1 falhas de aplicação (30 dias)").arg(diagnostic->failedReturnApplications)
-                                 : QStringLiteral("Aplicações não verificadas");
+        ? QStringLiteral("%1 falhas de aplicação (30 dias)").arg(diagnostic->failedReturnApplications)
+        : QStringLiteral("Aplicações não verificadas");
     if (diagnostic)
         texts.summary = diagnostic->summary.trimmed();
     return texts;

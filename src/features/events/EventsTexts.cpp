@@ -10,17 +10,17 @@ namespace varno {
 QString formatReturnCheckActivity(const Json &reply)
 {
     const QString checked = QStringLiteral("%1 filial(is), %2 busca(s), %3 com resposta, %4 falha(s).")
-                                .arg(jsonInt(reply, {"branchesChecked"}))
-                                .arg(jsonInt(reply, {"endpointsCalled"}))
-                                .arg(jsonInt(reply, {"successes"}))
-                                .arg(jsonInt(reply, {"failures"}));
+                                .arg(jsonInt(reply, { "branchesChecked" }))
+                                .arg(jsonInt(reply, { "endpointsCalled" }))
+                                .arg(jsonInt(reply, { "successes" }))
+                                .arg(jsonInt(reply, { "failures" }));
     const QString summary = formatReturnApplicationSummary(reply, returnedItemsFromReturnPayload(reply));
     return summary.isEmpty() ? checked : summary + QLatin1Char(' ') + checked;
 }
 
 qint64 returnedItemsFromReturnPayload(const Json &reply)
 {
-    const qint64 returned = jsonInt(reply, {"returnedItems"});
+    const qint64 returned = jsonInt(reply, { "returnedItems" });
     if (returned > 0)
         return returned;
     const Json &branches = jsonAt(reply, "branches");
@@ -30,7 +30,7 @@ qint64 returnedItemsFromReturnPayload(const Json &reply)
     for (const Json &branch : objectItems(branches)) {
         const Json &endpoints = jsonAt(branch, "endpoints");
         for (const Json &endpoint : objectItems(endpoints))
-            total += jsonInt(endpoint, {"itemsCount"});
+            total += jsonInt(endpoint, { "itemsCount" });
     }
     return total;
 }
@@ -106,7 +106,7 @@ QString auditChangeLine(const AuditLogEntry &entry)
         return value.trimmed().isEmpty() ? QStringLiteral("Não informado") : value;
     };
     return productFieldLabel(entry.fieldName) + QStringLiteral(": ") + shown(entry.oldValue) + QStringLiteral(" → ")
-           + shown(entry.newValue);
+        + shown(entry.newValue);
 }
 
 } // namespace varno

@@ -43,10 +43,12 @@ QCoro::Task<bool> succeeded(QCoro::Task<> task)
 }
 } // namespace
 
-EventsViewState::EventsViewState(QList<BranchConfig> branches, StartActivity onStartActivity,
-                                 FinishActivity onFinishActivity, QObject *parent)
-    : QObject(parent), branches_(std::move(branches)), onStartActivity_(std::move(onStartActivity)),
-      onFinishActivity_(std::move(onFinishActivity))
+EventsViewState::EventsViewState(
+    QList<BranchConfig> branches, StartActivity onStartActivity, FinishActivity onFinishActivity, QObject *parent)
+    : QObject(parent)
+    , branches_(std::move(branches))
+    , onStartActivity_(std::move(onStartActivity))
+    , onFinishActivity_(std::move(onFinishActivity))
 {
     loadEventsData();
 }
@@ -59,13 +61,16 @@ void EventsViewState::setBranches(QList<BranchConfig> branches)
     Q_EMIT changed();
 }
 
-QString EventsViewState::shownBranchSelection() const { return validBranchSelection(branches_, branchId_); }
+QString EventsViewState::shownBranchSelection() const
+{
+    return validBranchSelection(branches_, branchId_);
+}
 
 QList<QPair<QString, QString>> EventsViewState::branchQuery() const
 {
     QList<QPair<QString, QString>> query;
     if (branchId_ != QLatin1String("all"))
-        query.append({QStringLiteral("branchId"), branchId_});
+        query.append({ QStringLiteral("branchId"), branchId_ });
     return query;
 }
 
@@ -74,10 +79,10 @@ QCoro::Task<> EventsViewState::loadCommunications()
     QPointer<EventsViewState> self(this);
     const quint64 request = ++communicationsRequest_;
     QList<QPair<QString, QString>> query;
-    query.append({QStringLiteral("limit"), QString::number(communicationsLimit)});
+    query.append({ QStringLiteral("limit"), QString::number(communicationsLimit) });
     query.append(branchQuery());
-    const HttpResponse response
-        = co_await sendRequest("GET", apiUrl(QStringLiteral("/api/monitor/communications"), query), loadTimeout);
+    const HttpResponse response =
+        co_await sendRequest("GET", apiUrl(QStringLiteral("/api/monitor/communications"), query), loadTimeout);
     if (!self || request != communicationsRequest_ || !response.isSuccess())
         co_return;
     const Json body = response.json();
@@ -91,10 +96,10 @@ QCoro::Task<> EventsViewState::loadAuditLogs()
     QPointer<EventsViewState> self(this);
     const quint64 request = ++auditLogsRequest_;
     QList<QPair<QString, QString>> query;
-    query.append({QStringLiteral("pageSize"), QString::number(auditLogPageSize)});
+    query.append({ QStringLiteral("pageSize"), QString::number(auditLogPageSize) });
     query.append(branchQuery());
-    const HttpResponse response
-        = co_await sendRequest("GET", apiUrl(QStringLiteral("/api/monitor/products/audit-logs"), query), loadTimeout);
+    const HttpResponse response =
+        co_await sendRequest("GET", apiUrl(QStringLiteral("/api/monitor/products/audit-logs"), query), loadTimeout);
     if (!self || request != auditLogsRequest_ || !response.isSuccess())
         co_return;
     const Json body = response.json();
@@ -135,9 +140,8 @@ QCoro::Task<> EventsViewState::clearCommunications()
     clearing_ = true;
     Q_EMIT changed();
     try {
-        const HttpResponse response
-            = co_await sendRequest("DELETE", apiUrl(QStringLiteral("/api/monitor/communications"), branchQuery()),
-                                   loadTimeout);
+        const HttpResponse response = co_await sendRequest(
+            "DELETE", apiUrl(QStringLiteral("/api/monitor/communications"), branchQuery()), loadTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -180,9 +184,8 @@ QCoro::Task<> EventsViewState::checkVarnoFiscalReturns()
 
     bool reload = false;
     try {
-        const HttpResponse response = co_await sendRequest(
-            "POST", apiUrl(QStringLiteral("/api/monitor/varnofiscal/returns/check-now"), branchQuery()),
-            returnCheckTimeout);
+        const HttpResponse response = co_await sendRequest("POST",
+            apiUrl(QStringLiteral("/api/monitor/varnofiscal/returns/check-now"), branchQuery()), returnCheckTimeout);
         if (!response.isSuccess()) {
             const QString body = response.body.isEmpty() ? communicationFailure : QString::fromUtf8(response.body);
             finishWith(QStringLiteral("Busca de respostas falhou"), shorten(body, 180));
@@ -193,15 +196,15 @@ QCoro::Task<> EventsViewState::checkVarnoFiscalReturns()
                 start(returnCheckTitle, returnCheckMessage, QString::fromLatin1(activityKeyReturns), std::nullopt);
         } else {
             const Json body = response.json();
-            const QString message
-                = body.is_object() ? formatReturnCheckActivity(body) : shorten(QString::fromUtf8(response.body), 180);
+            const QString message =
+                body.is_object() ? formatReturnCheckActivity(body) : shorten(QString::fromUtf8(response.body), 180);
             finishWith(QStringLiteral("Respostas buscadas"), message);
             reload = true;
         }
     } catch (const TimeoutError &) {
         finishWith(QStringLiteral("Busca demorou demais"),
-                   QStringLiteral("Passou do tempo esperado. O monitor pode terminar sozinho; atualize os eventos em "
-                                  "instantes."));
+            QStringLiteral("Passou do tempo esperado. O monitor pode terminar sozinho; atualize os eventos em "
+                           "instantes."));
     } catch (...) {
         finishWith(QStringLiteral("Busca falhou"), communicationFailure);
     }

@@ -2,8 +2,8 @@
 
 #include "app/MonitorChanges.h"
 #include "app/MonitorScreens.h"
-#include "models/BranchConfig.h"
 #include "models/AuditLogEntry.h"
+#include "models/BranchConfig.h"
 #include "models/CommunicationEvent.h"
 
 #include <QList>
@@ -21,7 +21,7 @@ class EventsViewState final : public QObject {
     Q_OBJECT
 public:
     EventsViewState(QList<BranchConfig> branches, StartActivity onStartActivity, FinishActivity onFinishActivity,
-                    QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~EventsViewState() override;
     EventsViewState(const EventsViewState &) = delete;
     EventsViewState &operator=(const EventsViewState &) = delete;

@@ -1,0 +1,65 @@
+#include "features/dashboard/ResponsiveRow.h"
+
+#include <QGridLayout>
+#include <QResizeEvent>
+
+namespace varno {
+
+ResponsiveRow::ResponsiveRow(int rowFromWidth, QWidget *parent)
+    : QWidget(parent)
+    , rowFromWidth_(rowFromWidth)
+    , layout_(new QBoxLayout(QBoxLayout::TopToBottom, this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+}
+
+void ResponsiveRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool row = event->size().width() >= rowFromWidth_;
+    if (row == isRow())
+        return;
+    layout_->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (onSwitch_)
+        onSwitch_(row);
+}
+
+TileGrid::TileGrid(std::function<int(int)> columnsFor, QWidget *parent)
+    : QWidget(parent)
+    , columnsFor_(std::move(columnsFor))
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(8);
+    place(1);
+}
+
+void TileGrid::addTile(QWidget *tile)
+{
+    tiles_.append(tile);
+    const int columns = columns_;
+    columns_ = 0;
+    place(columns);
+}
+
+void TileGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place(columnsFor_(event->size().width()));
+}
+
+void TileGrid::place(int columns)
+{
+    if (columns == columns_)
+        return;
+    columns_ = columns;
+    auto *grid = static_cast<QGridLayout *>(layout());
+    for (QWidget *tile : std::as_const(tiles_))
+        grid->removeWidget(tile);
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, column < columns ? 1 : 0);
+    for (int i = 0; i < tiles_.size(); ++i)
+        grid->addWidget(tiles_[i], i / columns, i % columns, Qt::AlignTop);
+}
+
+} // namespace varno

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/MonitorScreens.h"
+
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace varno {
+
+class EventsViewState;
+class OButton;
+class ViewRebuild;
+template <typename T> class ODropdown;
+
+// The event log: the toolbar (branch filter, refresh, return check, clearing),
+// the communication map, the timeline and the audit log. Its state object
+// loads the data as soon as the screen is built.
+class EventsView final : public QWidget, public BranchListConsumer {
+    Q_OBJECT
+public:
+    EventsView(QList<BranchConfig> branches, StartActivity onStartActivity, FinishActivity onFinishActivity,
+        QWidget *parent = nullptr);
+    ~EventsView() override;
+
+    void setBranches(const QList<BranchConfig> &branches) override;
+    EventsViewState &state() const { return *state_; }
+
+    // How many rows the timeline shows at most.
+    static constexpr int timelineRows = 12;
+
+private:
+    QWidget *buildToolbar(QWidget *parent);
+    void syncToolbar();
+    void rebuildCards();
+
+    EventsViewState *state_;
+    QScrollArea *scroll_;
+    QWidget *content_ = nullptr;
+    QVBoxLayout *contentLayout_ = nullptr;
+    QWidget *toolbar_ = nullptr;
+    QWidget *cards_ = nullptr;
+    ODropdown<QString> *branchDropdown_ = nullptr;
+    OButton *refreshButton_ = nullptr;
+    OButton *returnsButton_ = nullptr;
+    OButton *clearButton_ = nullptr;
+    ViewRebuild *rebuild_ = nullptr;
+};
+
+} // namespace varno

@@ -1,0 +1,178 @@
+#include "layout/NavButton.h"
+
+#include "layout/ShellValues.h"
+#include "orvella_gallery/painting/MaterialIcon.h"
+#include "orvella_gallery/theme/ColorMath.h"
+#include "orvella_gallery/theme/Theme.h"
+#include "theme/AppOrvellaColors.h"
+#include "theme/AppOrvellaTheme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace varno {
+
+namespace {
+// A square of the side panel's small buttons, with a faint white fill.
+void paintSquareButton(QAbstractButton *button, const QString &icon)
+{
+    QPainter painter(button);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(button->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal fill = button->isDown() ? 0.22 : button->underMouse() ? 0.16 : 0.10;
+    painter.setPen(QPen(withOpacity(Qt::white, 0.18), 1));
+    painter.setBrush(withOpacity(Qt::white, fill));
+    painter.drawRoundedRect(box, 8, 8);
+    const QRectF iconRect(box.center() - QPointF(10, 10), QSizeF(20, 20));
+    paintMaterialIcon(painter, iconRect, QStringLiteral("outlined/") + icon, Qt::white);
+}
+} // namespace
+
+NavButton::NavButton(QString icon, QString label, QWidget *parent)
+    : QAbstractButton(parent)
+    , icon_(std::move(icon))
+    , label_(std::move(label))
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label_);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void NavButton::setSelected(bool selected)
+{
+    if (selected != isChecked())
+        setChecked(selected);
+}
+
+void NavButton::setCollapsed(bool collapsed)
+{
+    if (collapsed == collapsed_)
+        return;
+    collapsed_ = collapsed;
+    setToolTip(collapsed ? label_ : QString());
+    update();
+}
+
+void NavButton::setDense(bool dense)
+{
+    if (dense == dense_)
+        return;
+    dense_ = dense;
+    updateGeometry();
+    update();
+}
+
+QSize NavButton::sizeHint() const
+{
+    return { collapsed_ ? 48 : 200, dense_ ? 40 : 46 };
+}
+
+bool NavButton::event(QEvent *event)
+{
+    if (isThemeChange(event)) {
+        updateGeometry();
+        update();
+    }
+    return QAbstractButton::event(event);
+}
+
+void NavButton::paintEvent(QPaintEvent *)
+{
+    const AppOrvellaColors &colors = orvella(this);
+    const Theme &theme = themeOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isChecked();
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (selected) {
+        // A slight elevation under the indicator.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(Qt::black, 0.16));
+        painter.drawRoundedRect(box.translated(0, 1.5), 10, 10);
+        painter.setBrush(colors.navIndicator);
+        painter.drawRoundedRect(box, 10, 10);
+    } else if (underMouse()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(Qt::white, 0.06));
+        painter.drawRoundedRect(box, 10, 10);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(withOpacity(Qt::white, 0.5), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, 10, 10);
+    }
+
+    const qreal iconBox = dense_ ? 28 : 32;
+    const qreal left = collapsed_ ? (width() - iconBox) / 2 : 8;
+    const QRectF iconRect(left, (height() - iconBox) / 2, iconBox, iconBox);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(selected ? withOpacity(brandColor(), 0.18) : withOpacity(colors.surface, 0.08));
+    painter.drawRoundedRect(iconRect, 8, 8);
+    const qreal glyph = dense_ ? 18 : 20;
+    paintMaterialIcon(painter, QRectF(iconRect.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
+        QStringLiteral("outlined/") + icon_, selected ? brandColor() : colors.sidebarText);
+
+    if (collapsed_)
+        return;
+    TextStyle style = theme.text.labelLarge.withWeight(selected ? 800 : 600);
+    painter.setFont(style.font());
+    painter.setPen(selected ? QColor(Qt::white) : colors.sidebarText);
+    const QRectF textRect(iconRect.right() + 10, 0, width() - iconRect.right() - 18, height());
+    const QString text = painter.fontMetrics().elidedText(label_, Qt::ElideRight, int(textRect.width()));
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
+}
+
+SidebarCollapseButton::SidebarCollapseButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("sidebarCollapseButton"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFixedSize(sizeHint());
+    collapsed_ = true; // so that the first call below sets the texts
+    setCollapsed(false);
+}
+
+void SidebarCollapseButton::setCollapsed(bool collapsed)
+{
+    if (collapsed == collapsed_)
+        return;
+    collapsed_ = collapsed;
+    const QString text = collapsed ? QStringLiteral("Expandir menu") : QStringLiteral("Recolher menu");
+    setToolTip(text);
+    setAccessibleName(text);
+    update();
+}
+
+void SidebarCollapseButton::paintEvent(QPaintEvent *)
+{
+    paintSquareButton(this, collapsed_ ? QStringLiteral("menu") : QStringLiteral("menu_open"));
+}
+
+SidebarStatusButton::SidebarStatusButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("sidebarStatusButton"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFixedSize(sizeHint());
+    setBranchCount(0);
+}
+
+void SidebarStatusButton::setBranchCount(qsizetype count)
+{
+    const QString text =
+        QString::number(count) + QStringLiteral(" filiais cadastradas. Versão ") + applicationVersionText();
+    setToolTip(text);
+    setAccessibleName(text);
+}
+
+void SidebarStatusButton::paintEvent(QPaintEvent *)
+{
+    paintSquareButton(this, QStringLiteral("monitor_heart"));
+}
+
+} // namespace varno

@@ -1,0 +1,128 @@
+#include "features/dashboard/DashboardSummary.h"
+#include "features/dashboard/DashboardView.h"
+#include "features/dashboard/ResponsiveRow.h"
+#include "features/dashboard/TintedBox.h"
+#include "helpers/Clock.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+#include "theme/AppOrvellaTheme.h"
+#include "theme/ApplicationStyle.h"
+#include "widgets/InlineStates.h"
+
+#include <QDir>
+#include <QLabel>
+
+using namespace varno;
+using namespace varno::testing;
+
+namespace {
+const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-05T10:00:00-03:00"), Qt::ISODate);
+
+QStringList labelTexts(const QWidget *root, const QString &objectName)
+{
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>(objectName))
+        texts << label->text();
+    return texts;
+}
+QList<BranchDiagnostic> fixtureDiagnostics()
+{
+    QList<BranchDiagnostic> diagnostics;
+    for (const Json &item : objectItems(fixtureJson("dashboard/diagnostics.json")))
+        diagnostics.append(BranchDiagnostic::fromJson(item));
+    return diagnostics;
+}
+} // namespace
+
+class DashboardViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { applyApplicationTheme(Brightness::light); }
+    void init()
+    {
+        Clock::setNowProvider([] { return now; });
+    }
+    void cleanup() { Clock::reset(); }
+
+    void emptyDashboard()
+    {
+        DashboardView view({}, {}, VarnoFiscalLockStatus {});
+        view.resize(1000, 800);
+        view.show();
+        QCOMPARE(labelTexts(&view, "ownerSummaryTitle"), QStringList { "Cadastro de filiais carregado" });
+        QCOMPARE(
+            labelTexts(&view, "metricValue"), (QStringList { "0/0", "Não verificado", "Não verificado", "Sem dados" }));
+        QCOMPARE(labelTexts(&view, "lockTitle"), QStringList { "Comunicacao VarnoFiscal livre" });
+        QCOMPARE(labelTexts(&view, "lockFirstLine"), QStringList { "Livre para novas rotinas VarnoFiscal." });
+        const auto empty = view.findChildren<InlineEmptyState *>();
+        QCOMPARE(empty.size(), 1);
+        QVERIFY(empty.front()->text().startsWith(QStringLiteral("Nenhuma filial real carregada.")));
+        // The summary's box is tinted with the success colour.
+        auto *summary = view.findChild<TintedBox *>(QStringLiteral("ownerSummary"));
+        QCOMPARE(summary->borderColor().rgb(), orvella(summary).success.rgb());
+    }
+
+    void fixtureDashboard()
+    {
+        const auto branches = branchesFromJson(fixtureJson("dashboard/branches.json"));
+        auto diagnostics = fixtureDiagnostics();
+        VarnoFiscalLockStatus lock;
+        lock.isActive = true;
+        lock.ownerName = QStringLiteral("CAIXA-01");
+        DashboardView view(branches, diagnostics, lock);
+        view.resize(1200, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(labelTexts(&view, "ownerSummaryTitle"), QStringList { "Há avisos nos resultados operacionais" });
+        QCOMPARE(labelTexts(&view, "ownerSummarySubtitle"), QStringList { "1 filial(is) com atenção." });
+        QCOMPARE(labelTexts(&view, "metricValue"),
+            (QStringList { "2/3", "Não verificado", "Não verificado", "30 min atras" }));
+        QCOMPARE(labelTexts(&view, "lockTitle"), QStringList { "Rotina VarnoFiscal em execucao" });
+        QCOMPARE(labelTexts(&view, "lockFirstLine"), QStringList { "Maquina: CAIXA-01" });
+        QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("branchTile")).size(), 3);
+        QCOMPARE(labelTexts(&view, "branchTileSummary"), QStringList { "Tudo certo na ultima verificacao." });
+
+        // Every branch checked: the sums show, the failures with the count format.
+        diagnostics[2].lastReturnCheckAt = now;
+        view.setDashboardData(branches, diagnostics, lock);
+        QCOMPARE(labelTexts(&view, "metricValue"), (QStringList { "2/3", "1300", "1.234", "30 min atras" }));
+
+        QDir().mkpath(QCoreApplication::applicationDirPath() + "/../screens");
+        QTest::qWait(20);
+        view.grab().save(QCoreApplication::applicationDirPath() + "/../screens/dashboard-light.png");
+    }
+
+    void tileColumnsFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("639") << 639 << 1;
+        QTest::newRow("979") << 979 << 2;
+        QTest::newRow("980") << 980 << 3;
+    }
+    void tileColumnsFollowTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        TileGrid grid(branchTileColumns);
+        QList<QWidget *> tiles;
+        for (int i = 0; i < 4; ++i) {
+            tiles << new QLabel(QStringLiteral("filial"));
+            grid.addTile(tiles.back());
+        }
+        grid.resize(width, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.columns(), columns);
+        // Equal widths, 8 apart.
+        if (columns > 1) {
+            QCOMPARE(tiles[1]->x() - tiles[0]->geometry().right() - 1, 8);
+            QVERIFY(qAbs(tiles[0]->width() - tiles[1]->width()) <= 1);
+        }
+        QCOMPARE(tiles[columns % 4]->y() > tiles[0]->y(), columns < 4);
+    }
+};
+
+VARNO_TEST_MAIN(DashboardViewTest)
+#include "tst_dashboard_view.moc"

@@ -1,0 +1,197 @@
+#include "api/LocalControlHttpClient.h"
+#include "app/IntegrationMonitor.h"
+#include "app/IntegrationMonitorState.h"
+#include "app/VarnoFiscalApp.h"
+#include "features/events/EventsView.h"
+#include "features/events/EventsViewState.h"
+#include "layout/ApplicationShell.h"
+#include "layout/DesktopShell.h"
+#include "layout/NavButton.h"
+#include "layout/SidePanel.h"
+#include "layout/ThemeModeButton.h"
+#include "layout/TopBar.h"
+#include "services/PreferencesStore.h"
+#include "services/StartupPreferences.h"
+#include "support/FakeBackend.h"
+#include "support/TestMain.h"
+#include "theme/ApplicationStyle.h"
+#include "widgets/StatusChip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+
+using namespace varno;
+using namespace varno::testing;
+
+namespace {
+QString screensFolder()
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screens"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QStringList labelTexts(const QWidget *root, const QString &objectName)
+{
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>(objectName))
+        texts << label->text();
+    return texts;
+}
+} // namespace
+
+// The whole console in its shells against the sandbox's sample replies.
+class ConsoleShellTest : public QObject {
+    Q_OBJECT
+    FakeBackend backend_;
+
+    std::unique_ptr<VarnoFiscalApp> shownApp(std::shared_ptr<PreferencesStore> store, QSize size)
+    {
+        auto app = std::make_unique<VarnoFiscalApp>(std::move(store), std::nullopt);
+        app->resize(size);
+        app->show();
+        if (!QTest::qWaitForWindowExposed(app.get()))
+            qWarning("the window was not exposed");
+        return app;
+    }
+    static std::shared_ptr<PreferencesStore> freshStore()
+    {
+        QDir(StartupPreferences::storeFolder()).removeRecursively();
+        return PreferencesStore::open(StartupPreferences::storeFolder());
+    }
+    static void select(QWidget &root, MonitorView view)
+    {
+        auto *entry = root.findChild<QAbstractButton *>(QStringLiteral("nav_") + monitorViewName(view));
+        QVERIFY(entry);
+        QTest::mouseClick(entry, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(backend_.start());
+        backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"));
+        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+    }
+
+    void themeMenuStoresTheMode()
+    {
+        auto store = freshStore();
+        auto app = shownApp(store, QSize(1400, 900));
+        ThemeModeButton *button = app->monitor()->shell()->topBar()->themeModeButton();
+        QCOMPARE(button->text(), QStringLiteral("Claro"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->openMenu());
+        button->openMenu()->actions().at(0)->trigger(); // Escuro
+        QTRY_COMPARE(store->getString(QStringLiteral("theme_mode")), std::optional<QString>(QStringLiteral("dark")));
+        QTRY_COMPARE(app->monitor()->shell()->topBar()->themeModeButton()->text(), QStringLiteral("Escuro"));
+        applyApplicationTheme(Brightness::light);
+    }
+
+    void collapsePreferenceSurvivesARestart()
+    {
+        auto store = freshStore();
+        {
+            auto app = shownApp(store, QSize(1920, 1080));
+            DesktopShell *desktop = app->monitor()->shell()->desktopShell();
+            QCOMPARE(desktop->sidePanelWidth(), 236);
+            auto *collapse = desktop->findChild<QAbstractButton *>(QStringLiteral("sidebarCollapseButton"));
+            QTest::mouseClick(collapse, Qt::LeftButton);
+            QVERIFY(app->monitor()->state().sidebarCollapsed());
+            QTRY_COMPARE(desktop->sidePanelWidth(), 72);
+            QTRY_COMPARE(store->getBool(QStringLiteral("sidebar_collapsed")), std::optional<bool>(true));
+        }
+        auto reopened = shownApp(PreferencesStore::open(StartupPreferences::storeFolder()), QSize(1920, 1080));
+        QCOMPARE(reopened->monitor()->shell()->desktopShell()->sidePanelWidth(), 72);
+    }
+
+    void eventLogFromTheSandbox()
+    {
+        auto app = shownApp(freshStore(), QSize(1400, 900));
+        IntegrationMonitorState &state = app->monitor()->state();
+        QTRY_VERIFY(state.settingsLoaded() && !state.bootstrapping());
+        awaitTask(state.closeSettings());
+        select(*app, MonitorView::events);
+        QCOMPARE(state.view(), MonitorView::events);
+        QTRY_VERIFY(qobject_cast<EventsView *>(app->monitor()->currentScreen()));
+        auto *events = qobject_cast<EventsView *>(app->monitor()->currentScreen());
+        QTRY_VERIFY(!events->state().loading());
+        QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("communicationTimelineRow")).size(), 7);
+        QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("auditLogRow")).size(), 4);
+        QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("communicationNode")).size(), 4);
+        QCOMPARE(labelTexts(events, QStringLiteral("detailHeading")),
+            (QStringList {
+                "Detalhes da falha", "Detalhes da atenção", "Detalhes do processamento", "Detalhes da falha" }));
+        QStringList statuses;
+        for (const StatusChip *chip : events->findChildren<StatusChip *>(QStringLiteral("timelineStatus")))
+            statuses << chip->label();
+        QCOMPARE(statuses, (QStringList { "OK", "OK", "Enviado", "Atenção", "Processando", "Falha", "OK" }));
+        QCOMPARE(labelTexts(events, QStringLiteral("lastCommunicationRoute")),
+            QStringList { "Monitor -> VarnoFiscal - VarnoFiscal API - 842 ms" });
+        QCOMPARE(labelTexts(events, QStringLiteral("auditChange")).front(), QStringLiteral("NCM: 22021000 → 22029900"));
+        QCOMPARE(
+            labelTexts(events, QStringLiteral("auditChange")).at(1), QStringLiteral("CEST: Não informado → 0300700"));
+
+        // The screen keeps its state across the shells: the same widget moves.
+        QPointer<QWidget> screen = events;
+        const auto *stateBefore = &events->state();
+        QTest::qWait(200); // the buttons' captions fade back in
+        QVERIFY(events->grab().save(QDir(screensFolder()).filePath("events-light-desktop.png")));
+        app->resize(900, 800);
+        QTRY_VERIFY(app->monitor()->shell()->isCompact());
+        QVERIFY(screen);
+        QCOMPARE(&qobject_cast<EventsView *>(screen.data())->state(), stateBefore);
+        QCOMPARE(app->monitor()->currentScreen(), screen.data());
+        QTest::qWait(50);
+        QVERIFY(app->grab().save(QDir(screensFolder()).filePath("console-events-light-compact.png")));
+        app->resize(1400, 900);
+        QTRY_VERIFY(!app->monitor()->shell()->isCompact());
+        QVERIFY(screen);
+        QTest::qWait(50);
+        QVERIFY(app->grab().save(QDir(screensFolder()).filePath("console-events-light-desktop.png")));
+
+        // Another screen discards it; the dashboard reads the controller's data.
+        select(*app, MonitorView::dashboard);
+        QTRY_VERIFY(!screen);
+        awaitTask(state.loadBranchDiagnostics());
+        QVERIFY(!state.branchDiagnostics().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(app->grab().save(QDir(screensFolder()).filePath("console-dashboard-light-desktop.png")));
+        applyApplicationTheme(Brightness::dark);
+        QTest::qWait(50);
+        QVERIFY(app->grab().save(QDir(screensFolder()).filePath("console-dashboard-dark-desktop.png")));
+        select(*app, MonitorView::events);
+        QTRY_VERIFY(qobject_cast<EventsView *>(app->monitor()->currentScreen()));
+        QTRY_VERIFY(!qobject_cast<EventsView *>(app->monitor()->currentScreen())->state().loading());
+        QTest::qWait(50);
+        QVERIFY(app->grab().save(QDir(screensFolder()).filePath("console-events-dark-desktop.png")));
+        app->resize(900, 800);
+        QTRY_VERIFY(app->monitor()->shell()->isCompact());
+        QTest::qWait(50);
+        QVERIFY(app->grab().save(QDir(screensFolder()).filePath("console-events-dark-compact.png")));
+        applyApplicationTheme(Brightness::light);
+    }
+
+    void returnCheckFromTheEventLogFinishesTheRoutine()
+    {
+        auto app = shownApp(freshStore(), QSize(1400, 900));
+        IntegrationMonitorState &state = app->monitor()->state();
+        QTRY_VERIFY(state.settingsLoaded() && !state.bootstrapping());
+        awaitTask(state.closeSettings());
+        select(*app, MonitorView::events);
+        QTRY_VERIFY(qobject_cast<EventsView *>(app->monitor()->currentScreen()));
+        auto *events = qobject_cast<EventsView *>(app->monitor()->currentScreen());
+        QTRY_VERIFY(!events->state().loading());
+        auto *button = events->findChild<QWidget *>(QStringLiteral("eventsCheckReturns"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(state.activityTitle(), QStringLiteral("Respostas buscadas"));
+        QVERIFY(!state.activityRunning());
+        QVERIFY(
+            state.activityMessage().endsWith(QStringLiteral("2 filial(is), 4 busca(s), 4 com resposta, 0 falha(s).")));
+    }
+};
+
+VARNO_TEST_MAIN(ConsoleShellTest)
+#include "tst_console_shell.moc"
