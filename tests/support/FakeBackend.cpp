@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTest>
+#include <QDateTime>
 #include <QTimer>
 
 namespace varno::testing {
@@ -147,6 +149,13 @@ std::vector<RecordedRequest> FakeBackend::requestsTo(const QString &path) const
     return found;
 }
 
+bool FakeBackend::settle(int quietMs, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] { return unanswered_.isEmpty() && QDateTime::currentMSecsSinceEpoch() - lastRequestAt_ >= quietMs; },
+        timeoutMs);
+}
+
 int FakeBackend::countOf(const QByteArray &method, const QString &path) const
 {
     int count = 0;
@@ -160,6 +169,7 @@ void FakeBackend::accept(QTcpServer *server, int port)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QObject::destroyed, this, [this, socket] { unanswered_.remove(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, port] {
             buffer->append(socket->readAll());
@@ -202,6 +212,8 @@ void FakeBackend::handle(QTcpSocket *socket, int port)
     }
     request.body = raw.mid(headerEnd + 4);
     requests_.push_back(request);
+    unanswered_.insert(socket);
+    lastRequestAt_ = QDateTime::currentMSecsSinceEpoch();
     Q_EMIT requestReceived(request.path);
 
     FakeReply reply = FakeReply::json(Json{{"message", "not found"}}, 404);
@@ -225,8 +237,12 @@ void FakeBackend::handle(QTcpSocket *socket, int port)
 
 void FakeBackend::answer(QTcpSocket *socket, const FakeReply &reply)
 {
+    // A trickled reply stays unanswered until its socket goes.
+    if (reply.trickleMs <= 0)
+        unanswered_.remove(socket);
     if (reply.drop) {
         socket->abort();
+        socket->deleteLater();
         return;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
@@ -241,6 +257,7 @@ void FakeBackend::answer(QTcpSocket *socket, const FakeReply &reply)
         socket->flush();
         socket->waitForBytesWritten(1000);
         socket->abort();
+        socket->deleteLater();
         return;
     }
     if (reply.trickleMs > 0) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrlQuery>
 
@@ -77,6 +78,12 @@ public:
     int countOf(const QByteArray &method, const QString &path) const;
     void clearRequests() { requests_.clear(); }
 
+    // Waits until every request received has had its answer and no request has come for quietMs,
+    // so that what a previous case left on the wire (a delayed reply, a
+    // request the network stack sends again after a drop) cannot land in
+    // the next case's counts. False when the backend never went quiet.
+    bool settle(int quietMs = 150, int timeoutMs = 10000);
+
 Q_SIGNALS:
     void requestReceived(const QString &path);
 
@@ -94,6 +101,8 @@ private:
     std::vector<Route> routes_;
     std::vector<RecordedRequest> requests_;
     QList<QTcpServer *> servers_;
+    QSet<QTcpSocket *> unanswered_;
+    qint64 lastRequestAt_ = 0;
 };
 
 // The text of a file under tests/fixtures.
