@@ -179,13 +179,12 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::send(HttpRequest request, std:
         networkRequest.setRawHeader(it.key(), it.value());
 
     QNetworkReply *reply = nullptr;
-    if (request.body.isEmpty() && (request.method == "GET" || request.method == "DELETE")) {
+    // A request carries only the headers its caller gave: an empty POST (the
+    // return check) goes out with neither body nor Content-Type.
+    if (request.body.isEmpty())
         reply = network_->sendCustomRequest(networkRequest, request.method);
-    } else {
-        if (!networkRequest.hasRawHeader("Content-Type"))
-            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    else
         reply = network_->sendCustomRequest(networkRequest, request.method, request.body);
-    }
 
     // Our own flag: Qt reports an abort and its transfer time-out alike.
     auto timedOut = std::make_shared<bool>(false);

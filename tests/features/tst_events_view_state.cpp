@@ -123,6 +123,7 @@ private slots:
         awaitTask(state.checkVarnoFiscalReturns());
         QCOMPARE(backend_.requestsTo(checkPath).back().query.query(), QStringLiteral("branchId=2"));
         QVERIFY(backend_.requestsTo(checkPath).back().body.isEmpty());
+        QVERIFY(backend_.requestsTo(checkPath).back().header("Content-Type").isEmpty());
 
         // The branch disappears from the list: the dropdown falls back to all
         // companies while the requests keep the chosen id.
