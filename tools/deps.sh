@@ -31,6 +31,10 @@ varno_install_packages() {
 
 varno_configure_and_build() {
   local build_dir="$1"; shift
-  cmake -S "$VARNO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  # Optimised without debug information, the core library compiled in
+  # batches: a clean build of everything stays within a few minutes on two
+  # cores.
+  cmake -S "$VARNO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVARNO_UNITY_BUILD=ON "$@" >/dev/null
   cmake --build "$build_dir" --parallel "$(nproc)"
 }

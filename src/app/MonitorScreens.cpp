@@ -1,6 +1,7 @@
 #include "app/MonitorScreens.h"
 
 #include "app/MonitorViewTitles.h"
+#include "theme/ApplicationStyle.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,8 +17,7 @@ QWidget *buildScreenUnderConstruction(const QString &title, QWidget *parent)
     layout->addStretch();
     auto *heading = new QLabel(title, screen);
     heading->setObjectName(QStringLiteral("screenTitle"));
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
+    QFont font = scaledFont(heading->font(), 1.4);
     font.setBold(true);
     heading->setFont(font);
     heading->setAlignment(Qt::AlignCenter);

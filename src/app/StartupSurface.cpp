@@ -1,6 +1,7 @@
 #include "app/StartupSurface.h"
 
 #include "helpers/Clock.h"
+#include "theme/ApplicationStyle.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -93,9 +94,8 @@ StartupSurface::StartupSurface(QWidget *parent)
 
     auto *title = new QLabel(QStringLiteral("Abrindo VorideradoVarno"), card);
     title->setObjectName(QStringLiteral("startupTitle"));
-    QFont titleFont = title->font();
+    QFont titleFont = scaledFont(title->font(), 1.25);
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
     QPalette titlePalette = title->palette();

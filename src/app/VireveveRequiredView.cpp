@@ -4,6 +4,7 @@
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
 #include <QFrame>
@@ -16,32 +17,6 @@
 namespace varno {
 
 namespace {
-
-// A rounded box whose fill (and optional border) is looked up at paint time.
-class TintedBox final : public QWidget {
-public:
-    using ColorOf = std::function<QColor(const QWidget *)>;
-    TintedBox(qreal radius, ColorOf fill, ColorOf border, QWidget *parent)
-        : QWidget(parent), radius_(radius), fill_(std::move(fill)), border_(std::move(border))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(border_ ? QPen(border_(this), 1) : Qt::NoPen);
-        painter.setBrush(fill_(this));
-        painter.drawRoundedRect(box, radius_, radius_);
-    }
-
-private:
-    qreal radius_;
-    ColorOf fill_;
-    ColorOf border_;
-};
 
 QColor primaryOf(const QWidget *widget) { return themeOf(widget).scheme.primary; }
 
@@ -78,7 +53,7 @@ VireveveRequiredView::VireveveRequiredView(std::function<void()> onOpenSettings,
     scroll->setWidget(page);
 
     auto *card = new TintedBox(
-        18, [](const QWidget *w) { return orvella(w).card; }, [](const QWidget *w) { return orvella(w).border; },
+        [](const QWidget *w) { return orvella(w).card; }, [](const QWidget *w) { return orvella(w).border; }, 18,
         page);
     card->setObjectName(QStringLiteral("setupCard"));
     // As wide as the page allows, up to 860, centred.
@@ -98,7 +73,7 @@ VireveveRequiredView::VireveveRequiredView(std::function<void()> onOpenSettings,
     auto *heading = new QHBoxLayout;
     heading->setSpacing(16);
     auto *iconBox = new TintedBox(
-        14, [](const QWidget *w) { return withOpacity(primaryOf(w), 0.12); }, nullptr, card);
+        [](const QWidget *w) { return withOpacity(primaryOf(w), 0.12); }, nullptr, 14, card);
     iconBox->setObjectName(QStringLiteral("setupIcon"));
     iconBox->setFixedSize(56, 56);
     auto *iconLayout = new QVBoxLayout(iconBox);
@@ -125,8 +100,8 @@ VireveveRequiredView::VireveveRequiredView(std::function<void()> onOpenSettings,
 
     // 3. The status line in a box tinted with the information colour.
     auto *statusBox = new TintedBox(
-        12, [](const QWidget *w) { return withOpacity(orvella(w).info, 0.10); },
-        [](const QWidget *w) { return withOpacity(orvella(w).info, 0.24); }, card);
+        [](const QWidget *w) { return withOpacity(orvella(w).info, 0.10); },
+        [](const QWidget *w) { return withOpacity(orvella(w).info, 0.24); }, 12, card);
     auto *statusLayout = new QVBoxLayout(statusBox);
     statusLayout->setContentsMargins(14, 12, 14, 12);
     status_ = text(QString(), bodyMedium, textColor, statusBox, QStringLiteral("setupStatus"));

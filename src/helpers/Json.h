@@ -44,5 +44,7 @@ bool isTrue(const Json &map, const char *key);
 std::vector<Json> objectItems(const Json &list);
 
 inline QString toQString(const std::string &text) { return QString::fromStdString(text); }
+// A JSON string holding the text (UTF-8).
+inline Json jsonString(const QString &text) { return text.toStdString(); }
 
 } // namespace varno

@@ -67,11 +67,6 @@ QString trimmedText(const Json &value)
     return jsonText(value).trimmed();
 }
 
-Json textValue(const QString &text)
-{
-    return text.toStdString();
-}
-
 Json decodeText(const QString &text)
 {
     return parseJson(text.toUtf8());
@@ -215,17 +210,17 @@ Json parseIcmsCfopRulesJson(const QString &text)
             fail("cada agrupamento precisa de tipo, CFOPs e CSTs");
 
         Json rule = Json::object();
-        rule["tipo"] = textValue(tipo);
-        rule["cfopEstadual"] = textValue(cfopEstadual);
-        rule["cfopInterestadual"] = textValue(cfopInterestadual);
-        rule["grupoCst"] = textValue(profile);
+        rule["tipo"] = jsonString(tipo);
+        rule["cfopEstadual"] = jsonString(cfopEstadual);
+        rule["cfopInterestadual"] = jsonString(cfopInterestadual);
+        rule["grupoCst"] = jsonString(profile);
         Json cstList = Json::array();
         for (const QString &cst : csts)
-            cstList.push_back(textValue(cst));
+            cstList.push_back(jsonString(cst));
         rule["csts"] = std::move(cstList);
         const QString direction = trimmedText(firstPresent(group, { "direcao", "dire\xc3\xa7\xc3\xa3o" }));
         if (!direction.isEmpty())
-            rule["direcao"] = textValue(direction);
+            rule["direcao"] = jsonString(direction);
         rules.push_back(std::move(rule));
     }
     if (rules.empty())
@@ -245,7 +240,7 @@ QString icmsCfopRulesToJsonText(const Json &rules)
             for (const Json &cst : csts) {
                 pieces.append(jsonText(cst));
                 Json item = Json::object();
-                item["CST"] = textValue(jsonText(cst));
+                item["CST"] = jsonString(jsonText(cst));
                 cstObjects.push_back(std::move(item));
             }
             cstText = pieces.join(QStringLiteral(", "));
@@ -254,17 +249,17 @@ QString icmsCfopRulesToJsonText(const Json &rules)
         }
 
         Json cfop = Json::object();
-        cfop["cfop_estadual"] = textValue(textOf(rule, "cfopEstadual"));
-        cfop["cfop_interestadual"] = textValue(textOf(rule, "cfopInterestadual"));
+        cfop["cfop_estadual"] = jsonString(textOf(rule, "cfopEstadual"));
+        cfop["cfop_interestadual"] = jsonString(textOf(rule, "cfopInterestadual"));
 
         Json group = Json::object();
-        group["TIPO"] = textValue(textOf(rule, "tipo"));
+        group["TIPO"] = jsonString(textOf(rule, "tipo"));
         group["cfop"] = std::move(cfop);
-        group["grupoCst"] = textValue(resolveIcmsCstProfile(textOf(rule, "grupoCst"), cstText));
+        group["grupoCst"] = jsonString(resolveIcmsCstProfile(textOf(rule, "grupoCst"), cstText));
         group["CSTs"] = std::move(cstObjects);
         const QString direction = textOf(rule, "direcao");
         if (!direction.trimmed().isEmpty())
-            group["direcao"] = textValue(direction);
+            group["direcao"] = jsonString(direction);
         groups.push_back(std::move(group));
     }
     Json document = Json::object();
@@ -288,9 +283,9 @@ Json parseIcmsCstCsosnMappingsJson(const QString &text)
         if (cst.isEmpty() || csosn.isEmpty())
             fail("cada par precisa de CST e CSOSN com 3 digitos");
         Json mapping = Json::object();
-        mapping["cst"] = textValue(cst);
-        mapping["csosn"] = textValue(csosn);
-        mapping["descricao"] = textValue(trimmedText(firstPresent(pair, { "descricao", "description", "label" })));
+        mapping["cst"] = jsonString(cst);
+        mapping["csosn"] = jsonString(csosn);
+        mapping["descricao"] = jsonString(trimmedText(firstPresent(pair, { "descricao", "description", "label" })));
         mappings.push_back(std::move(mapping));
     }
     if (mappings.empty())
@@ -307,9 +302,9 @@ QString icmsCstCsosnMappingsToJsonText(const Json &mappings)
         if (cst.isEmpty() || csosn.isEmpty())
             continue;
         Json pair = Json::object();
-        pair["cst"] = textValue(cst);
-        pair["csosn"] = textValue(csosn);
-        pair["descricao"] = textValue(textOf(item, "descricao"));
+        pair["cst"] = jsonString(cst);
+        pair["csosn"] = jsonString(csosn);
+        pair["descricao"] = jsonString(textOf(item, "descricao"));
         pairs.push_back(std::move(pair));
     }
     return prettyText(pairs);

@@ -13,21 +13,16 @@ namespace varno {
 
 namespace {
 
-Json textValue(const QString &text)
-{
-    return text.toStdString();
-}
-
 Json trimmedText(const TextController &controller)
 {
-    return textValue(controller.text().trimmed());
+    return jsonString(controller.text().trimmed());
 }
 
 // Optional branch data goes out as null, never as an empty text.
 Json textOrNull(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? Json(nullptr) : textValue(trimmed);
+    return trimmed.isEmpty() ? Json(nullptr) : jsonString(trimmed);
 }
 
 // No range is checked: zero and negative numbers go out as typed.
@@ -64,15 +59,15 @@ Json squareMetersValue(const BranchConfig &branch)
 Json branchPayload(const BranchConfig &branch)
 {
     Json json = Json::object();
-    json["branchId"] = textValue(branch.id);
-    json["branchName"] = textValue(branch.name);
-    json["cnpj"] = textValue(branch.cnpj);
-    json["uf"] = textValue(branch.uf);
-    json["tokenAlias"] = textValue(branch.tokenAlias);
+    json["branchId"] = jsonString(branch.id);
+    json["branchName"] = jsonString(branch.name);
+    json["cnpj"] = jsonString(branch.cnpj);
+    json["uf"] = jsonString(branch.uf);
+    json["tokenAlias"] = jsonString(branch.tokenAlias);
     json["enabled"] = branch.enabled;
     json["environment"] = "producao";
     json["testCnpj"] = "";
-    json["testToken"] = textValue(branch.testToken);
+    json["testToken"] = jsonString(branch.testToken);
     json["squareMeters"] = squareMetersValue(branch);
     json["codMunicipio"] = textOrNull(branch.municipalCode);
     json["regimeTributario"] = textOrNull(normalizeTaxRegimeText(branch.taxRegime));
@@ -82,8 +77,8 @@ Json branchPayload(const BranchConfig &branch)
     json["logradouro"] = textOrNull(branch.street);
     json["numero"] = textOrNull(branch.number);
     json["bairro"] = textOrNull(branch.district);
-    json["defaultEntryOrigin"] = textValue(normalizeEntryOriginText(branch.defaultEntryOrigin));
-    json["defaultOutputCode"] = textValue(normalizeOutputScenarioText(branch.defaultOutputScenario));
+    json["defaultEntryOrigin"] = jsonString(normalizeEntryOriginText(branch.defaultEntryOrigin));
+    json["defaultOutputCode"] = jsonString(normalizeOutputScenarioText(branch.defaultOutputScenario));
     return json;
 }
 
@@ -109,7 +104,7 @@ Json virevevePayload(const SettingsForm &form)
     json["port"] = 0;
     json["database"] = "";
     json["user"] = trimmedText(form.vireveveUserController);
-    json["password"] = textValue(form.virevevePasswordController.text());
+    json["password"] = jsonString(form.virevevePasswordController.text());
     return json;
 }
 
@@ -126,7 +121,7 @@ Json settingsPayload(const SettingsForm &form, const QList<BranchConfig> &branch
 
     Json pricing = Json::object();
     pricing["enabled"] = form.pricingEnabled;
-    pricing["baseUrl"] = textValue(normalizePricingBaseUrl(form.pricingBaseUrlController.text()));
+    pricing["baseUrl"] = jsonString(normalizePricingBaseUrl(form.pricingBaseUrlController.text()));
     pricing["intervalMinutes"] = formInteger(form.pricingIntervalController, 20);
     pricing["priceCheckIntervalMinutes"] = formInteger(form.pricingPriceCheckIntervalController, 5);
     pricing["skipFiscalDocumentsWithoutAccessKey"] = form.skipFiscalDocumentsWithoutAccessKey;
@@ -146,7 +141,7 @@ Json settingsPayload(const SettingsForm &form, const QList<BranchConfig> &branch
     Json fiscalEntry = Json::object();
     fiscalEntry["enabled"] = form.fiscalEntryEnabled;
     fiscalEntry["automaticMode"] = form.fiscalEntryAutomaticMode;
-    fiscalEntry["baseUrl"] = textValue(varnoFiscalIntegrationUrl);
+    fiscalEntry["baseUrl"] = jsonString(varnoFiscalIntegrationUrl);
     fiscalEntry["pageSize"] = formInteger(form.fiscalEntryPageSizeController, 100);
     fiscalEntry["intervalMinutes"] = formInteger(form.fiscalEntryIntervalController, 30);
     document["fiscalEntry"] = std::move(fiscalEntry);

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <cmath>
+
 namespace varno {
 
 namespace {
@@ -173,6 +175,15 @@ void applyApplicationTheme(Brightness brightness)
         qApp->setStyleSheet(applicationStyleSheet(theme));
     }
     setApplicationTheme(std::move(theme));
+}
+
+QFont scaledFont(QFont font, qreal factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
 }
 
 } // namespace varno

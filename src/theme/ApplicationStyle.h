@@ -2,6 +2,7 @@
 
 #include "orvella_gallery/theme/Theme.h"
 
+#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -21,5 +22,9 @@ Brightness systemBrightness();
 // application's colour set.
 QPalette applicationPalette(const Theme &theme);
 QString applicationStyleSheet(const Theme &theme);
+
+// The font made larger or smaller by a factor, whether it is sized in points
+// or, as the application font is, in pixels.
+QFont scaledFont(QFont font, qreal factor);
 
 } // namespace varno

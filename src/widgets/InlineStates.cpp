@@ -13,7 +13,7 @@ namespace varno {
 
 namespace {
 
-constexpr int iconSize = 20;
+constexpr int stateIconSize = 20;
 
 TextStyle smallBody(const QWidget *widget)
 {
@@ -29,7 +29,7 @@ ThemedText *buildRow(QWidget *owner, const QString &icon, const QString &text, T
     auto *row = new QHBoxLayout(owner);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    row->addWidget(new ThemedIcon(icon, iconSize, std::move(iconColor), owner), 0, Qt::AlignTop);
+    row->addWidget(new ThemedIcon(icon, stateIconSize, std::move(iconColor), owner), 0, Qt::AlignTop);
     auto *label = new ThemedText(text, smallBody, std::move(textColor), 0, owner);
     label->setObjectName(QStringLiteral("stateText"));
     row->addWidget(label, 1, Qt::AlignVCenter);

@@ -8,7 +8,7 @@
 namespace varno {
 
 namespace {
-constexpr int iconSize = 22;
+constexpr int titleIconSize = 22;
 } // namespace
 
 SectionTitle::SectionTitle(const QString &icon, const QString &title, const QString &subtitle, QWidget *parent)
@@ -19,7 +19,7 @@ SectionTitle::SectionTitle(const QString &icon, const QString &title, const QStr
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     icon_ = new ThemedIcon(
-        icon, iconSize, [](const QWidget *w) { return themeOf(w).scheme.primary; }, this);
+        icon, titleIconSize, [](const QWidget *w) { return themeOf(w).scheme.primary; }, this);
     row->addWidget(icon_, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);

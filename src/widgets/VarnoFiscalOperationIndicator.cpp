@@ -21,7 +21,7 @@ constexpr int maxWidth = 440;
 constexpr int minHeight = 48;
 constexpr int horizontalPadding = 12;
 constexpr int verticalPadding = 8;
-constexpr int iconSize = 24;
+constexpr int indicatorIconSize = 24;
 constexpr int iconGap = 10;
 constexpr int lineGap = 2;
 
@@ -126,7 +126,7 @@ QFont VarnoFiscalOperationIndicator::lineFont() const
 
 int VarnoFiscalOperationIndicator::heightForWidth(int width) const
 {
-    const int textWidth = std::min(width, maxWidth) - 2 * horizontalPadding - iconSize - iconGap;
+    const int textWidth = std::min(width, maxWidth) - 2 * horizontalPadding - indicatorIconSize - iconGap;
     const int texts =
         linesHeight(phaseTitle(), titleFont(), textWidth) + lineGap + linesHeight(secondLine(), lineFont(), textWidth);
     return std::max(minHeight, texts + 2 * verticalPadding);
@@ -136,13 +136,13 @@ QSize VarnoFiscalOperationIndicator::sizeHint() const
 {
     const int textWidth = std::max(QFontMetrics(titleFont()).horizontalAdvance(phaseTitle()),
         QFontMetrics(lineFont()).horizontalAdvance(secondLine()));
-    const int width = std::min(maxWidth, textWidth + 2 * horizontalPadding + iconSize + iconGap + 1);
+    const int width = std::min(maxWidth, textWidth + 2 * horizontalPadding + indicatorIconSize + iconGap + 1);
     return { width, heightForWidth(width) };
 }
 
 QSize VarnoFiscalOperationIndicator::minimumSizeHint() const
 {
-    const int width = 2 * horizontalPadding + iconSize + iconGap + 80;
+    const int width = 2 * horizontalPadding + indicatorIconSize + iconGap + 80;
     return { width, heightForWidth(width) };
 }
 
@@ -160,10 +160,10 @@ void VarnoFiscalOperationIndicator::paintEvent(QPaintEvent *)
 
     const QRectF content =
         QRectF(rect()).adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
-    paintMaterialIcon(painter, QRectF(content.left(), content.center().y() - iconSize / 2.0, iconSize, iconSize),
+    paintMaterialIcon(painter, QRectF(content.left(), content.center().y() - indicatorIconSize / 2.0, indicatorIconSize, indicatorIconSize),
         phaseIcon(phase_), iconColor());
 
-    const qreal textLeft = content.left() + iconSize + iconGap;
+    const qreal textLeft = content.left() + indicatorIconSize + iconGap;
     const int textWidth = int(content.right() - textLeft);
     const QFont title = titleFont();
     const QFont line = lineFont();

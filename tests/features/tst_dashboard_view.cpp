@@ -1,7 +1,7 @@
 #include "features/dashboard/DashboardSummary.h"
 #include "features/dashboard/DashboardView.h"
 #include "features/dashboard/ResponsiveRow.h"
-#include "features/dashboard/TintedBox.h"
+#include "widgets/TintedBox.h"
 #include "helpers/Clock.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"

@@ -166,6 +166,21 @@ private slots:
         QCOMPARE(calls, 1);
     }
 
+    // A load that starts and ends before the fade has painted a frame must
+    // leave the caption shown, not faded out.
+    void loadingEndedWithinOneFrameKeepsTheCaption()
+    {
+        OButton button(QStringLiteral("Atualizar"), [] {}, QString(), OButtonVariant::filled);
+        button.show();
+        QCOMPARE(button.contentOpacity(), 1.0);
+        button.setLoading(true);
+        button.setLoading(false);
+        QTest::qWait(200);
+        QCOMPARE(button.contentOpacity(), 1.0);
+        button.setLoading(true);
+        QTRY_COMPARE(button.contentOpacity(), 0.0);
+    }
+
     void disabledControlsKeepTheirLookAndIgnorePresses()
     {
         // No handler: the filled button keeps the primary fill and white caption.

@@ -3,7 +3,10 @@
 //
 //   screenshot --out shot.png [--size 1280x800] [--delay 1500]
 //              [--theme light|dark|system] [--preferences file] [--splash]
+//              [--click label]...
 //
+// --click presses, halfway through the wait, the visible control announced
+// with that label (a navigation entry such as "Eventos"), one after another.
 // --preferences copies a file in as the preferences store (a broken one shows
 // the start-up message); --splash keeps the start-up splash on.
 //
@@ -14,7 +17,9 @@
 #include "app/StartupApp.h"
 #include "services/StartupPreferences.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -29,6 +34,33 @@ QCoro::Task<varno::StartupPreferencesLoadResult> neverLoads()
 {
     co_await QCoro::sleepFor(std::chrono::hours(1));
     co_return varno::StartupPreferencesLoadResult();
+}
+// The visible widget announced with the label, or showing it as its text.
+QWidget *findLabelled(QWidget *root, const QString &label)
+{
+    const auto widgets = root->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        const auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (widget->accessibleName() == label || (button && button->text() == label))
+            return widget;
+    }
+    return nullptr;
+}
+
+void press(QWidget *widget)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        button->click();
+        return;
+    }
+    const QPointF centre = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(centre);
+    QMouseEvent down(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QApplication::sendEvent(widget, &up);
 }
 } // namespace
 
@@ -55,7 +87,9 @@ int main(int argc, char **argv)
     const QCommandLineOption preferencesOption(
         QStringLiteral("preferences"), QStringLiteral("File to use as the preferences store."), QStringLiteral("file"));
     const QCommandLineOption splashOption(QStringLiteral("splash"), QStringLiteral("Keep the start-up splash on."));
-    parser.addOptions({ outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption });
+    const QCommandLineOption clickOption(
+        QStringLiteral("click"), QStringLiteral("Press the control with this label first."), QStringLiteral("label"));
+    parser.addOptions({ outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption, clickOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -93,8 +127,23 @@ int main(int argc, char **argv)
     window->show();
 
     int status = 0;
+    const QStringList clicks = parser.values(clickOption);
+    QTimer::singleShot(delay / 2, window, [window, clicks, &status, &err] {
+        for (const QString &label : clicks) {
+            QWidget *target = findLabelled(window, label);
+            if (!target) {
+                err << "Nothing visible is labelled " << label << "\n";
+                status = 1;
+                return;
+            }
+            press(target);
+            QCoreApplication::processEvents();
+        }
+    });
     QTimer::singleShot(delay, window, [window, out, &status, &err] {
-        if (!window->grab().save(out, "PNG")) {
+        if (status != 0) {
+            // A control named by --click was missing: no picture of the wrong screen.
+        } else if (!window->grab().save(out, "PNG")) {
             err << "Could not write " << out << "\n";
             status = 1;
         } else {

@@ -3,7 +3,7 @@
 #include "features/dashboard/DashboardSummary.h"
 #include "features/dashboard/ResponsiveRow.h"
 #include "features/dashboard/StateColor.h"
-#include "features/dashboard/TintedBox.h"
+#include "widgets/TintedBox.h"
 #include "features/dashboard/ViewLabels.h"
 #include "features/dashboard/ViewRebuild.h"
 #include "helpers/Texts.h"

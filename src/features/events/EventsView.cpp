@@ -2,7 +2,7 @@
 
 #include "features/dashboard/RelativeTime.h"
 #include "features/dashboard/ResponsiveRow.h"
-#include "features/dashboard/TintedBox.h"
+#include "widgets/TintedBox.h"
 #include "features/dashboard/ViewLabels.h"
 #include "features/dashboard/ViewRebuild.h"
 #include "features/events/EventsTexts.h"

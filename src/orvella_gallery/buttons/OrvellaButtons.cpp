@@ -282,9 +282,14 @@ void OButton::setForegroundColor(std::optional<QColor> color)
 void OButton::stateChanged()
 {
     const qreal target = isLoading() ? 0 : 1;
-    if (!fade_ || qFuzzyCompare(contentOpacity_, target))
+    if (!fade_)
         return;
+    // A fade still running towards the other state must stop even when the
+    // caption has not moved yet: a load that ends within one frame would
+    // otherwise leave the caption faded out.
     fade_->stop();
+    if (qFuzzyCompare(contentOpacity_, target))
+        return;
     fade_->setStartValue(contentOpacity_);
     fade_->setEndValue(target);
     fade_->setDuration(std::max(1, Clock::periodMs(80ms)));

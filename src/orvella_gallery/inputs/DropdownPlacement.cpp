@@ -6,7 +6,6 @@ namespace varno::kit {
 
 namespace {
 constexpr int itemEstimate = 44;
-constexpr int rowHeight = 42;
 constexpr int rowGap = 2;
 constexpr int panelPadding = 6;
 constexpr int gapBelow = 6;
@@ -21,7 +20,7 @@ int dropdownEstimatedHeight(int itemCount, int maxHeight)
 int dropdownPanelHeight(int itemCount, int maxHeight)
 {
     const int rows = std::max(itemCount, 0);
-    const int natural = 2 * panelPadding + rows * rowHeight + std::max(rows - 1, 0) * rowGap;
+    const int natural = 2 * panelPadding + rows * dropdownRowHeight + std::max(rows - 1, 0) * rowGap;
     return std::min(natural, maxHeight);
 }
 

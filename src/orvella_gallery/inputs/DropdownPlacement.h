@@ -6,6 +6,9 @@ namespace varno::kit {
 
 // Where the open list of a dropdown goes, all rectangles in one coordinate
 // system (the window's client area and the trigger, usually global).
+// The height of one row of the list, the panel's measure and the popup's.
+constexpr int dropdownRowHeight = 42;
+
 struct DropdownPlacement {
     bool opensUpward = false;
     QRect panel;

@@ -27,7 +27,6 @@ const QColor iconGrey = QColor::fromRgba(0xFF757575);
 const QColor closedBorder = QColor::fromRgba(0xFFBDBDBD);
 constexpr int triggerHeight = 48;
 constexpr int triggerPadding = 12;
-constexpr int rowHeight = 42;
 constexpr int rowOuterPadding = 6;
 // Room around the panel inside the popup window for its two shadows.
 const QMargins shadowMargins(24, 14, 24, 34);
@@ -56,7 +55,7 @@ DropdownItem::DropdownItem(DropdownEntry entry, bool current, std::function<void
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setFixedHeight(rowHeight);
+    setFixedHeight(dropdownRowHeight);
     setAccessibleName(entry_.label);
 }
 
@@ -68,7 +67,7 @@ QSize DropdownItem::sizeHint() const
         width += 18 + 10;
     if (current_)
         width += 8 + 18;
-    return { width, rowHeight };
+    return { width, dropdownRowHeight };
 }
 
 bool DropdownItem::event(QEvent *event)

@@ -1,4 +1,4 @@
-#include "features/dashboard/TintedBox.h"
+#include "widgets/TintedBox.h"
 
 #include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/theme/Theme.h"

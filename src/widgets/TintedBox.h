@@ -8,8 +8,7 @@
 namespace varno {
 
 // A rounded box whose fill and outline are looked up when it is painted, so
-// it follows the theme: the boxes and cards of the dashboard and the event
-// log.
+// it follows the theme: the boxes and cards of the screens.
 class TintedBox final : public QWidget {
     Q_OBJECT
 public:
