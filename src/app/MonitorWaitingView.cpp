@@ -1,6 +1,7 @@
 #include "app/MonitorWaitingView.h"
 
 #include "orvella_gallery/painting/Progress.h"
+#include "orvella_gallery/theme/Theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +31,22 @@ MonitorWaitingView::MonitorWaitingView(std::function<void()> onRetry, QWidget *p
     layout->addSpacing(8);
     layout->addWidget(retry_, 0, Qt::AlignHCenter);
     layout->addStretch();
+    applyThemeColors();
+}
+
+bool MonitorWaitingView::event(QEvent *event)
+{
+    if (isThemeChange(event))
+        applyThemeColors();
+    return QWidget::event(event);
+}
+
+// A text button: the caption in the brand colour, no box around it.
+void MonitorWaitingView::applyThemeColors()
+{
+    const QColor primary = themeOf(this).scheme.primary;
+    retry_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; padding: 8px 12px; }")
+                              .arg(primary.name(QColor::HexArgb)));
 }
 
 void MonitorWaitingView::setState(bool showSpinner, const QString &statusMessage)

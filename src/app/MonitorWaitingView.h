@@ -21,7 +21,12 @@ public:
 
     void setState(bool showSpinner, const QString &statusMessage);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void applyThemeColors();
+
     CircularSpinner *spinner_;
     QLabel *status_;
     QPushButton *retry_;
