@@ -31,6 +31,7 @@ private slots:
     }
     void init()
     {
+        QVERIFY(backend_.settle());
         backend_.clearRequests();
         removeKeyFile();
     }

@@ -80,6 +80,7 @@ private slots:
     }
     void init()
     {
+        QVERIFY(backend_.settle());
         backend_.clearRoutes();
         backend_.clearRequests();
         Clock::reset();

@@ -82,6 +82,7 @@ private slots:
     }
     void init()
     {
+        QVERIFY(backend_.settle());
         Clock::reset();
         serveDefaults();
         backend_.clearRequests();
