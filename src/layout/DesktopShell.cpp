@@ -156,8 +156,8 @@ void DesktopShell::paintEvent(QPaintEvent *)
     veil.setColorAt(1, withOpacity(Qt::black, 0.28));
     painter.fillRect(rect(), veil);
 
-    // The pane's soft shadow, falling to the left towards the panel and a
-    // little above its top edge.
+    // The pane's soft shadow, falling to the left towards the panel and
+    // above its top edge.
     const QRect pane = pane_->geometry();
     const QColor shadow = orvella(this).shadow;
     const int spread = 16;
@@ -175,10 +175,12 @@ void DesktopShell::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(corner);
     painter.drawRect(QRectF(pane.left() - spread, pane.top() - spread, radius + spread, radius + spread));
-    QLinearGradient top(0, pane.top() - spread / 2, 0, pane.top());
+    // Above the top edge the same falloff as the corner's, so the two meet
+    // without a visible seam where the corner ends.
+    QLinearGradient top(0, pane.top() - spread, 0, pane.top());
     top.setColorAt(0, withOpacity(shadow, 0));
-    top.setColorAt(1, withOpacity(shadow, shadow.alphaF() * 0.6));
-    painter.fillRect(QRectF(pane.left() + radius, pane.top() - spread / 2.0, pane.width() - radius, spread / 2.0), top);
+    top.setColorAt(1, shadow);
+    painter.fillRect(QRectF(pane.left() + radius, pane.top() - spread, pane.width() - radius, spread), top);
 }
 
 } // namespace varno
