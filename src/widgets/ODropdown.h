@@ -13,16 +13,9 @@ namespace varno {
 // fixed colours in both themes.
 template <typename T> class ODropdown final : public QWidget {
 public:
-    struct Fields {
+    // The kit's options, with the label above them.
+    struct Fields : kit::ODropdown<T>::Options {
         QString label;
-        std::vector<T> items;
-        std::optional<T> value;
-        std::function<void(const T &)> onChanged;
-        std::function<QString(const T &)> labelBuilder;
-        bool enabled = true;
-        QString hint;
-        int maxHeight = 320;
-        std::function<QString(const T &)> iconBuilder;
     };
 
     explicit ODropdown(Fields fields, QWidget *parent = nullptr)
@@ -34,16 +27,7 @@ public:
         column->setSpacing(0);
         label_ = new ThemeFieldLabel(fields.label, fields.enabled, this);
         column->addWidget(label_);
-        typename kit::ODropdown<T>::Options options;
-        options.items = std::move(fields.items);
-        options.value = std::move(fields.value);
-        options.onChanged = std::move(fields.onChanged);
-        options.labelBuilder = std::move(fields.labelBuilder);
-        options.enabled = fields.enabled;
-        options.hint = std::move(fields.hint);
-        options.maxHeight = fields.maxHeight;
-        options.iconBuilder = std::move(fields.iconBuilder);
-        dropdown_ = new kit::ODropdown<T>(std::move(options), this);
+        dropdown_ = new kit::ODropdown<T>(std::move(static_cast<typename kit::ODropdown<T>::Options &>(fields)), this);
         column->addWidget(dropdown_);
         setFocusProxy(dropdown_);
     }
