@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ThemeMode.h"
+#include "models/ThemeMode.h"
 #include "orvella_gallery/theme/ColorScheme.h"
 
 namespace varno {

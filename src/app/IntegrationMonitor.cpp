@@ -2,8 +2,8 @@
 
 #include "app/IntegrationMonitorState.h"
 #include "app/MessageBar.h"
-#include "app/MonitorScreens.h"
-#include "app/MonitorViewTitles.h"
+#include "features/MonitorScreens.h"
+#include "models/MonitorViewTitles.h"
 #include "app/MonitorWaitingView.h"
 #include "app/VireveveRequiredView.h"
 #include "layout/ApplicationShell.h"

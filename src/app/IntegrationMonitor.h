@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MonitorChanges.h"
-#include "app/ThemeMode.h"
+#include "models/MonitorChanges.h"
+#include "models/ThemeMode.h"
 #include "models/MonitorView.h"
 #include "services/PreferencesStore.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/MonitorChanges.h"
-#include "app/MonitorScreens.h"
-#include "app/VarnoFiscalActivityTexts.h"
+#include "models/MonitorChanges.h"
+#include "features/MonitorScreens.h"
+#include "helpers/VarnoFiscalActivityTexts.h"
 #include "features/settings/SettingsViewSource.h"
 #include "helpers/Json.h"
 #include "models/BranchConfig.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ThemeMode.h"
+#include "models/ThemeMode.h"
 #include "models/MonitorView.h"
 
 #include <QString>

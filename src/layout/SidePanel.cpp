@@ -1,6 +1,6 @@
 #include "layout/SidePanel.h"
 
-#include "layout/FlowLayout.h"
+#include "widgets/FlowLayout.h"
 #include "layout/NavButton.h"
 #include "layout/ShellPicture.h"
 #include "layout/VersionPill.h"

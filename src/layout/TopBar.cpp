@@ -1,6 +1,6 @@
 #include "layout/TopBar.h"
 
-#include "app/MonitorViewTitles.h"
+#include "models/MonitorViewTitles.h"
 #include "layout/ThemeModeButton.h"
 #include "layout/VarnoFiscalCountdownPill.h"
 #include "layout/VersionPill.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/ElidedLabel.h"
+#include "widgets/ElidedLabel.h"
 #include "layout/ShellValues.h"
 
 #include <QWidget>

@@ -17,10 +17,10 @@ namespace varno {
 
 namespace {
 
-constexpr int maxWidth = 440;
-constexpr int minHeight = 48;
-constexpr int horizontalPadding = 12;
-constexpr int verticalPadding = 8;
+constexpr int indicatorMaxWidth = 440;
+constexpr int indicatorMinHeight = 48;
+constexpr int indicatorHorizontalPadding = 12;
+constexpr int indicatorVerticalPadding = 8;
 constexpr int indicatorIconSize = 24;
 constexpr int iconGap = 10;
 constexpr int lineGap = 2;
@@ -54,7 +54,7 @@ VarnoFiscalOperationIndicator::VarnoFiscalOperationIndicator(
     , detail_(detail)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    setMaximumWidth(maxWidth);
+    setMaximumWidth(indicatorMaxWidth);
     refreshTexts();
 }
 
@@ -126,23 +126,25 @@ QFont VarnoFiscalOperationIndicator::lineFont() const
 
 int VarnoFiscalOperationIndicator::heightForWidth(int width) const
 {
-    const int textWidth = std::min(width, maxWidth) - 2 * horizontalPadding - indicatorIconSize - iconGap;
+    const int textWidth =
+        std::min(width, indicatorMaxWidth) - 2 * indicatorHorizontalPadding - indicatorIconSize - iconGap;
     const int texts =
         linesHeight(phaseTitle(), titleFont(), textWidth) + lineGap + linesHeight(secondLine(), lineFont(), textWidth);
-    return std::max(minHeight, texts + 2 * verticalPadding);
+    return std::max(indicatorMinHeight, texts + 2 * indicatorVerticalPadding);
 }
 
 QSize VarnoFiscalOperationIndicator::sizeHint() const
 {
     const int textWidth = std::max(QFontMetrics(titleFont()).horizontalAdvance(phaseTitle()),
         QFontMetrics(lineFont()).horizontalAdvance(secondLine()));
-    const int width = std::min(maxWidth, textWidth + 2 * horizontalPadding + indicatorIconSize + iconGap + 1);
+    const int width =
+        std::min(indicatorMaxWidth, textWidth + 2 * indicatorHorizontalPadding + indicatorIconSize + iconGap + 1);
     return { width, heightForWidth(width) };
 }
 
 QSize VarnoFiscalOperationIndicator::minimumSizeHint() const
 {
-    const int width = 2 * horizontalPadding + indicatorIconSize + iconGap + 80;
+    const int width = 2 * indicatorHorizontalPadding + indicatorIconSize + iconGap + 80;
     return { width, heightForWidth(width) };
 }
 
@@ -158,9 +160,10 @@ void VarnoFiscalOperationIndicator::paintEvent(QPaintEvent *)
     painter.setPen(QPen(borderColor(), 1));
     painter.drawPath(shape);
 
-    const QRectF content =
-        QRectF(rect()).adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
-    paintMaterialIcon(painter, QRectF(content.left(), content.center().y() - indicatorIconSize / 2.0, indicatorIconSize, indicatorIconSize),
+    const QRectF content = QRectF(rect()).adjusted(
+        indicatorHorizontalPadding, indicatorVerticalPadding, -indicatorHorizontalPadding, -indicatorVerticalPadding);
+    paintMaterialIcon(painter,
+        QRectF(content.left(), content.center().y() - indicatorIconSize / 2.0, indicatorIconSize, indicatorIconSize),
         phaseIcon(phase_), iconColor());
 
     const qreal textLeft = content.left() + indicatorIconSize + iconGap;

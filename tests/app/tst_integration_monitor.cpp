@@ -2,7 +2,7 @@
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
 #include "app/MessageBar.h"
-#include "app/MonitorScreens.h"
+#include "features/MonitorScreens.h"
 #include "layout/ApplicationShell.h"
 #include "layout/TopBar.h"
 #include "layout/VarnoFiscalCountdownPill.h"

@@ -1,5 +1,5 @@
 #include "features/dashboard/DashboardSummary.h"
-#include "features/dashboard/RelativeTime.h"
+#include "helpers/RelativeTime.h"
 #include "helpers/Clock.h"
 #include "helpers/Texts.h"
 #include "support/Fixtures.h"

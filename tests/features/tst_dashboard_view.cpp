@@ -1,6 +1,6 @@
 #include "features/dashboard/DashboardSummary.h"
 #include "features/dashboard/DashboardView.h"
-#include "features/dashboard/ResponsiveRow.h"
+#include "widgets/ResponsiveRow.h"
 #include "widgets/TintedBox.h"
 #include "helpers/Clock.h"
 #include "support/Fixtures.h"

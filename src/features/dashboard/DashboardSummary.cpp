@@ -1,6 +1,6 @@
 #include "features/dashboard/DashboardSummary.h"
 
-#include "features/dashboard/RelativeTime.h"
+#include "helpers/RelativeTime.h"
 #include "helpers/BranchLookups.h"
 #include "helpers/Dates.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MonitorScreens.h"
+#include "features/MonitorScreens.h"
 #include "models/BranchConfig.h"
 #include "models/BranchDiagnostic.h"
 #include "models/VarnoFiscalLockStatus.h"

@@ -1,7 +1,7 @@
 #include "features/events/EventsTexts.h"
 
-#include "app/VarnoFiscalActivityTexts.h"
-#include "features/dashboard/RelativeTime.h"
+#include "helpers/VarnoFiscalActivityTexts.h"
+#include "helpers/RelativeTime.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/Texts.h"
 

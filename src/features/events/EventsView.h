@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MonitorScreens.h"
+#include "features/MonitorScreens.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "features/events/EventsViewState.h"
 
 #include "api/LocalControlHttpClient.h"
-#include "app/VarnoFiscalActivityTexts.h"
+#include "helpers/VarnoFiscalActivityTexts.h"
 #include "features/events/EventsTexts.h"
 #include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MonitorChanges.h"
-#include "app/MonitorScreens.h"
+#include "models/MonitorChanges.h"
+#include "features/MonitorScreens.h"
 #include "models/AuditLogEntry.h"
 #include "models/BranchConfig.h"
 #include "models/CommunicationEvent.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MonitorChanges.h"
+#include "models/MonitorChanges.h"
 #include "helpers/Json.h"
 #include "helpers/TextController.h"
 #include "models/BranchConfig.h"

@@ -1,4 +1,4 @@
-#include "app/ThemeMode.h"
+#include "models/ThemeMode.h"
 
 namespace varno {
 

@@ -1,4 +1,4 @@
-#include "features/dashboard/ResponsiveRow.h"
+#include "widgets/ResponsiveRow.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>

@@ -1,4 +1,4 @@
-#include "features/dashboard/ViewLabels.h"
+#include "widgets/ViewLabels.h"
 
 namespace varno {
 

@@ -1,4 +1,4 @@
-#include "app/VarnoFiscalActivityTexts.h"
+#include "helpers/VarnoFiscalActivityTexts.h"
 #include "models/VarnoFiscalLockStatus.h"
 #include "support/TestMain.h"
 

@@ -1,4 +1,4 @@
-#include "features/dashboard/RelativeTime.h"
+#include "helpers/RelativeTime.h"
 
 #include "helpers/Clock.h"
 

@@ -1,4 +1,4 @@
-#include "features/dashboard/ViewRebuild.h"
+#include "widgets/ViewRebuild.h"
 
 #include "orvella_gallery/theme/Theme.h"
 

@@ -1,4 +1,4 @@
-#include "app/VarnoFiscalActivityTexts.h"
+#include "helpers/VarnoFiscalActivityTexts.h"
 
 #include "helpers/JsonReaders.h"
 #include "helpers/Texts.h"

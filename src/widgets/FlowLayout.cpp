@@ -1,4 +1,4 @@
-#include "layout/FlowLayout.h"
+#include "widgets/FlowLayout.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "layout/ElidedLabel.h"
+#include "widgets/ElidedLabel.h"
 
 #include "theme/AppOrvellaTheme.h"
 

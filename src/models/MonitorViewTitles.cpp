@@ -1,4 +1,4 @@
-#include "app/MonitorViewTitles.h"
+#include "models/MonitorViewTitles.h"
 
 namespace varno {
 
