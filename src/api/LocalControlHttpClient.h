@@ -43,6 +43,23 @@ struct HttpResponse {
     const HttpResponse &throwUnlessSuccess() const;
 };
 
+// One part of a multipart/form-data body: a text field, or a file given by
+// its bytes or, for large files, by its path (streamed from disk).
+struct MultipartPart {
+    QByteArray name;
+    QByteArray text;           // a text field when fileName is empty
+    QString fileName;          // non-empty for a file part
+    QByteArray contentType;    // of a file part; application/octet-stream when empty
+    QByteArray bytes;          // the file's bytes, or
+    QString filePath;          // the file to stream instead of bytes
+
+    static MultipartPart field(QByteArray name, QByteArray text) { return {std::move(name), std::move(text)}; }
+    static MultipartPart file(QByteArray name, QString fileName, QByteArray bytes, QByteArray contentType = {})
+    {
+        return {std::move(name), {}, std::move(fileName), std::move(contentType), std::move(bytes), {}};
+    }
+};
+
 // The one HTTP client for the two local backends. Every verb ends in send(),
 // which re-reads the installed control key before each request to a protected
 // loopback address and adds it as a header. A status of 400 or more is an
@@ -68,6 +85,12 @@ public:
     // JSON bodies with their content type.
     QCoro::Task<HttpResponse> postJson(QUrl url, Json body, std::chrono::milliseconds timeout);
     QCoro::Task<HttpResponse> putJson(QUrl url, Json body, std::chrono::milliseconds timeout);
+
+    // A multipart/form-data request (POST unless told otherwise) with the
+    // parts in the order given, the control-key header of its URL and a
+    // whole-operation limit; the reply reads as every other reply.
+    QCoro::Task<HttpResponse> sendMultipart(QUrl url, QList<MultipartPart> parts, std::chrono::milliseconds timeout,
+                                            QByteArray method = "POST");
 
     // The one step every request passes through.
     QCoro::Task<HttpResponse> send(HttpRequest request, std::chrono::milliseconds timeout);

@@ -51,6 +51,14 @@ public:
     QString text() const override { return QStringLiteral("FormatException: ") + message(); }
 };
 
+// A request the screen refuses to send because its own state forbids it
+// (no branch chosen, an id that cannot go into a path).
+class StateError final : public Failure {
+public:
+    using Failure::Failure;
+    QString text() const override { return QStringLiteral("Bad state: ") + message(); }
+};
+
 // The text form of whatever an operation threw, for messages that quote it.
 QString failureText(std::exception_ptr error);
 QString failureText(const std::exception &error);

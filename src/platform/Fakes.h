@@ -36,6 +36,10 @@ public:
     void writeBytes(const QString &path, const QByteArray &bytes) override;
     void remove(const QString &path) override;
     QString temporaryFolder() const override { return QStringLiteral("/fake-temp"); }
+    std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &) override
+    {
+        throw FileSystemError("streamed writes are not available yet");
+    }
 
     // Test set-up and inspection.
     void put(const QString &path, const QByteArray &bytes);

@@ -56,6 +56,11 @@ public:
     }
 
     QString temporaryFolder() const override { return QDir::tempPath(); }
+
+    std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &) override
+    {
+        throw FileSystemError("streamed writes are not available yet");
+    }
 };
 
 Services defaults()

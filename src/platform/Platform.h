@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -24,6 +25,19 @@ public:
     virtual std::optional<QString> variable(const QString &name) const = 0;
 };
 
+// A file written a chunk at a time (a streamed download, a large report): it
+// replaces the target only on commit, so a failed or discarded write never
+// leaves a truncated file in place of a good one.
+class StreamedFileWrite {
+public:
+    virtual ~StreamedFileWrite() = default;
+    virtual void append(const QByteArray &chunk) = 0; // throws FileSystemError
+    virtual void commit() = 0;                        // throws FileSystemError
+    // Drops what was written; the target stays as it was. Also what the
+    // destructor does when neither commit nor discard ran.
+    virtual void discard() = 0;
+};
+
 // The few file-system services the console needs.
 class FileSystem {
 public:
@@ -35,17 +49,43 @@ public:
     virtual void writeBytes(const QString &path, const QByteArray &bytes) = 0; // throws FileSystemError
     virtual void remove(const QString &path) = 0;                      // throws FileSystemError
     virtual QString temporaryFolder() const = 0;
+    // Creates the folders the path needs; throws FileSystemError.
+    virtual std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &path) = 0;
 };
+
+// The default browser.
+class Browser {
+public:
+    virtual ~Browser() = default;
+    // False when no browser took the address.
+    virtual bool openUrl(const QUrl &url) = 0;
+};
+
+// The system clipboard (text only).
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const QString &text) = 0;
+    virtual QString text() const = 0;
+};
+
+class Dialogs;
 
 struct Services {
     std::shared_ptr<Environment> environment;
     std::shared_ptr<FileSystem> files;
+    std::shared_ptr<Dialogs> dialogs;
+    std::shared_ptr<Browser> browser;
+    std::shared_ptr<Clipboard> clipboard;
 };
 
 // The services in use; the real ones unless a test installed others.
 Services &services();
 inline const Environment &environment() { return *services().environment; }
 inline FileSystem &files() { return *services().files; }
+inline Dialogs &dialogs() { return *services().dialogs; }
+inline Browser &browser() { return *services().browser; }
+inline Clipboard &clipboard() { return *services().clipboard; }
 void install(Services replacement);
 void restoreDefaults();
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class QWidget;
+
+namespace varno::platform {
+
+// One entry of a file dialog's type list: "Arquivos XML" with {"xml"}.
+struct FileFilter {
+    QString label;
+    QStringList extensions; // without the dot
+};
+
+// A file the operator picked in the open-file dialog.
+struct PickedFile {
+    QString name; // the file's name, without its folder
+    QString path;
+    QByteArray bytes;
+};
+
+// The native dialogs, each awaited without blocking the event loop. Every
+// dialog is modal to the window of `parent` (or the active window when it is
+// null). A dialog the operator cancels gives nothing (false or no value); it
+// is never an error.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The operator's answer; Esc and the close button are "no".
+    virtual QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString confirmLabel,
+                                      QString cancelLabel) = 0;
+    // A date between first and last; `today` for the calendar comes from the
+    // injectable clock.
+    virtual QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QString helpText, QDate first, QDate last,
+                                                       QDate initial) = 0;
+    // The chosen file's name and bytes; throws FileSystemError when the file
+    // cannot be read.
+    virtual QCoro::Task<std::optional<PickedFile>> openFile(QWidget *parent, QString title,
+                                                            QList<FileFilter> filters) = 0;
+    // The path to write to.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QWidget *parent, QString title, QString suggestedName,
+                                                         QList<FileFilter> filters) = 0;
+    virtual QCoro::Task<std::optional<QString>> chooseFolder(QWidget *parent, QString title) = 0;
+    // A masked one-line prompt (a certificate password); Enter accepts.
+    virtual QCoro::Task<std::optional<QString>> promptSecret(QWidget *parent, QString title, QString label) = 0;
+};
+
+} // namespace varno::platform
