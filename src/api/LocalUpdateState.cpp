@@ -7,8 +7,8 @@ namespace varno {
 
 QString localUpdateStatePath()
 {
-    return platform::joinPath({platform::programDataFolder(), QStringLiteral("VorideradoVarno"),
-        QStringLiteral("Backends"), QStringLiteral("update-state.json")});
+    return platform::joinPath({ platform::programDataFolder(), QStringLiteral("VorideradoVarno"),
+        QStringLiteral("Backends"), QStringLiteral("update-state.json") });
 }
 
 QCoro::Task<std::optional<LocalUpdateState>> readLocalUpdateState()
@@ -22,7 +22,7 @@ QCoro::Task<std::optional<LocalUpdateState>> readLocalUpdateState()
             co_return std::nullopt;
         const QString status = textOf(document, "status").trimmed().toLower();
         if (status == LocalUpdateState::updating || status == LocalUpdateState::recoveryRequired)
-            co_return LocalUpdateState {status};
+            co_return LocalUpdateState { status };
     } catch (...) {
     }
     co_return std::nullopt;

@@ -14,8 +14,7 @@ private slots:
         QTest::addColumn<QString>("expected"); // empty: none
         QTest::newRow("updating") << QByteArray(R"({"status": "updating"})") << "updating";
         QTest::newRow("cased, with blanks") << QByteArray(R"({"status": "  Updating \n"})") << "updating";
-        QTest::newRow("recovery") << QByteArray(R"({"status": "RECOVERY_REQUIRED", "at": 1})")
-                                  << "recovery_required";
+        QTest::newRow("recovery") << QByteArray(R"({"status": "RECOVERY_REQUIRED", "at": 1})") << "recovery_required";
         QTest::newRow("idle") << QByteArray(R"({"status": "idle"})") << "";
         QTest::newRow("no status") << QByteArray(R"({"phase": "updating"})") << "";
         QTest::newRow("status not a text") << QByteArray(R"({"status": true})") << "";
@@ -31,13 +30,14 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, expected);
         auto files = std::make_shared<platform::FakeFileSystem>();
-        auto environment = std::make_shared<platform::FakeEnvironment>(
-            std::initializer_list<std::pair<const QString, QString>> {{QStringLiteral("ProgramData"),
-                QStringLiteral("/machine")}});
-        platform::ScopedPlatform scope({environment, files});
+        auto environment =
+            std::make_shared<platform::FakeEnvironment>(std::initializer_list<std::pair<const QString, QString>> {
+                { QStringLiteral("ProgramData"), QStringLiteral("/machine") } });
+        platform::ScopedPlatform scope({ environment, files });
         const QString path = localUpdateStatePath();
-        QCOMPARE(path, platform::joinPath({QStringLiteral("/machine"), QStringLiteral("VorideradoVarno"),
-                           QStringLiteral("Backends"), QStringLiteral("update-state.json")}));
+        QCOMPARE(path,
+            platform::joinPath({ QStringLiteral("/machine"), QStringLiteral("VorideradoVarno"),
+                QStringLiteral("Backends"), QStringLiteral("update-state.json") }));
         if (file == "unreadable") {
             files->put(path, QByteArray(R"({"status": "updating"})"));
             files->failReadsOf(path);

@@ -71,13 +71,12 @@ private slots:
         QTest::newRow("text id") << QByteArray(R"({"id": "17"})") << qint64(17) << false << QDateTime();
         QTest::newRow("id not a number") << QByteArray(R"({"id": "x"})") << qint64(0) << false << QDateTime();
         QTest::newRow("real id") << QByteArray(R"({"id": 17.0})") << qint64(0) << false << QDateTime();
-        QTest::newRow("released as text") << QByteArray(R"({"manualReleased": "true"})") << qint64(0) << false
-                                          << QDateTime();
+        QTest::newRow("released as text")
+            << QByteArray(R"({"manualReleased": "true"})") << qint64(0) << false << QDateTime();
         QTest::newRow("released as 1") << QByteArray(R"({"manualReleased": 1})") << qint64(0) << false << QDateTime();
         QTest::newRow("UTC instant") << QByteArray(R"({"issueDate": "2024-03-05T10:00:00Z"})") << qint64(0) << false
                                      << QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC);
-        QTest::newRow("day first") << QByteArray(R"({"issueDate": "05/03/2024"})") << qint64(0) << false
-                                   << QDateTime();
+        QTest::newRow("day first") << QByteArray(R"({"issueDate": "05/03/2024"})") << qint64(0) << false << QDateTime();
         QTest::newRow("date not a text") << QByteArray(R"({"issueDate": true})") << qint64(0) << false << QDateTime();
     }
     void documentFields()
@@ -179,27 +178,39 @@ private slots:
         QTest::addColumn<bool>("inQueue");
         QTest::addColumn<bool>("taxRuleIssue");
         QTest::addColumn<QString>("label"); // of the effective status
-        QTest::newRow("received") << "received" << "" << true << false << "Recebida";
-        QTest::newRow("operation link") << "waiting_operation_link" << "CFOP 5403 sem regra" << true << false
-                                        << "Vincular CFOP";
+        QTest::newRow("received") << "received"
+                                  << "" << true << false << "Recebida";
+        QTest::newRow("operation link") << "waiting_operation_link"
+                                        << "CFOP 5403 sem regra" << true << false << "Vincular CFOP";
         QTest::newRow("operation link for an ICMS rule")
-            << "waiting_operation_link" << "Falta Regra ICMS para o CFOP 1403" << true << true << "Revisar ICMS";
+            << "waiting_operation_link"
+            << "Falta Regra ICMS para o CFOP 1403" << true << true << "Revisar ICMS";
         QTest::newRow("operation link for the product's rule")
-            << "waiting_operation_link" << "sem regra tributaria do produto" << true << true << "Revisar ICMS";
+            << "waiting_operation_link"
+            << "sem regra tributaria do produto" << true << true << "Revisar ICMS";
         QTest::newRow("operation link for the product's rule, accented")
             << "waiting_operation_link" << QString::fromUtf8("Sem Regra Tributária do Produto") << true << true
             << "Revisar ICMS";
-        QTest::newRow("product link") << "waiting_product_link" << "regra icms" << true << false
-                                      << "Vincular produto";
-        QTest::newRow("tax rule, any reason") << "waiting_tax_rule" << "" << true << true << "Revisar ICMS";
-        QTest::newRow("rejected") << "rejected" << "" << true << false << "Rejeitada";
-        QTest::newRow("ready") << "ready" << "" << true << false << "Pronta";
-        QTest::newRow("ready to launch") << "ready_to_launch" << "" << true << false << "Pronta para lancar";
-        QTest::newRow("already registered") << "already_registered" << "" << false << false << "Ja lancada";
-        QTest::newRow("launched") << "launched" << "" << false << false << "Lancada no Vireveve";
-        QTest::newRow("empty") << "" << "" << false << false << "";
-        QTest::newRow("capitals") << "READY" << "" << false << false << "READY";
-        QTest::newRow("unknown code") << "on_hold" << "" << false << false << "on_hold";
+        QTest::newRow("product link") << "waiting_product_link"
+                                      << "regra icms" << true << false << "Vincular produto";
+        QTest::newRow("tax rule, any reason") << "waiting_tax_rule"
+                                              << "" << true << true << "Revisar ICMS";
+        QTest::newRow("rejected") << "rejected"
+                                  << "" << true << false << "Rejeitada";
+        QTest::newRow("ready") << "ready"
+                               << "" << true << false << "Pronta";
+        QTest::newRow("ready to launch") << "ready_to_launch"
+                                         << "" << true << false << "Pronta para lancar";
+        QTest::newRow("already registered") << "already_registered"
+                                            << "" << false << false << "Ja lancada";
+        QTest::newRow("launched") << "launched"
+                                  << "" << false << false << "Lancada no Vireveve";
+        QTest::newRow("empty") << ""
+                               << "" << false << false << "";
+        QTest::newRow("capitals") << "READY"
+                                  << "" << false << false << "READY";
+        QTest::newRow("unknown code") << "on_hold"
+                                      << "" << false << false << "on_hold";
     }
     void statuses()
     {
@@ -220,22 +231,32 @@ private slots:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("slot");
-        QTest::newRow("received") << "received" << "warning";
-        QTest::newRow("operation link") << "waiting_operation_link" << "warning";
-        QTest::newRow("product link") << "waiting_product_link" << "error";
-        QTest::newRow("tax rule") << "waiting_tax_rule" << "warning";
-        QTest::newRow("already registered") << "already_registered" << "info";
-        QTest::newRow("rejected") << "rejected" << "error";
-        QTest::newRow("ready") << "ready" << "success";
-        QTest::newRow("ready to launch") << "ready_to_launch" << "success";
-        QTest::newRow("launched") << "launched" << "success";
-        QTest::newRow("unknown") << "on_hold" << "info";
+        QTest::newRow("received") << "received"
+                                  << "warning";
+        QTest::newRow("operation link") << "waiting_operation_link"
+                                        << "warning";
+        QTest::newRow("product link") << "waiting_product_link"
+                                      << "error";
+        QTest::newRow("tax rule") << "waiting_tax_rule"
+                                  << "warning";
+        QTest::newRow("already registered") << "already_registered"
+                                            << "info";
+        QTest::newRow("rejected") << "rejected"
+                                  << "error";
+        QTest::newRow("ready") << "ready"
+                               << "success";
+        QTest::newRow("ready to launch") << "ready_to_launch"
+                                         << "success";
+        QTest::newRow("launched") << "launched"
+                                  << "success";
+        QTest::newRow("unknown") << "on_hold"
+                                 << "info";
     }
     void statusColors()
     {
         QFETCH(QString, status);
         QFETCH(QString, slot);
-        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
             QWidget widget;
             setThemeOverride(&widget, AppOrvellaTheme::forBrightness(brightness));
             const AppOrvellaColors &colors = orvella(&widget);
@@ -255,14 +276,21 @@ private slots:
         QTest::addColumn<QString>("shortLabel");
         const QString xmlLabel = QStringLiteral("Usar tributacao do XML");
         const QString xmlShort = QStringLiteral("tributacao do XML");
-        QTest::newRow("xml") << "xml" << "xml" << xmlLabel << xmlShort;
-        QTest::newRow("empty") << "" << "xml" << xmlLabel << xmlShort;
-        QTest::newRow("capitals") << "XML" << "xml" << xmlLabel << xmlShort;
-        QTest::newRow("partial") << "product" << "xml" << xmlLabel << xmlShort;
-        QTest::newRow("suppliers") << "product_suppliers" << "product_suppliers"
+        QTest::newRow("xml") << "xml"
+                             << "xml" << xmlLabel << xmlShort;
+        QTest::newRow("empty") << ""
+                               << "xml" << xmlLabel << xmlShort;
+        QTest::newRow("capitals") << "XML"
+                                  << "xml" << xmlLabel << xmlShort;
+        QTest::newRow("partial") << "product"
+                                 << "xml" << xmlLabel << xmlShort;
+        QTest::newRow("suppliers") << "product_suppliers"
+                                   << "product_suppliers"
                                    << "Usar regra do produto para fornecedores informados"
                                    << "regra do produto: fornecedores";
-        QTest::newRow("all") << "product_all" << "product_all" << "Usar regra do produto para todos"
+        QTest::newRow("all") << "product_all"
+                             << "product_all"
+                             << "Usar regra do produto para todos"
                              << "regra do produto: todos";
     }
     void taxRuleModes()

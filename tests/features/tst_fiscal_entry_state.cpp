@@ -37,7 +37,7 @@ BranchConfig branch(const QString &id, bool enabled, const QString &key)
     return value;
 }
 
-const QList<BranchConfig> readyBranches {branch("1", true, "chave-1"), branch("2", false, "")};
+const QList<BranchConfig> readyBranches { branch("1", true, "chave-1"), branch("2", false, "") };
 
 // The controller's refresh as the screen sees it: counted, and failing with
 // the controller's message when told to.
@@ -94,7 +94,7 @@ Json documentsNumbered(std::initializer_list<const char *> numbers)
 {
     Json list = Json::array();
     for (const char *number : numbers)
-        list.push_back({{"number", number}, {"workflowStatus", "ready"}});
+        list.push_back({ { "number", number }, { "workflowStatus", "ready" } });
     return list;
 }
 
@@ -117,10 +117,10 @@ class FiscalEntryStateTest : public QObject {
     std::unique_ptr<FiscalEntryViewState> loadedState(
         QList<BranchConfig> branches, std::shared_ptr<RefreshLog> log, std::vector<Finished> *finished = nullptr)
     {
-        auto state = std::make_unique<FiscalEntryViewState>(std::move(branches), refreshInto(std::move(log)),
-            [finished](const QString &title, const QString &message) {
+        auto state = std::make_unique<FiscalEntryViewState>(
+            std::move(branches), refreshInto(std::move(log)), [finished](const QString &title, const QString &message) {
                 if (finished)
-                    finished->push_back({title, message});
+                    finished->push_back({ title, message });
             });
         if (!QTest::qWaitFor([&] { return !state->loading(); }, 10000))
             return nullptr;
@@ -145,7 +145,7 @@ private slots:
     void startsWithTheFirstBranchAndLoadsEverything()
     {
         auto log = std::make_shared<RefreshLog>();
-        FiscalEntryViewState state({branch("7", true, "k"), branch("8", true, "k")}, refreshInto(log), nullptr);
+        FiscalEntryViewState state({ branch("7", true, "k"), branch("8", true, "k") }, refreshInto(log), nullptr);
         QCOMPARE(state.ruleBranchId(), QStringLiteral("7"));
         QVERIFY(state.loading());
         QCOMPARE(state.taxRuleMode(), QStringLiteral("xml"));
@@ -161,14 +161,14 @@ private slots:
         const auto documents = backend_.requestsTo(documentsPath);
         QCOMPARE(documents.size(), size_t(1));
         QCOMPARE(documents.front().query.query(), QStringLiteral("limit=500"));
-        for (const QString &path : {summaryPath, rulesPath, operationsPath}) {
+        for (const QString &path : { summaryPath, rulesPath, operationsPath }) {
             QCOMPARE(backend_.requestsTo(path).size(), size_t(1));
             QVERIFY(backend_.requestsTo(path).front().query.isEmpty());
         }
         QCOMPARE(log->calls, 0);
 
         // A later branch list leaves the form's branch as it was.
-        state.setBranches({branch("9", true, "k")});
+        state.setBranches({ branch("9", true, "k") });
         QCOMPARE(state.ruleBranchId(), QStringLiteral("7"));
     }
 
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(state);
         QCOMPARE(state->queueDocumentCount(), 7);
         QCOMPARE(documentNumbers(state->queueDocuments()),
-            QStringList({"1001", "1002", "1003", "1004", "1005", "1006", "1009"}));
+            QStringList({ "1001", "1002", "1003", "1004", "1005", "1006", "1009" }));
         const QHash<QString, int> counts = state->statusCounts();
         QCOMPARE(counts.value("waiting_operation_link"), 1);
         QCOMPARE(counts.value("waiting_tax_rule"), 1); // the one whose reason names an ICMS rule
@@ -197,9 +197,9 @@ private slots:
         QSignalSpy changes(state.get(), &FiscalEntryViewState::changed);
         state->setStatusFilter(QStringLiteral("waiting_tax_rule"));
         QCOMPARE(changes.size(), 1);
-        QCOMPARE(documentNumbers(state->queueDocuments()), QStringList({"1002"}));
+        QCOMPARE(documentNumbers(state->queueDocuments()), QStringList({ "1002" }));
         state->setStatusFilter(QStringLiteral("waiting_operation_link"));
-        QCOMPARE(documentNumbers(state->queueDocuments()), QStringList({"1001"}));
+        QCOMPARE(documentNumbers(state->queueDocuments()), QStringList({ "1001" }));
         state->setStatusFilter(QStringLiteral("already_registered"));
         QVERIFY(state->queueDocuments().isEmpty());
         QCOMPARE(state->queueDocumentCount(), 7); // whatever the filter
@@ -223,11 +223,11 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("operations refused") << operationsPath << 500
-                                            << QByteArray(R"({"message": "Operacoes do Vireveve indisponiveis"})")
-                                            << errors::reasonPrefix + QStringLiteral("Operacoes do Vireveve indisponiveis");
-        QTest::newRow("documents refused without body") << documentsPath << 503 << QByteArray()
-                                                        << errors::reasonPrefix + errors::fallbackText;
+        QTest::newRow("operations refused")
+            << operationsPath << 500 << QByteArray(R"({"message": "Operacoes do Vireveve indisponiveis"})")
+            << errors::reasonPrefix + QStringLiteral("Operacoes do Vireveve indisponiveis");
+        QTest::newRow("documents refused without body")
+            << documentsPath << 503 << QByteArray() << errors::reasonPrefix + errors::fallbackText;
         QTest::newRow("summary not JSON") << summaryPath << 200 << QByteArray("<html>oops</html>")
                                           << errors::reasonPrefix + QStringLiteral("FormatException: ");
         QTest::newRow("rule with a text flag") << rulesPath << 200 << QByteArray(R"([{"id": 9, "enabled": "false"}])")
@@ -245,10 +245,10 @@ private slots:
         toasts.watch(*state);
 
         // The second load brings new data on three routes and a failure on one.
-        backend_.on("GET", documentsPath, FakeReply::json(documentsNumbered({"2001"})));
-        backend_.on("GET", summaryPath, FakeReply::json(Json {{"launchedToday", 5}}));
-        backend_.on("GET", rulesPath, FakeReply::json(Json::array({{{"id", 7}}})));
-        backend_.on("GET", operationsPath, FakeReply::json(Json::array({{{"id", 8}}})));
+        backend_.on("GET", documentsPath, FakeReply::json(documentsNumbered({ "2001" })));
+        backend_.on("GET", summaryPath, FakeReply::json(Json { { "launchedToday", 5 } }));
+        backend_.on("GET", rulesPath, FakeReply::json(Json::array({ { { "id", 7 } } })));
+        backend_.on("GET", operationsPath, FakeReply::json(Json::array({ { { "id", 8 } } })));
         FakeReply failure = FakeReply::text(body, status);
         failure.contentType = "application/json";
         backend_.on("GET", failing, failure);
@@ -272,8 +272,8 @@ private slots:
         Toasts toasts;
         toasts.watch(*state);
         QSignalSpy changes(state.get(), &FiscalEntryViewState::changed);
-        backend_.on("GET", documentsPath, FakeReply::json(Json {{"items", Json::array()}}));
-        backend_.on("GET", summaryPath, FakeReply::json(Json::array({{{"launchedToday", 9}}})));
+        backend_.on("GET", documentsPath, FakeReply::json(Json { { "items", Json::array() } }));
+        backend_.on("GET", summaryPath, FakeReply::json(Json::array({ { { "launchedToday", 9 } } })));
         backend_.on("GET", rulesPath, FakeReply::text("null"));
         backend_.on("GET", operationsPath, FakeReply::json("texto"));
         awaitTask(state->loadData());
@@ -284,8 +284,9 @@ private slots:
         QCOMPARE(state->operations().size(), 2);
         for (const QList<QVariant> &change : changes) {
             const auto what = change.at(0).value<FiscalEntryChanges>();
-            QVERIFY(!(what & (FiscalEntryChange::documents | FiscalEntryChange::summary | FiscalEntryChange::rules
-                              | FiscalEntryChange::operations)));
+            QVERIFY(!(what
+                & (FiscalEntryChange::documents | FiscalEntryChange::summary | FiscalEntryChange::rules
+                    | FiscalEntryChange::operations)));
         }
     }
 
@@ -296,7 +297,7 @@ private slots:
         Toasts toasts;
         toasts.watch(*state);
         Clock::setTimeScale(0.01); // 20 s become 200 ms
-        backend_.on("GET", summaryPath, FakeReply::json(Json {{"launchedToday", 8}}).delayed(1500));
+        backend_.on("GET", summaryPath, FakeReply::json(Json { { "launchedToday", 8 } }).delayed(1500));
         awaitTask(state->loadData());
         QCOMPARE(toasts.shown.size(), size_t(1));
         QCOMPARE(toasts.shown.front().second, errors::reasonPrefix + errors::timeoutText);
@@ -309,8 +310,9 @@ private slots:
         QVERIFY(state);
         Toasts toasts;
         toasts.watch(*state);
-        backend_.on("GET", documentsPath, FakeReply::json(Json {{"message", "documentos tarde"}}, 500).delayed(400));
-        backend_.on("GET", operationsPath, FakeReply::json(Json {{"message", "operacoes cedo"}}, 500));
+        backend_.on(
+            "GET", documentsPath, FakeReply::json(Json { { "message", "documentos tarde" } }, 500).delayed(400));
+        backend_.on("GET", operationsPath, FakeReply::json(Json { { "message", "operacoes cedo" } }, 500));
         awaitTask(state->loadData());
         QCOMPARE(toasts.shown.size(), size_t(1));
         QCOMPARE(toasts.shown.front().second, errors::reasonPrefix + QStringLiteral("operacoes cedo"));
@@ -323,16 +325,16 @@ private slots:
         int served = 0;
         backend_.on("GET", documentsPath, [&served](const RecordedRequest &) {
             // The first of the two loads answers last, with what was true before.
-            return ++served == 1 ? FakeReply::json(documentsNumbered({"old"})).delayed(600)
-                                 : FakeReply::json(documentsNumbered({"new"}));
+            return ++served == 1 ? FakeReply::json(documentsNumbered({ "old" })).delayed(600)
+                                 : FakeReply::json(documentsNumbered({ "new" }));
         });
         auto first = state->loadData();
         auto second = state->loadData();
         awaitTask(std::move(second));
-        QCOMPARE(documentNumbers(state->documents()), QStringList({"new"}));
+        QCOMPARE(documentNumbers(state->documents()), QStringList({ "new" }));
         awaitTask(std::move(first));
         QCOMPARE(served, 2);
-        QCOMPARE(documentNumbers(state->documents()), QStringList({"new"}));
+        QCOMPARE(documentNumbers(state->documents()), QStringList({ "new" }));
         QVERIFY(!state->loading());
     }
 
@@ -342,21 +344,21 @@ private slots:
         QVERIFY(state);
         int served = 0;
         backend_.on("GET", documentsPath, [&served](const RecordedRequest &) {
-            return ++served == 1 ? FakeReply::json(documentsNumbered({"old"}))
-                                 : FakeReply::json(documentsNumbered({"new"})).delayed(400);
+            return ++served == 1 ? FakeReply::json(documentsNumbered({ "old" }))
+                                 : FakeReply::json(documentsNumbered({ "new" })).delayed(400);
         });
         auto first = state->loadData();
         auto second = state->loadData();
         awaitTask(std::move(first));
-        QCOMPARE(documentNumbers(state->documents()), QStringList({"old"}));
+        QCOMPARE(documentNumbers(state->documents()), QStringList({ "old" }));
         awaitTask(std::move(second));
-        QCOMPARE(documentNumbers(state->documents()), QStringList({"new"}));
+        QCOMPARE(documentNumbers(state->documents()), QStringList({ "new" }));
     }
 
     void aStateGoneMidLoadIsLeftAlone()
     {
         backend_.on("GET", documentsPath, FakeReply::fixture("fiscal_entry/documents.json").delayed(300));
-        backend_.on("GET", rulesPath, FakeReply::json(Json {{"message", "x"}}, 500).delayed(300));
+        backend_.on("GET", rulesPath, FakeReply::json(Json { { "message", "x" } }, 500).delayed(300));
         auto *state = new FiscalEntryViewState({}, nullptr, nullptr);
         QTRY_COMPARE(backend_.countOf("GET", rulesPath), 1);
         delete state;
@@ -373,7 +375,8 @@ private slots:
         QTest::newRow("no branch ready") << QByteArray() << false << int(MonitorToast::warning) << branchWarning;
         QTest::newRow("backends updating")
             << QByteArray(R"({"status": "updating"})") << true << int(MonitorToast::warning)
-            << QStringLiteral("Atualizacao local em andamento. Aguarde o Monitor reiniciar antes de consultar as notas.");
+            << QStringLiteral(
+                   "Atualizacao local em andamento. Aguarde o Monitor reiniciar antes de consultar as notas.");
         QTest::newRow("backends need repair")
             << QByteArray(R"({"status": " Recovery_Required "})") << true << int(MonitorToast::error)
             << QStringLiteral("A atualizacao local precisa de reparo antes de consultar as notas. Execute a "
@@ -390,7 +393,7 @@ private slots:
         // Enabled without a key, or a key without monitoring, is not ready.
         const QList<BranchConfig> branches = branchesReady
             ? readyBranches
-            : QList<BranchConfig> {branch("1", true, "  "), branch("2", false, "chave")};
+            : QList<BranchConfig> { branch("1", true, "  "), branch("2", false, "chave") };
         auto log = std::make_shared<RefreshLog>();
         auto state = loadedState(branches, log);
         QVERIFY(state);
@@ -421,26 +424,25 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("refreshFailsFrom"); // 0: never
-        QTest::addColumn<QStringList>("toasts");   // kind letter and text
-        QTest::addColumn<int>("reloads");          // full loads after the sync
+        QTest::addColumn<QStringList>("toasts"); // kind letter and text
+        QTest::addColumn<int>("reloads"); // full loads after the sync
         QTest::addColumn<int>("refreshes");
-        QTest::newRow("done without message") << 200 << QByteArray("{}") << 0 << QStringList {"s:Consulta finalizada."}
-                                              << 1 << 1;
-        QTest::newRow("done with message")
-            << 200 << QByteArray(R"({"message": "12 notas importadas."})") << 0
-            << QStringList {"s:12 notas importadas."} << 1 << 1;
-        QTest::newRow("done, refresh fails") << 200 << QByteArray("{}") << 1
-                                             << QStringList {"s:Consulta finalizada.", "w:" + refreshWarning} << 1
-                                             << 1;
+        QTest::newRow("done without message")
+            << 200 << QByteArray("{}") << 0 << QStringList { "s:Consulta finalizada." } << 1 << 1;
+        QTest::newRow("done with message") << 200 << QByteArray(R"({"message": "12 notas importadas."})") << 0
+                                           << QStringList { "s:12 notas importadas." } << 1 << 1;
+        QTest::newRow("done, refresh fails")
+            << 200 << QByteArray("{}") << 1 << QStringList { "s:Consulta finalizada.", "w:" + refreshWarning } << 1
+            << 1;
         QTest::newRow("refused") << 502 << QByteArray(R"({"detail": "VarnoFiscal fora do ar"})") << 0
-                                 << QStringList {"e:" + errors::reasonPrefix + "VarnoFiscal fora do ar"} << 0 << 1;
+                                 << QStringList { "e:" + errors::reasonPrefix + "VarnoFiscal fora do ar" } << 0 << 1;
         QTest::newRow("refused, refresh fails")
             << 502 << QByteArray(R"({"detail": "VarnoFiscal fora do ar"})") << 1
-            << QStringList {"e:" + errors::reasonPrefix + "VarnoFiscal fora do ar",
-                   "e:" + errors::reasonPrefix + "Informe usuario e senha do Vireveve."}
+            << QStringList { "e:" + errors::reasonPrefix + "VarnoFiscal fora do ar",
+                   "e:" + errors::reasonPrefix + "Informe usuario e senha do Vireveve." }
             << 1 << 2;
         QTest::newRow("not JSON") << 200 << QByteArray("ok") << 0
-                                  << QStringList {"e:" + errors::reasonPrefix + "FormatException: "} << 1 << 1;
+                                  << QStringList { "e:" + errors::reasonPrefix + "FormatException: " } << 1 << 1;
     }
     void syncOutcomes()
     {
@@ -474,7 +476,9 @@ private slots:
         QCOMPARE(log->calls, refreshes);
         QStringList got;
         for (const auto &[kind, text] : shown.shown)
-            got.append(QString(kind == MonitorToast::success ? "s:" : kind == MonitorToast::warning ? "w:" : "e:")
+            got.append(QString(kind == MonitorToast::success   ? "s:"
+                               : kind == MonitorToast::warning ? "w:"
+                                                               : "e:")
                 + text);
         QCOMPARE(got.size(), toasts.size());
         for (int i = 0; i < toasts.size(); ++i)
@@ -486,7 +490,7 @@ private slots:
         backend_.on("POST", syncPath, [](const RecordedRequest &) {
             // The installer starts while the sync runs.
             writeUpdateState(R"({"status": "updating"})");
-            return FakeReply::json(Json {{"message", "Monitor reiniciando"}}, 503);
+            return FakeReply::json(Json { { "message", "Monitor reiniciando" } }, 503);
         });
         auto log = std::make_shared<RefreshLog>();
         auto state = loadedState(readyBranches, log);

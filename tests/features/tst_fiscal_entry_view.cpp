@@ -46,8 +46,8 @@ QStringList legendTexts(const FiscalEntryDonutSummary &summary)
 QStringList buttonStates(const FiscalEntryHeader &header)
 {
     QStringList states;
-    for (const OButton *button : {header.syncButton(), header.uploadButton(), header.launchButton(),
-             header.refreshButton(), header.helpButton()})
+    for (const OButton *button : { header.syncButton(), header.uploadButton(), header.launchButton(),
+             header.refreshButton(), header.helpButton() })
         states.append(QStringLiteral("%1|%2|%3")
                           .arg(button->label(), button->isLoading() ? "spin" : "-", button->canPress() ? "on" : "off"));
     return states;
@@ -91,29 +91,29 @@ private slots:
         QTest::addColumn<FiscalEntryHeader::Flags>("flags");
         QTest::addColumn<QStringList>("states");
         QTest::newRow("idle") << FiscalEntryHeader::Flags {}
-                              << QStringList {"Consultar classificadas|-|on", "Enviar XML a VarnoFiscal|-|on",
-                                     "Importar XML no Vireveve|-|on", "Atualizar|-|on", "Ajuda|-|on"};
-        QTest::newRow("loading") << FiscalEntryHeader::Flags {true, false, false, false}
-                                 << QStringList {"Consultar classificadas|-|on", "Enviar XML a VarnoFiscal|-|on",
-                                        "Importar XML no Vireveve|-|on", "Atualizando|spin|off", "Ajuda|-|on"};
-        QTest::newRow("syncing") << FiscalEntryHeader::Flags {false, true, false, false}
-                                 << QStringList {"Consultando|spin|off", "Enviar XML a VarnoFiscal|-|off",
-                                        "Importar XML no Vireveve|-|on", "Atualizar|-|on", "Ajuda|-|on"};
-        QTest::newRow("uploading") << FiscalEntryHeader::Flags {false, false, true, false}
-                                   << QStringList {"Consultar classificadas|-|on", "Enviando XML|spin|off",
-                                          "Importar XML no Vireveve|-|on", "Atualizar|-|off", "Ajuda|-|on"};
-        QTest::newRow("launching") << FiscalEntryHeader::Flags {false, false, false, true}
-                                   << QStringList {"Consultar classificadas|-|on", "Enviar XML a VarnoFiscal|-|off",
-                                          "Lancando entrada|spin|off", "Atualizar|-|off", "Ajuda|-|on"};
-        QTest::newRow("everything") << FiscalEntryHeader::Flags {true, true, true, true}
-                                    << QStringList {"Consultando|spin|off", "Enviando XML|spin|off",
-                                           "Lancando entrada|spin|off", "Atualizando|spin|off", "Ajuda|-|on"};
+                              << QStringList { "Consultar classificadas|-|on", "Enviar XML a VarnoFiscal|-|on",
+                                     "Importar XML no Vireveve|-|on", "Atualizar|-|on", "Ajuda|-|on" };
+        QTest::newRow("loading") << FiscalEntryHeader::Flags { true, false, false, false }
+                                 << QStringList { "Consultar classificadas|-|on", "Enviar XML a VarnoFiscal|-|on",
+                                        "Importar XML no Vireveve|-|on", "Atualizando|spin|off", "Ajuda|-|on" };
+        QTest::newRow("syncing") << FiscalEntryHeader::Flags { false, true, false, false }
+                                 << QStringList { "Consultando|spin|off", "Enviar XML a VarnoFiscal|-|off",
+                                        "Importar XML no Vireveve|-|on", "Atualizar|-|on", "Ajuda|-|on" };
+        QTest::newRow("uploading") << FiscalEntryHeader::Flags { false, false, true, false }
+                                   << QStringList { "Consultar classificadas|-|on", "Enviando XML|spin|off",
+                                          "Importar XML no Vireveve|-|on", "Atualizar|-|off", "Ajuda|-|on" };
+        QTest::newRow("launching") << FiscalEntryHeader::Flags { false, false, false, true }
+                                   << QStringList { "Consultar classificadas|-|on", "Enviar XML a VarnoFiscal|-|off",
+                                          "Lancando entrada|spin|off", "Atualizar|-|off", "Ajuda|-|on" };
+        QTest::newRow("everything") << FiscalEntryHeader::Flags { true, true, true, true }
+                                    << QStringList { "Consultando|spin|off", "Enviando XML|spin|off",
+                                           "Lancando entrada|spin|off", "Atualizando|spin|off", "Ajuda|-|on" };
     }
     void headerButtons()
     {
         QFETCH(FiscalEntryHeader::Flags, flags);
         QFETCH(QStringList, states);
-        FiscalEntryHeader header({noop(), noop(), noop(), noop(), noop()});
+        FiscalEntryHeader header({ noop(), noop(), noop(), noop(), noop() });
         header.setFlags(flags);
         QCOMPARE(buttonStates(header), states);
         header.setFlags({});
@@ -122,7 +122,7 @@ private slots:
 
     void headerTooltipsAndWidths()
     {
-        FiscalEntryHeader header({noop(), noop(), noop(), noop(), noop()});
+        FiscalEntryHeader header({ noop(), noop(), noop(), noop(), noop() });
         QVERIFY(header.syncButton()->toolTip().isEmpty());
         QCOMPARE(header.uploadButton()->toolTip(),
             QStringLiteral("Envia o XML para o Coletor XML da VarnoFiscal (POST /coletor/xml) para processamento "
@@ -153,13 +153,13 @@ private slots:
         QTest::addColumn<QList<FiscalEntryDonutSegment>>("segments");
         QTest::addColumn<QList<int>>("arcSegments");
         QTest::addColumn<QList<double>>("sweeps");
-        QTest::newRow("two received, nothing else") << segmentsFrom({{"received", 2}}, 0) << QList<int> {}
-                                                    << QList<double> {};
+        QTest::newRow("two received, nothing else")
+            << segmentsFrom({ { "received", 2 } }, 0) << QList<int> {} << QList<double> {};
         QTest::newRow("three launched today")
-            << segmentsFrom({}, 3) << QList<int> {6} << QList<double> {fullTurn - gap};
+            << segmentsFrom({}, 3) << QList<int> { 6 } << QList<double> { fullTurn - gap };
         QTest::newRow("one product, three ready")
-            << segmentsFrom({{"waiting_product_link", 1}, {"ready", 3}, {"ready_to_launch", 4}}, 0)
-            << QList<int> {1, 3} << QList<double> {fullTurn / 4 - gap, fullTurn * 3 / 4 - gap};
+            << segmentsFrom({ { "waiting_product_link", 1 }, { "ready", 3 }, { "ready_to_launch", 4 } }, 0)
+            << QList<int> { 1, 3 } << QList<double> { fullTurn / 4 - gap, fullTurn * 3 / 4 - gap };
     }
     void donutArcs()
     {
@@ -184,8 +184,8 @@ private slots:
     void segmentsAndColours()
     {
         const QList<FiscalEntryDonutSegment> segments = segmentsFrom(
-            {{"waiting_operation_link", 1}, {"waiting_product_link", 2}, {"waiting_tax_rule", 3}, {"ready", 4},
-                {"ready_to_launch", 9}, {"rejected", 5}, {"already_registered", 6}, {"launched", 9}},
+            { { "waiting_operation_link", 1 }, { "waiting_product_link", 2 }, { "waiting_tax_rule", 3 }, { "ready", 4 },
+                { "ready_to_launch", 9 }, { "rejected", 5 }, { "already_registered", 6 }, { "launched", 9 } },
             7);
         QStringList labels;
         QList<qint64> values;
@@ -194,15 +194,15 @@ private slots:
             values.append(segment.value);
         }
         QCOMPARE(labels,
-            QStringList({"CFOP sem operacao", "Aguardando produto", "Revisar ICMS", "Prontas para lancar", "Rejeitadas",
-                "Ja lancadas", "Lancadas hoje"}));
-        QCOMPARE(values, QList<qint64>({1, 2, 3, 4, 5, 6, 7}));
-        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+            QStringList({ "CFOP sem operacao", "Aguardando produto", "Revisar ICMS", "Prontas para lancar",
+                "Rejeitadas", "Ja lancadas", "Lancadas hoje" }));
+        QCOMPARE(values, QList<qint64>({ 1, 2, 3, 4, 5, 6, 7 }));
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
             QWidget widget;
             setThemeOverride(&widget, AppOrvellaTheme::forBrightness(brightness));
             const AppOrvellaColors &colors = orvella(&widget);
-            const QList<QColor> expected {colors.warning, colors.danger, colors.warning, colors.success,
-                themeOf(&widget).scheme.errorContainer, QColor::fromRgba(0xFF0F7C66), colors.info};
+            const QList<QColor> expected { colors.warning, colors.danger, colors.warning, colors.success,
+                themeOf(&widget).scheme.errorContainer, QColor::fromRgba(0xFF0F7C66), colors.info };
             for (int i = 0; i < segments.size(); ++i)
                 QCOMPARE(fiscalEntryDonutColor(&widget, segments[i].tone), expected[i]);
         }
@@ -214,17 +214,17 @@ private slots:
         QTest::addColumn<qint64>("launchedToday");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("legend");
-        QTest::newRow("nothing") << segmentsFrom({{"received", 2}}, 0) << qint64(0)
+        QTest::newRow("nothing") << segmentsFrom({ { "received", 2 } }, 0) << qint64(0)
                                  << "Nenhuma nota pendente ou lancada hoje pelo monitor."
-                                 << QStringList {"Sem pendencias: 0"};
+                                 << QStringList { "Sem pendencias: 0" };
         QTest::newRow("launched today only") << segmentsFrom({}, 3) << qint64(3) << "3 lancada(s) hoje pelo monitor."
-                                             << QStringList {"Lancadas hoje: 3"};
-        QTest::newRow("rejected, none today") << segmentsFrom({{"rejected", 2}}, 0) << qint64(0)
-                                              << "0 lancada(s) hoje pelo monitor." << QStringList {"Rejeitadas: 2"};
+                                             << QStringList { "Lancadas hoje: 3" };
+        QTest::newRow("rejected, none today") << segmentsFrom({ { "rejected", 2 } }, 0) << qint64(0)
+                                              << "0 lancada(s) hoje pelo monitor." << QStringList { "Rejeitadas: 2" };
         QTest::newRow("tax rule and product")
-            << segmentsFrom({{"waiting_tax_rule", 1}, {"waiting_product_link", 4}}, 2) << qint64(2)
+            << segmentsFrom({ { "waiting_tax_rule", 1 }, { "waiting_product_link", 4 } }, 2) << qint64(2)
             << "2 lancada(s) hoje pelo monitor."
-            << QStringList {"Aguardando produto: 4", "Revisar ICMS: 1", "Lancadas hoje: 2"};
+            << QStringList { "Aguardando produto: 4", "Revisar ICMS: 1", "Lancadas hoje: 2" };
     }
     void summaryLineAndLegend()
     {
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(summary.chart()->totalText(), QStringLiteral("2"));
         QCOMPARE(summary.lineText(), line);
         QCOMPARE(legendTexts(summary), legend);
-        const bool placeholder = legend == QStringList {"Sem pendencias: 0"};
+        const bool placeholder = legend == QStringList { "Sem pendencias: 0" };
         QCOMPARE(bool(summary.findChild<QWidget *>(QStringLiteral("fiscalEntryDonutPlaceholder"))), placeholder);
     }
 
@@ -252,8 +252,8 @@ private slots:
         QCOMPARE(summary->launchedToday(), 3);
         QCOMPARE(summary->lineText(), QStringLiteral("3 lancada(s) hoje pelo monitor."));
         QCOMPARE(legendTexts(*summary),
-            QStringList({"CFOP sem operacao: 1", "Aguardando produto: 1", "Revisar ICMS: 1", "Prontas para lancar: 1",
-                "Rejeitadas: 1", "Ja lancadas: 1", "Lancadas hoje: 3"}));
+            QStringList({ "CFOP sem operacao: 1", "Aguardando produto: 1", "Revisar ICMS: 1", "Prontas para lancar: 1",
+                "Rejeitadas: 1", "Ja lancadas: 1", "Lancadas hoje: 3" }));
         QCOMPARE(buttonStates(*view.header()).at(3), QStringLiteral("Atualizar|-|on"));
         saveScreen(view, QStringLiteral("fiscal_entry_top_light"));
 
@@ -261,7 +261,7 @@ private slots:
         // the card shows the new count.
         QSignalSpy changes(&view.state(), &FiscalEntryViewState::changed);
         backend_.on("GET", QStringLiteral("/api/monitor/fiscal-entry/summary"),
-            FakeReply::json(Json {{"launchedToday", 4}}));
+            FakeReply::json(Json { { "launchedToday", 4 } }));
         awaitTask(view.state().loadSummary());
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes.front().at(0).value<FiscalEntryChanges>(), FiscalEntryChanges(FiscalEntryChange::summary));
@@ -273,7 +273,7 @@ private slots:
     void theSummaryStacksBelow760()
     {
         FiscalEntryDonutSummary summary;
-        summary.setData(3, 0, segmentsFrom({{"ready", 3}}, 0));
+        summary.setData(3, 0, segmentsFrom({ { "ready", 3 } }, 0));
         summary.resize(1000, 300);
         summary.show();
         QTRY_VERIFY(summary.isWide());
@@ -306,9 +306,9 @@ private slots:
         for (const FiscalEntryHelpSection *section : sections)
             titles.append(section->title());
         QCOMPARE(titles,
-            QStringList({"Para que serve esta tela", "Como trazer notas", "O que significa Vincular CFOP",
+            QStringList({ "Para que serve esta tela", "Como trazer notas", "O que significa Vincular CFOP",
                 "Tratamento do ICMS/CST", "O que significa Vincular produto", "Quando usar Liberar",
-                "Como ler os status"}));
+                "Como ler os status" }));
         QCOMPARE(sections.at(2)->lines().at(1),
             QStringLiteral("Exemplo: se o XML veio com CFOP 5403, informe qual CFOP de entrada deve ser gravado no "
                            "item, como 1403 quando for a regra correta."));

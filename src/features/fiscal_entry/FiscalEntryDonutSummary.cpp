@@ -64,13 +64,13 @@ QList<FiscalEntryDonutSegment> fiscalEntryDonutSegments(const QHash<QString, int
     namespace status = fiscal_entry_status;
     using Tone = FiscalEntryDonutTone;
     return {
-        {QStringLiteral("CFOP sem operacao"), counts.value(status::waitingOperationLink), Tone::warning},
-        {QStringLiteral("Aguardando produto"), counts.value(status::waitingProductLink), Tone::danger},
-        {QStringLiteral("Revisar ICMS"), counts.value(status::waitingTaxRule), Tone::warning},
-        {QStringLiteral("Prontas para lancar"), counts.value(status::ready), Tone::success},
-        {QStringLiteral("Rejeitadas"), counts.value(status::rejected), Tone::errorContainer},
-        {QStringLiteral("Ja lancadas"), counts.value(status::alreadyRegistered), Tone::brand},
-        {QStringLiteral("Lancadas hoje"), launchedToday, Tone::info},
+        { QStringLiteral("CFOP sem operacao"), counts.value(status::waitingOperationLink), Tone::warning },
+        { QStringLiteral("Aguardando produto"), counts.value(status::waitingProductLink), Tone::danger },
+        { QStringLiteral("Revisar ICMS"), counts.value(status::waitingTaxRule), Tone::warning },
+        { QStringLiteral("Prontas para lancar"), counts.value(status::ready), Tone::success },
+        { QStringLiteral("Rejeitadas"), counts.value(status::rejected), Tone::errorContainer },
+        { QStringLiteral("Ja lancadas"), counts.value(status::alreadyRegistered), Tone::brand },
+        { QStringLiteral("Lancadas hoje"), launchedToday, Tone::info },
     };
 }
 
@@ -91,7 +91,7 @@ FiscalEntryDonutGeometry fiscalEntryDonutGeometry(const QList<FiscalEntryDonutSe
         if (segments[i].value <= 0)
             continue;
         const double share = double(segments[i].value) / sum * 2 * std::numbers::pi;
-        geometry.arcs.append({i, start, std::max(0.0, share - donutArcGap)});
+        geometry.arcs.append({ i, start, std::max(0.0, share - donutArcGap) });
         start += share;
     }
     return geometry;
@@ -141,8 +141,7 @@ FiscalEntryDonutLegendItem::FiscalEntryDonutLegendItem(const FiscalEntryDonutSeg
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto *dot = new TintedBox(
-        [tone = segment.tone](const QWidget *w) { return fiscalEntryDonutColor(w, tone); },
+    auto *dot = new TintedBox([tone = segment.tone](const QWidget *w) { return fiscalEntryDonutColor(w, tone); },
         [tone = segment.tone](const QWidget *w) { return fiscalEntryDonutColor(w, tone); }, 5, this);
     dot->setFixedSize(10, 10);
     row->addWidget(dot, 0, Qt::AlignVCenter);
@@ -168,7 +167,8 @@ FiscalEntryDonutChart::FiscalEntryDonutChart(QWidget *parent)
     column->setSpacing(0);
     column->addStretch(1);
     total_ = new ThemedText(
-        QStringLiteral("0"), [](const QWidget *w) { return themeOf(w).text.headlineSmall.withSize(30).withWeight(900); },
+        QStringLiteral("0"),
+        [](const QWidget *w) { return themeOf(w).text.headlineSmall.withSize(30).withWeight(900); },
         [](const QWidget *w) { return orvella(w).text; }, 1, this);
     total_->setObjectName(QStringLiteral("fiscalEntryDonutTotal"));
     total_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -229,7 +229,8 @@ FiscalEntryDonutSummary::FiscalEntryDonutSummary(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     title_ = new ThemedText(
-        QStringLiteral("Situacao das notas"), [](const QWidget *w) { return themeOf(w).text.titleMedium.withWeight(800); },
+        QStringLiteral("Situacao das notas"),
+        [](const QWidget *w) { return themeOf(w).text.titleMedium.withWeight(800); },
         [](const QWidget *w) { return orvella(w).text; }, 0, details_);
     title_->setObjectName(QStringLiteral("fiscalEntryDonutTitle"));
     line_ = new ThemedText(
@@ -248,7 +249,7 @@ FiscalEntryDonutSummary::FiscalEntryDonutSummary(QWidget *parent)
     const auto align = [this, column](bool wide) {
         const Qt::Alignment horizontal = wide ? Qt::AlignLeft : Qt::AlignHCenter;
         const QSizePolicy::Policy policy = wide ? QSizePolicy::Expanding : QSizePolicy::Preferred;
-        for (ThemedText *text : {title_, line_}) {
+        for (ThemedText *text : { title_, line_ }) {
             QSizePolicy textPolicy(policy, QSizePolicy::Preferred);
             textPolicy.setHeightForWidth(true);
             text->setSizePolicy(textPolicy);
@@ -313,7 +314,7 @@ void FiscalEntryDonutSummary::rebuildLegend()
     }
     if (!any) {
         auto *placeholder = new FiscalEntryDonutLegendItem(
-            {QStringLiteral("Sem pendencias"), 0, FiscalEntryDonutTone::success}, legend_);
+            { QStringLiteral("Sem pendencias"), 0, FiscalEntryDonutTone::success }, legend_);
         placeholder->setObjectName(QStringLiteral("fiscalEntryDonutPlaceholder"));
         legendLayout_->addWidget(placeholder);
     }

@@ -55,8 +55,8 @@ FiscalEntryDonutGeometry fiscalEntryDonutGeometry(const QList<FiscalEntryDonutSe
 // round ends; the full ring in the track colour when nothing is above zero.
 class FiscalEntryDonutPainter final {
 public:
-    FiscalEntryDonutPainter(QList<FiscalEntryDonutSegment> segments = {},
-        FiscalEntryDonutTone track = FiscalEntryDonutTone::border);
+    FiscalEntryDonutPainter(
+        QList<FiscalEntryDonutSegment> segments = {}, FiscalEntryDonutTone track = FiscalEntryDonutTone::border);
 
     void paint(QPainter &painter, const QRectF &square, const QWidget *context) const;
     // Another segment list or another track colour.

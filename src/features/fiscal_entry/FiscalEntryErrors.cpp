@@ -17,7 +17,8 @@ constexpr qsizetype rawErrorLimit = 280;
 QString friendlyFiscalEntryErrorDetail(const QString &text)
 {
     const QString lower = text.toLower();
-    if (lower.contains(QLatin1String("chave local de controle")) && lower.contains(QLatin1String("nao foi configurada")))
+    if (lower.contains(QLatin1String("chave local de controle"))
+        && lower.contains(QLatin1String("nao foi configurada")))
         return errors::localKeyText;
     return text;
 }
@@ -65,7 +66,7 @@ QString cleanRuntimeErrorText(const QString &text)
 {
     QString cleaned = text.trimmed();
     for (const QLatin1String prefix :
-        {QLatin1String("Bad state:"), QLatin1String("Exception:"), QLatin1String("Invalid argument(s):")}) {
+        { QLatin1String("Bad state:"), QLatin1String("Exception:"), QLatin1String("Invalid argument(s):") }) {
         if (cleaned.startsWith(prefix))
             cleaned = cleaned.mid(prefix.size()).trimmed();
     }
@@ -92,7 +93,7 @@ QString extractFiscalEntryErrorDetail(const QString &text)
             if (!value.isEmpty())
                 return friendlyFiscalEntryErrorDetail(value);
         } else if (body->is_object()) {
-            for (const char *key : {"message", "detail", "title", "error"}) {
+            for (const char *key : { "message", "detail", "title", "error" }) {
                 const QString value = textOf(*body, key).trimmed();
                 if (!value.isEmpty())
                     return friendlyFiscalEntryErrorDetail(value);

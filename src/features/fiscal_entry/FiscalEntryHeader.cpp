@@ -42,21 +42,21 @@ FiscalEntryHeader::FiscalEntryHeader(Handlers handlers, QWidget *parent)
 
     sync_ = headerButton(buttonsBox_, QStringLiteral("fiscalEntrySync"), QStringLiteral("Consultar classificadas"),
         QStringLiteral("outlined/cloud_sync"), OButtonVariant::filled, std::move(handlers.sync));
-    upload_ = headerButton(buttonsBox_, QStringLiteral("fiscalEntryUploadXml"),
-        QStringLiteral("Enviar XML a VarnoFiscal"), QStringLiteral("outlined/upload_file"), OButtonVariant::outlined,
-        std::move(handlers.uploadXml));
+    upload_ =
+        headerButton(buttonsBox_, QStringLiteral("fiscalEntryUploadXml"), QStringLiteral("Enviar XML a VarnoFiscal"),
+            QStringLiteral("outlined/upload_file"), OButtonVariant::outlined, std::move(handlers.uploadXml));
     upload_->setToolTip(QStringLiteral("Envia o XML para o Coletor XML da VarnoFiscal (POST /coletor/xml) para "
                                        "processamento antes da escrituração."));
-    launch_ = headerButton(buttonsBox_, QStringLiteral("fiscalEntryLaunchXml"),
-        QStringLiteral("Importar XML no Vireveve"), QStringLiteral("outlined/checklist"), OButtonVariant::filled,
-        std::move(handlers.launchXml));
+    launch_ =
+        headerButton(buttonsBox_, QStringLiteral("fiscalEntryLaunchXml"), QStringLiteral("Importar XML no Vireveve"),
+            QStringLiteral("outlined/checklist"), OButtonVariant::filled, std::move(handlers.launchXml));
     launch_->setToolTip(QStringLiteral("Seleciona um XML local e tenta gravar a entrada fiscal diretamente no "
                                        "Vireveve, sem passar pelo Coletor XML."));
     refresh_ = headerButton(buttonsBox_, QStringLiteral("fiscalEntryRefresh"), QStringLiteral("Atualizar"),
         QStringLiteral("outlined/refresh"), OButtonVariant::outlined, std::move(handlers.refresh));
     help_ = headerButton(buttonsBox_, QStringLiteral("fiscalEntryHelp"), QStringLiteral("Ajuda"),
         QStringLiteral("outlined/help"), OButtonVariant::outlined, std::move(handlers.help));
-    for (OButton *button : {sync_, upload_, launch_, refresh_, help_})
+    for (OButton *button : { sync_, upload_, launch_, refresh_, help_ })
         buttons_->addWidget(button);
 
     row_->boxLayout()->addWidget(titleBox_, 1, Qt::AlignTop);

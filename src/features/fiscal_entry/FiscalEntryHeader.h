@@ -18,8 +18,8 @@ class FiscalEntryHeader final : public QWidget {
     Q_OBJECT
 public:
     struct Flags {
-        bool loading = false;   // a load of the screen's data or a document launch
-        bool syncing = false;   // the consultation of classified documents
+        bool loading = false; // a load of the screen's data or a document launch
+        bool syncing = false; // the consultation of classified documents
         bool uploading = false; // a manual XML going to the service
         bool launching = false; // a manual XML going into the ERP
         bool operator==(const Flags &) const = default;

@@ -26,54 +26,54 @@ struct HelpSectionText {
 const QList<HelpSectionText> &fiscalEntryHelpTexts()
 {
     static const QList<HelpSectionText> sections {
-        {QStringLiteral("outlined/receipt"), QStringLiteral("Para que serve esta tela"),
-            {QStringLiteral("Ela concentra as notas que vieram da VarnoFiscal ou de um XML manual antes de lancar no "
-                            "Vireveve."),
+        { QStringLiteral("outlined/receipt"), QStringLiteral("Para que serve esta tela"),
+            { QStringLiteral("Ela concentra as notas que vieram da VarnoFiscal ou de um XML manual antes de lancar no "
+                             "Vireveve."),
                 QStringLiteral("A tela nao muda o XML e nao decide tributacao sozinha. Ela confere se o Vireveve tem "
-                               "as informacoes necessarias para lancar a nota com seguranca.")}},
-        {QStringLiteral("outlined/search"), QStringLiteral("Como trazer notas"),
-            {QStringLiteral("Consultar classificadas: busca na VarnoFiscal as notas classificadas dentro do periodo "
-                            "escolhido."),
+                               "as informacoes necessarias para lancar a nota com seguranca.") } },
+        { QStringLiteral("outlined/search"), QStringLiteral("Como trazer notas"),
+            { QStringLiteral("Consultar classificadas: busca na VarnoFiscal as notas classificadas dentro do periodo "
+                             "escolhido."),
                 QStringLiteral("Adicionar XML: envia um XML do computador para a VarnoFiscal processar."),
                 QStringLiteral("Lancar XML no Vireveve: usa um XML do computador para testar o fluxo de entrada "
-                               "diretamente na fila de Escrituracao.")}},
-        {QStringLiteral("outlined/account_tree"), QStringLiteral("O que significa Vincular CFOP"),
-            {QStringLiteral("O XML traz CFOP de saida do fornecedor. Para escriturar entrada no Vireveve, cadastre a "
-                            "regra CFOP recebido -> CFOP de entrada."),
+                               "diretamente na fila de Escrituracao.") } },
+        { QStringLiteral("outlined/account_tree"), QStringLiteral("O que significa Vincular CFOP"),
+            { QStringLiteral("O XML traz CFOP de saida do fornecedor. Para escriturar entrada no Vireveve, cadastre a "
+                             "regra CFOP recebido -> CFOP de entrada."),
                 QStringLiteral("Exemplo: se o XML veio com CFOP 5403, informe qual CFOP de entrada deve ser gravado "
                                "no item, como 1403 quando for a regra correta."),
                 QStringLiteral("A regra fica na tabela por filial e CFOP recebido. Nao existe fallback: se faltar "
                                "regra para algum CFOP do item, a nota nao lanca."),
-                QStringLiteral("Depois de salvar a regra, clique em Revalidar na nota para ela avancar.")}},
-        {QStringLiteral("outlined/inventory"), QStringLiteral("Tratamento do ICMS/CST"),
-            {QStringLiteral("Usar tributacao do XML: comportamento normal. O sistema troca o CFOP recebido pelo CFOP "
-                            "de entrada configurado e mantem o CST/CSOSN que veio na nota."),
+                QStringLiteral("Depois de salvar a regra, clique em Revalidar na nota para ela avancar.") } },
+        { QStringLiteral("outlined/inventory"), QStringLiteral("Tratamento do ICMS/CST"),
+            { QStringLiteral("Usar tributacao do XML: comportamento normal. O sistema troca o CFOP recebido pelo CFOP "
+                             "de entrada configurado e mantem o CST/CSOSN que veio na nota."),
                 QStringLiteral("Usar regra do produto para fornecedores informados: somente os CNPJs/CPFs digitados "
                                "usam o CFOP e o CST de compra cadastrados na regra ICMS do produto."),
                 QStringLiteral("Usar regra do produto para todos: todos os fornecedores daquele CFOP usam a regra "
                                "ICMS de compra do produto."),
                 QStringLiteral("Quando a regra do produto estiver ativa, nao existe fallback. Se o produto nao tiver "
                                "regra de compra para o CFOP de entrada, a nota fica bloqueada ate ajustar o cadastro "
-                               "ou mudar o modo.")}},
-        {QStringLiteral("outlined/inventory"), QStringLiteral("O que significa Vincular produto"),
-            {QStringLiteral("A nota trouxe um item, mas o Vireveve ainda nao conseguiu relacionar esse item ao "
-                            "produto cadastrado."),
+                               "ou mudar o modo.") } },
+        { QStringLiteral("outlined/inventory"), QStringLiteral("O que significa Vincular produto"),
+            { QStringLiteral("A nota trouxe um item, mas o Vireveve ainda nao conseguiu relacionar esse item ao "
+                             "produto cadastrado."),
                 QStringLiteral("Normalmente isso exige revisar o cadastro/vinculo fornecedor-produto no Vireveve."),
-                QStringLiteral("Depois de corrigir o cadastro no Vireveve, clique em Revalidar.")}},
-        {QStringLiteral("outlined/task"), QStringLiteral("Quando usar Liberar"),
-            {QStringLiteral("Se o modo manual estiver ativo, a nota fica aguardando uma liberacao humana antes de "
-                            "seguir."),
+                QStringLiteral("Depois de corrigir o cadastro no Vireveve, clique em Revalidar.") } },
+        { QStringLiteral("outlined/task"), QStringLiteral("Quando usar Liberar"),
+            { QStringLiteral("Se o modo manual estiver ativo, a nota fica aguardando uma liberacao humana antes de "
+                             "seguir."),
                 QStringLiteral("Use Liberar quando voce revisou a nota e quer permitir que ela avance para a proxima "
-                               "validacao.")}},
-        {QStringLiteral("outlined/warning"), QStringLiteral("Como ler os status"),
-            {QStringLiteral("Recebida: a nota entrou na fila e ainda sera validada."),
+                               "validacao.") } },
+        { QStringLiteral("outlined/warning"), QStringLiteral("Como ler os status"),
+            { QStringLiteral("Recebida: a nota entrou na fila e ainda sera validada."),
                 QStringLiteral("Vincular CFOP: falta regra CFOP recebido -> CFOP de entrada e operacao fiscal do "
                                "Vireveve."),
                 QStringLiteral("Vincular produto: falta resolver algum produto da nota no cadastro do Vireveve."),
                 QStringLiteral("Pronta: a nota passou nas validacoes."),
                 QStringLiteral("Pronta para lancar: o payload esta preparado, mas a gravacao direta no Vireveve "
                                "continua protegida ate homologacao completa."),
-                QStringLiteral("Rejeitada: existe bloqueio que precisa ser resolvido antes de tentar novamente.")}},
+                QStringLiteral("Rejeitada: existe bloqueio que precisa ser resolvido antes de tentar novamente.") } },
     };
     return sections;
 }
@@ -132,9 +132,8 @@ QCoro::Task<> showFiscalEntryHelp(QWidget *parent)
     layout->setContentsMargins(24, 20, 24, 12);
     layout->setSpacing(16);
     auto *heading = new ThemedText(
-        QStringLiteral("Ajuda da Escrituracao Fiscal"),
-        [](const QWidget *w) { return themeOf(w).text.headlineSmall; }, [](const QWidget *w) { return orvella(w).text; },
-        0, dialog);
+        QStringLiteral("Ajuda da Escrituracao Fiscal"), [](const QWidget *w) { return themeOf(w).text.headlineSmall; },
+        [](const QWidget *w) { return orvella(w).text; }, 0, dialog);
     layout->addWidget(heading);
 
     auto *scroll = new QScrollArea(dialog);
@@ -168,10 +167,13 @@ QCoro::Task<> showFiscalEntryHelp(QWidget *parent)
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
-    auto *close = new OButton(QStringLiteral("Fechar"), [dialog] {
-        if (dialog)
-            dialog->accept();
-    }, QString(), OButtonVariant::text, std::nullopt, false, dialog);
+    auto *close = new OButton(
+        QStringLiteral("Fechar"),
+        [dialog] {
+            if (dialog)
+                dialog->accept();
+        },
+        QString(), OButtonVariant::text, std::nullopt, false, dialog);
     close->setObjectName(QStringLiteral("fiscalEntryHelpClose"));
     actions->addWidget(close);
     layout->addLayout(actions);

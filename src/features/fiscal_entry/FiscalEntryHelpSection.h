@@ -11,8 +11,8 @@ namespace varno {
 class FiscalEntryHelpSection final : public QWidget {
     Q_OBJECT
 public:
-    FiscalEntryHelpSection(const QString &icon, const QString &title, const QStringList &lines,
-        QWidget *parent = nullptr);
+    FiscalEntryHelpSection(
+        const QString &icon, const QString &title, const QStringList &lines, QWidget *parent = nullptr);
     const QString &title() const { return title_; }
     const QStringList &lines() const { return lines_; }
 

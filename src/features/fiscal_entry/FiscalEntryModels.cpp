@@ -74,7 +74,7 @@ FiscalEntryOperationOption FiscalEntryOperationOption::fromJson(const Json &obje
 
 FiscalEntrySummary FiscalEntrySummary::fromJson(const Json &object)
 {
-    return {readPricingInt(jsonAt(object, "launchedToday"))};
+    return { readPricingInt(jsonAt(object, "launchedToday")) };
 }
 
 } // namespace varno

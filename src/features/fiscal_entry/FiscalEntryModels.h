@@ -25,7 +25,7 @@ struct FiscalEntryDocument {
     QString supplierName;
     QString accessKey;
     QString varnoFiscalStatus; // the classification service's own status
-    QString workflowStatus;    // the backend's queue status
+    QString workflowStatus; // the backend's queue status
     QString reason;
     QString mainCfop; // the CFOP received in the XML
     QString series;

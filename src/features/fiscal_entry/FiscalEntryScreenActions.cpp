@@ -33,12 +33,12 @@ struct LaunchOutcome {
 LaunchOutcome manualXmlLaunchOutcome(const QString &status)
 {
     if (status == QLatin1String("ready_to_launch"))
-        return {QStringLiteral("XML validado"), MonitorToast::warning};
+        return { QStringLiteral("XML validado"), MonitorToast::warning };
     if (status.isEmpty() || status == QLatin1String("success") || status == QLatin1String("launched"))
-        return {QStringLiteral("XML lancado"), MonitorToast::success};
+        return { QStringLiteral("XML lancado"), MonitorToast::success };
     if (status == QLatin1String("already_registered"))
-        return {QStringLiteral("Nota ja lancada"), MonitorToast::warning};
-    return {QStringLiteral("XML aguardando ajustes"), MonitorToast::warning};
+        return { QStringLiteral("Nota ja lancada"), MonitorToast::warning };
+    return { QStringLiteral("XML aguardando ajustes"), MonitorToast::warning };
 }
 
 QString replyMessage(const Json &body, const QString &fallback)
@@ -143,9 +143,9 @@ QCoro::Task<> FiscalEntryViewState::syncClassified()
 QCoro::Task<std::optional<QPair<QString, QByteArray>>> FiscalEntryViewState::chooseXmlFile()
 {
     QList<platform::FileFilter> filters;
-    filters.append({QStringLiteral("XML"), QStringList {QStringLiteral("xml")}});
-    const std::optional<platform::PickedFile> picked
-        = co_await platform::dialogs().openFile(dialogParent_.data(), QStringLiteral("Selecionar XML"), filters);
+    filters.append({ QStringLiteral("XML"), QStringList { QStringLiteral("xml") } });
+    const std::optional<platform::PickedFile> picked =
+        co_await platform::dialogs().openFile(dialogParent_.data(), QStringLiteral("Selecionar XML"), filters);
     if (!picked)
         co_return std::nullopt;
     co_return qMakePair(picked->name, picked->bytes);
@@ -193,7 +193,8 @@ QCoro::Task<> FiscalEntryViewState::uploadManualXml()
         if (!response.isSuccess()) {
             toast(MonitorToast::error, formatFiscalEntryHttpError(response));
         } else {
-            toast(MonitorToast::success, replyMessage(response.json(), QStringLiteral("XML enviado para a VarnoFiscal.")));
+            toast(MonitorToast::success,
+                replyMessage(response.json(), QStringLiteral("XML enviado para a VarnoFiscal.")));
         }
         if (refresh)
             co_await refresh();

@@ -34,16 +34,16 @@ QString fiscalEntryEffectiveStatus(const FiscalEntryDocument &document)
 QString fiscalEntryStatusLabel(const QString &value)
 {
     static const QList<QPair<QString, QString>> labels {
-        {status::all, QStringLiteral("Pendentes")},
-        {status::received, QStringLiteral("Recebida")},
-        {status::waitingOperationLink, QStringLiteral("Vincular CFOP")},
-        {status::waitingProductLink, QStringLiteral("Vincular produto")},
-        {status::waitingTaxRule, QStringLiteral("Revisar ICMS")},
-        {status::alreadyRegistered, QStringLiteral("Ja lancada")},
-        {status::rejected, QStringLiteral("Rejeitada")},
-        {status::ready, QStringLiteral("Pronta")},
-        {status::readyToLaunch, QStringLiteral("Pronta para lancar")},
-        {status::launched, QStringLiteral("Lancada no Vireveve")},
+        { status::all, QStringLiteral("Pendentes") },
+        { status::received, QStringLiteral("Recebida") },
+        { status::waitingOperationLink, QStringLiteral("Vincular CFOP") },
+        { status::waitingProductLink, QStringLiteral("Vincular produto") },
+        { status::waitingTaxRule, QStringLiteral("Revisar ICMS") },
+        { status::alreadyRegistered, QStringLiteral("Ja lancada") },
+        { status::rejected, QStringLiteral("Rejeitada") },
+        { status::ready, QStringLiteral("Pronta") },
+        { status::readyToLaunch, QStringLiteral("Pronta para lancar") },
+        { status::launched, QStringLiteral("Lancada no Vireveve") },
     };
     for (const auto &[code, label] : labels)
         if (code == value)

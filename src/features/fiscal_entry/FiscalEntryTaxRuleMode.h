@@ -12,7 +12,7 @@ inline const QString xml = QStringLiteral("xml");
 inline const QString productSuppliers = QStringLiteral("product_suppliers");
 inline const QString productAll = QStringLiteral("product_all");
 // In the order the rule form offers them.
-inline const QStringList all {xml, productSuppliers, productAll};
+inline const QStringList all { xml, productSuppliers, productAll };
 } // namespace fiscal_tax_rule_mode
 
 // product_all and product_suppliers as they are; anything else is xml.

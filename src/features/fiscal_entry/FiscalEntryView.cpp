@@ -78,8 +78,8 @@ void FiscalEntryView::setBranches(const QList<BranchConfig> &branches)
 
 void FiscalEntryView::syncHeader()
 {
-    header_->setFlags({state_->loading(), state_->syncing(), state_->uploadingManualXml(),
-        state_->launchingManualXml()});
+    header_->setFlags(
+        { state_->loading(), state_->syncing(), state_->uploadingManualXml(), state_->launchingManualXml() });
 }
 
 void FiscalEntryView::syncSummary()

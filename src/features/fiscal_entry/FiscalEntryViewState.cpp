@@ -20,7 +20,6 @@ namespace {
 
 constexpr auto fiscalEntryLoadTimeout = 20s;
 
-
 // The failures of the requests of one full load, in the order they occurred.
 using LoadFailures = std::shared_ptr<std::vector<std::exception_ptr>>;
 
@@ -35,9 +34,8 @@ QCoro::Task<> recordFailure(QCoro::Task<> load, LoadFailures failures)
 
 } // namespace
 
-FiscalEntryViewState::FiscalEntryViewState(
-    QList<BranchConfig> branches, RefreshMonitorData onRefreshMonitorData, FinishActivity onFinishActivity,
-    QObject *parent)
+FiscalEntryViewState::FiscalEntryViewState(QList<BranchConfig> branches, RefreshMonitorData onRefreshMonitorData,
+    FinishActivity onFinishActivity, QObject *parent)
     : QObject(parent)
     , branches_(std::move(branches))
     , onRefreshMonitorData_(std::move(onRefreshMonitorData))
@@ -126,8 +124,8 @@ QUrl FiscalEntryViewState::fiscalEntryUrl(const QString &path, const QList<QPair
 
 QCoro::Task<Json> FiscalEntryViewState::getList(QString path, QList<QPair<QString, QString>> query)
 {
-    const HttpResponse response = co_await localMonitorHttp().get(
-        fiscalEntryUrl(path, query), Clock::period(fiscalEntryLoadTimeout));
+    const HttpResponse response =
+        co_await localMonitorHttp().get(fiscalEntryUrl(path, query), Clock::period(fiscalEntryLoadTimeout));
     if (!response.isSuccess())
         throw StateError(QString::fromUtf8(response.body));
     co_return response.json();
@@ -138,7 +136,7 @@ QCoro::Task<> FiscalEntryViewState::loadDocuments()
     QPointer<FiscalEntryViewState> self(this);
     const quint64 request = documentsLoads_.next();
     QList<QPair<QString, QString>> query;
-    query.append({QStringLiteral("limit"), QString::number(documentsLimit)});
+    query.append({ QStringLiteral("limit"), QString::number(documentsLimit) });
     const Json body = co_await getList(QStringLiteral("/documents"), query);
     if (!self || !body.is_array())
         co_return;

@@ -31,7 +31,7 @@ enum class FiscalEntryChange : unsigned {
     summary = 1u << 1,
     rules = 1u << 2,
     operations = 1u << 3,
-    busy = 1u << 4,     // loading, syncing, uploading, launching
+    busy = 1u << 4, // loading, syncing, uploading, launching
     ruleForm = 1u << 5, // branch, operation, mode, expanded, saving, loading rules
     filter = 1u << 6,
     busyDocument = 1u << 7,
