@@ -77,11 +77,11 @@ public:
 class Dialogs;
 
 struct Services {
-    std::shared_ptr<Environment> environment;
-    std::shared_ptr<FileSystem> files;
-    std::shared_ptr<Dialogs> dialogs;
-    std::shared_ptr<Browser> browser;
-    std::shared_ptr<Clipboard> clipboard;
+    std::shared_ptr<Environment> environment = {};
+    std::shared_ptr<FileSystem> files = {};
+    std::shared_ptr<Dialogs> dialogs = {};
+    std::shared_ptr<Browser> browser = {};
+    std::shared_ptr<Clipboard> clipboard = {};
 };
 
 // The services in use; the real ones unless a test installed others.
@@ -106,6 +106,7 @@ inline Clipboard &clipboard()
 {
     return *services().clipboard;
 }
+// Puts in the services the replacement holds; those it leaves empty stay.
 void install(Services replacement);
 void restoreDefaults();
 
