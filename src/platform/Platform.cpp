@@ -1,10 +1,21 @@
 #include "platform/Platform.h"
 
+#include "platform/Dialogs.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace varno::platform {
 namespace {
@@ -20,6 +31,59 @@ public:
     }
 };
 
+// Written beside the target through QSaveFile; only commit() puts it in
+// place, so the target is never replaced by a half-written file.
+class SaveFileStreamedWrite final : public StreamedFileWrite {
+public:
+    explicit SaveFileStreamedWrite(const QString &path)
+        : file_(path)
+    {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            throw FileSystemError("could not create the folder");
+        if (!file_.open(QIODevice::WriteOnly))
+            throw FileSystemError(file_.errorString().toStdString());
+        open_ = true;
+    }
+    ~SaveFileStreamedWrite() override { discard(); }
+    SaveFileStreamedWrite(const SaveFileStreamedWrite &) = delete;
+    SaveFileStreamedWrite &operator=(const SaveFileStreamedWrite &) = delete;
+
+    void append(const QByteArray &chunk) override
+    {
+        if (!open_)
+            throw FileSystemError("the write is already finished");
+        if (file_.write(chunk) != chunk.size()) {
+            const std::string reason = file_.errorString().toStdString();
+            discard();
+            throw FileSystemError(reason);
+        }
+    }
+
+    void commit() override
+    {
+        if (!open_)
+            throw FileSystemError("the write is already finished");
+        open_ = false;
+        if (!file_.commit())
+            throw FileSystemError(file_.errorString().toStdString());
+    }
+
+    void discard() override
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        // A cancelled QSaveFile refuses to commit and removes its temporary
+        // file now rather than when the object goes.
+        file_.cancelWriting();
+        file_.commit();
+    }
+
+private:
+    QSaveFile file_;
+    bool open_ = false;
+};
+
 class LocalFileSystem final : public FileSystem {
 public:
     QByteArray readBytes(const QString &path) const override
@@ -33,7 +97,44 @@ public:
         return bytes;
     }
 
-    bool exists(const QString &path) const override { return QFileInfo::exists(path); }
+    QByteArray readSmallRegularFile(const QString &path, qint64 maxBytes) const override
+    {
+        QFile file;
+#ifdef Q_OS_UNIX
+        // Opened without blocking and checked on the open descriptor, so a
+        // FIFO put in the file's place between a check and the open cannot
+        // hold the caller.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            throw FileSystemError("open failed");
+        struct stat status { };
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            throw FileSystemError("not a regular file");
+        }
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw FileSystemError(file.errorString().toStdString());
+        }
+#else
+        if (!QFileInfo(path).isFile())
+            throw FileSystemError("not a regular file");
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileSystemError(file.errorString().toStdString());
+#endif
+        QByteArray bytes = file.read(maxBytes + 1);
+        if (file.error() != QFileDevice::NoError)
+            throw FileSystemError(file.errorString().toStdString());
+        if (bytes.size() > maxBytes)
+            throw FileSystemError("file too large");
+        return bytes;
+    }
+
+    bool exists(const QString &path) const override
+    {
+        return QFileInfo::exists(path);
+    }
 
     void rename(const QString &from, const QString &to) override
     {
@@ -55,17 +156,40 @@ public:
             throw FileSystemError("remove failed");
     }
 
-    QString temporaryFolder() const override { return QDir::tempPath(); }
-
-    std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &) override
+    QString temporaryFolder() const override
     {
-        throw FileSystemError("streamed writes are not available yet");
+        return QDir::tempPath();
+    }
+
+    std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &path) override
+    {
+        return std::make_unique<SaveFileStreamedWrite>(path);
+    }
+};
+
+class DesktopBrowser final : public Browser {
+public:
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+class SystemClipboard final : public Clipboard {
+public:
+    void setText(const QString &text) override
+    {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    }
+    QString text() const override
+    {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        return clipboard ? clipboard->text() : QString();
     }
 };
 
 Services defaults()
 {
-    return {std::make_shared<ProcessEnvironment>(), std::make_shared<LocalFileSystem>()};
+    return { std::make_shared<ProcessEnvironment>(), std::make_shared<LocalFileSystem>(), std::make_shared<QtDialogs>(),
+        std::make_shared<DesktopBrowser>(), std::make_shared<SystemClipboard>() };
 }
 
 } // namespace
@@ -83,9 +207,18 @@ void install(Services replacement)
         current.environment = std::move(replacement.environment);
     if (replacement.files)
         current.files = std::move(replacement.files);
+    if (replacement.dialogs)
+        current.dialogs = std::move(replacement.dialogs);
+    if (replacement.browser)
+        current.browser = std::move(replacement.browser);
+    if (replacement.clipboard)
+        current.clipboard = std::move(replacement.clipboard);
 }
 
-void restoreDefaults() { services() = defaults(); }
+void restoreDefaults()
+{
+    services() = defaults();
+}
 
 QString joinPath(const QStringList &parts)
 {

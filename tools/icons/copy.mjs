@@ -43,6 +43,8 @@ const names = [
   'playlist_add_check', 'cloud_done', 'report_problem', 'flag', 'room_service', 'request_quote',
   'local_shipping', 'calculate', 'precision_manufacturing', 'warehouse', 'factory', 'filter_alt',
   'filter_alt_off', 'table_rows',
+  // fiscal documents
+  'key_off', 'highlight_off',
 ];
 
 const unique = [...new Set(names)].sort();
