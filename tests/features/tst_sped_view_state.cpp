@@ -69,33 +69,6 @@ BranchConfig branch(const QString &id, bool enabled)
     return value;
 }
 
-// The folder dialog's answer, and what it was asked.
-class ScriptedFolderDialog final : public platform::Dialogs {
-public:
-    std::optional<QString> answer;
-    QStringList titles;
-
-    QCoro::Task<bool> confirm(QWidget *, QString, QString, QString, QString) override { co_return false; }
-    QCoro::Task<std::optional<QDate>> pickDate(QWidget *, QString, QDate, QDate, QDate) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<platform::PickedFile>> openFile(QWidget *, QString, QList<platform::FileFilter>) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString, QString, QList<platform::FileFilter>) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<QString>> chooseFolder(QWidget *, QString title) override
-    {
-        titles.append(title);
-        co_return answer;
-    }
-    QCoro::Task<std::optional<QString>> promptSecret(QWidget *, QString, QString) override { co_return std::nullopt; }
-};
-
 QStringList pathsOf(const std::vector<RecordedRequest> &requests)
 {
     QStringList paths;
@@ -118,7 +91,17 @@ const QByteArray contribTxt = QByteArray("|0000|006|0|01052025|31052025|LOJA CEN
 class SpedViewStateTest : public QObject {
     Q_OBJECT
     FakeBackend backend_;
-    std::shared_ptr<ScriptedFolderDialog> dialog_;
+    std::shared_ptr<platform::FakeDialogs> dialog_;
+
+    // The folder dialog's titles, in order.
+    QStringList folderTitles() const
+    {
+        QStringList titles;
+        for (const platform::DialogRequest &request : dialog_->asked())
+            if (request.kind == platform::DialogRequest::Kind::chooseFolder)
+                titles.append(request.title);
+        return titles;
+    }
 
     void serveEngine()
     {
@@ -148,8 +131,8 @@ private slots:
         Clock::reset();
         serveEngine();
         backend_.clearRequests();
-        dialog_ = std::make_shared<ScriptedFolderDialog>();
-        platform::services().dialogs = dialog_;
+        dialog_ = std::make_shared<platform::FakeDialogs>();
+        platform::install({ nullptr, nullptr, dialog_ });
     }
     void cleanup() { platform::restoreDefaults(); }
 
@@ -409,7 +392,7 @@ private slots:
         // An export asked now finds nothing ready.
         awaitTask(state.exportTxt());
         QCOMPARE(state.error(), std::optional<QString>(SpedViewState::exportNotReadyText));
-        QVERIFY(dialog_->titles.isEmpty());
+        QVERIFY(folderTitles().isEmpty());
         awaitTask(std::move(choosing));
         QVERIFY(state.exportReady());
     }
@@ -513,7 +496,7 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        dialog_->answer = folder.path();
+        dialog_->script(platform::DialogAnswer::path(folder.path()));
         // A file of the same name is replaced without a question.
         const QString contribFile = QDir(folder.path()).filePath("EFD_CONTRIBUICOES_RAIZ_12345678_202505.txt");
         QFile old(contribFile);
@@ -530,7 +513,7 @@ private slots:
         awaitTask(state.exportTxt());
         QVERIFY(!state.error());
         QVERIFY(!state.exporting());
-        QCOMPARE(dialog_->titles, QStringList({ SpedViewState::exportFolderTitle }));
+        QCOMPARE(folderTitles(), QStringList({ SpedViewState::exportFolderTitle }));
         QCOMPARE(pathsOf(backend_.requests()),
             QStringList({ "GET " + contribExport, "GET " + icmsLatest, "GET " + icmsExport }));
         for (const RecordedRequest &request : backend_.requests())
@@ -550,7 +533,7 @@ private slots:
         backend_.clearRequests();
         QSignalSpy messages(&state, &SpedViewState::messageRequested);
         awaitTask(state.exportTxt());
-        QCOMPARE(dialog_->titles.size(), 1);
+        QCOMPARE(folderTitles().size(), 1);
         QVERIFY(backend_.requests().empty());
         QVERIFY(!state.error());
         QVERIFY(!state.exporting());
@@ -574,7 +557,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, files);
         QTemporaryDir folder;
-        dialog_->answer = folder.path();
+        dialog_->script(platform::DialogAnswer::path(folder.path()));
         SpedViewState state(SpedModuleKind::icmsIpi, {});
         waitLoaded(state);
         backend_.on("GET", path, reply);
@@ -591,7 +574,7 @@ private slots:
         auto files = std::make_shared<platform::FakeFileSystem>();
         files->failWrites();
         platform::install({ nullptr, files });
-        dialog_->answer = QStringLiteral("/pasta");
+        dialog_->script(platform::DialogAnswer::path(QStringLiteral("/pasta")));
         SpedViewState state(SpedModuleKind::icmsIpi, {});
         waitLoaded(state);
         backend_.clearRequests();
@@ -603,7 +586,7 @@ private slots:
     void exportKeepsTheRootItStartedWith()
     {
         QTemporaryDir folder;
-        dialog_->answer = folder.path();
+        dialog_->script(platform::DialogAnswer::path(folder.path()));
         SpedViewState state(SpedModuleKind::icmsIpi, {});
         waitLoaded(state);
         backend_.on("GET", icmsExport, FakeReply::text(icmsTxt).delayed(300));
@@ -626,14 +609,14 @@ private slots:
     void secondExportIsRefusedWhileOneRuns()
     {
         QTemporaryDir folder;
-        dialog_->answer = folder.path();
+        dialog_->script(platform::DialogAnswer::path(folder.path()));
         SpedViewState state(SpedModuleKind::icmsIpi, {});
         waitLoaded(state);
         backend_.on("GET", icmsExport, FakeReply::text(icmsTxt).delayed(200));
         auto first = state.exportTxt();
         awaitTask(state.exportTxt());
         awaitTask(std::move(first));
-        QCOMPARE(dialog_->titles.size(), 1);
+        QCOMPARE(folderTitles().size(), 1);
     }
 
     void branchListOnlyChangesTheCount()

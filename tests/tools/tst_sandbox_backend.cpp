@@ -191,6 +191,21 @@ private slots:
         QCOMPARE(get("/api/monitor/settings/current"), settings);
     }
 
+    // The SPED engine's TXT files come as the engine writes them: Latin-1
+    // bytes with CRLF line ends, each module its own file.
+    void spedExportsAreLatin1Bytes()
+    {
+        for (const char *module : { "icms-ipi", "contribuicoes" }) {
+            const HttpResponse reply = send("GET", QStringLiteral("/api/sped/modules/%1/export/txt").arg(module));
+            QCOMPARE(reply.statusCode, 200);
+            QVERIFY(reply.body.startsWith("|0000|"));
+            QVERIFY(reply.body.endsWith("|\r\n"));
+            QVERIFY(reply.body.contains("COM\xC9RCIO"));
+            QVERIFY(!reply.body.contains("COM\xC3\x89RCIO")); // not UTF-8
+            QCOMPARE(reply.body.count("\n"), reply.body.count("\r\n"));
+        }
+    }
+
     void brokenFilesAreReported_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -204,7 +219,9 @@ private slots:
         QTest::newRow("sequence beside a status")
             << QByteArray(R"({"$reply": {"status": 500, "sequence": [{}]}})") << "stands alone" << 404;
         QTest::newRow("empty sequence") << QByteArray(R"({"$reply": {"sequence": []}})") << "non-empty" << 404;
-        QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "not both" << 404;
+        QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "one of" << 404;
+        QTest::newRow("latin1 beyond Latin-1")
+            << QByteArray("{\"$reply\": {\"latin1\": \"\u20ac\"}}") << "Latin-1 characters" << 404;
     }
     void brokenFilesAreReported()
     {

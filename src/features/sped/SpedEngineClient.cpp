@@ -1,5 +1,6 @@
 #include "features/sped/SpedEngineClient.h"
 
+#include "api/PathSegment.h"
 #include "helpers/Clock.h"
 #include "helpers/JsonReaders.h"
 
@@ -28,7 +29,7 @@ SpedModuleKind otherSpedModule(SpedModuleKind kind)
 
 QUrl spedModuleUrl(SpedModuleKind kind, const QString &suffix, const QList<QPair<QString, QString>> &query)
 {
-    return spedApiUrl(QStringLiteral("/api/sped/modules/") + spedModuleKey(kind) + suffix, query);
+    return spedApiUrl(QStringLiteral("/api/sped/modules/") + pathSegment(spedModuleKey(kind)) + suffix, query);
 }
 
 QCoro::Task<QList<SpedCompanyRoot>> fetchSpedCompanyRoots()

@@ -16,9 +16,7 @@
 namespace varno {
 
 // The requests of the SPED module screens, each with its own whole-operation
-// limit, through the process's one client (which adds the control key). The
-// module paths take the module from the enumeration, so no outside text ever
-// becomes a path segment here.
+// limit, through the process's one client (which adds the control key).
 
 namespace spedTimeouts {
 using namespace std::chrono_literals;
