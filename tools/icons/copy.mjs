@@ -39,6 +39,8 @@ const names = [
   'work', 'folder_open', 'save', 'save_alt', 'file_download', 'upload_file', 'filter_list',
   'toggle_on', 'toggle_off', 'verified', 'verified_user', 'shield', 'badge', 'sensors', 'send',
   'unfold_more', 'error_outline', 'fact_check', 'list_alt', 'pending', 'percent', 'price_check',
+  // fiscal documents
+  'key_off', 'highlight_off',
 ];
 
 const unique = [...new Set(names)].sort();
