@@ -31,8 +31,7 @@ CompactProductDropdown::CompactProductDropdown(const QString &label, QList<Compa
     row->setContentsMargins(10, 0, 4, 0);
     row->setSpacing(6);
     label_ = new ThemedText(
-        label,
-        [](const QWidget *w) { return themeOf(w).text.labelSmall.withWeight(700); },
+        label, [](const QWidget *w) { return themeOf(w).text.labelSmall.withWeight(700); },
         [](const QWidget *w) { return orvella(w).textSoft; }, 1, this);
     label_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     row->addWidget(label_, 0, Qt::AlignVCenter);
@@ -145,7 +144,8 @@ ProductFilterDropdown::ProductFilterDropdown(const QString &label, const std::op
     setFixedWidth(defaultWidth);
 }
 
-void ProductFilterDropdown::setOptions(const std::optional<QString> &selectedId, const QList<ProductFilterOption> &options)
+void ProductFilterDropdown::setOptions(
+    const std::optional<QString> &selectedId, const QList<ProductFilterOption> &options)
 {
     field_->setChoices(productFilterChoices(options), productFilterShownValue(selectedId, options));
 }

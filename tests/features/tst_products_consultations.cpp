@@ -34,19 +34,6 @@ ProductIntegration product(const QString &branchId, const QString &code)
     return value;
 }
 
-// Answers each request to a route with the next reply of a list; the last
-// one answers every request after it.
-FakeHandler sequence(std::vector<FakeReply> replies)
-{
-    auto shared = std::make_shared<std::vector<FakeReply>>(std::move(replies));
-    auto next = std::make_shared<size_t>(0);
-    return [shared, next](const RecordedRequest &) {
-        const size_t index = qMin(*next, shared->size() - 1);
-        ++*next;
-        return shared->at(index);
-    };
-}
-
 Json busyDocument(const char *startedAt, qint64 icms)
 {
     Json module = Json::object();
@@ -106,7 +93,7 @@ private slots:
         const Json reply = awaitTask(state->consultProductNow(product(QStringLiteral("1"), QStringLiteral("A+1"))));
         QCOMPARE(jsonText(jsonAt(reply, "message")), QStringLiteral("ok"));
         const RecordedRequest request = backend_.requestsTo(consultNowPath).front();
-        QCOMPARE(request.query.query(QUrl::FullyEncoded), QStringLiteral("branchId=1&productCode=A%2B1"));
+        QCOMPARE(request.target, QByteArray("/api/monitor/products/consult-now?branchId=1&productCode=A%2B1"));
         QVERIFY(request.body.isEmpty());
         QVERIFY(request.header("Content-Type").isEmpty());
     }
@@ -166,9 +153,9 @@ private slots:
         backend_.on("POST", consultSelectedPath,
             FakeReply::json(Json { { "id", "lote 7/A" }, { "status", "running" }, { "total", 2 } }, 202));
         const QString progressPath = consultSelectedPath + QStringLiteral("/lote 7/A");
-        backend_.on("GET", progressPath,
-            sequence({ FakeReply::json(Json { { "status", "running" }, { "processed", 1 } }),
-                FakeReply::json(Json { { "status", "interrupted" }, { "processed", 1 } }) }));
+        backend_.onSequence("GET", progressPath,
+            { FakeReply::json(Json { { "status", "running" }, { "processed", 1 } }),
+                FakeReply::json(Json { { "status", "interrupted" }, { "processed", 1 } }) });
 
         auto lookup = state->consultSelectedProducts();
         QVERIFY(state->consultingSelectedProducts());
@@ -189,8 +176,8 @@ private slots:
                 R"({"items": [{"branchId": "1", "productCode": "A1"}, {"branchId": "2", "productCode": "C3"}]})"));
         QCOMPARE(backend_.countOf("GET", progressPath), 2);
         // The id went out as one path segment.
-        const auto polls = backend_.requestsTo(progressPath);
-        QVERIFY(!polls.empty());
+        QCOMPARE(backend_.requestsTo(progressPath).front().rawPath(),
+            QByteArray("/api/monitor/products/consult-selected/lote%207%2FA"));
         // After the end: the page and the indicators with a forced refresh.
         QCOMPARE(backend_.countOf("GET", pagePath), 1);
         QCOMPARE(
@@ -215,6 +202,8 @@ private slots:
         QTest::newRow("start not JSON") << "start html"
                                         << "Não foi possível acompanhar a consulta. Confira o estado dos produtos "
                                            "antes de repetir.";
+        QTest::newRow("id that is no path segment") << "start dot id"
+                                                    << "Identificador invalido para o endereco: \".\"";
         QTest::newRow("poll 204") << "poll 204"
                                   << "O acompanhamento ficou indisponível. A consulta pode continuar no serviço; "
                                      "confira o estado dos produtos antes de repetir.";
@@ -243,6 +232,8 @@ private slots:
             backend_.on("POST", consultSelectedPath, FakeReply::text("", 429));
         else if (scenario == QLatin1String("start no id"))
             backend_.on("POST", consultSelectedPath, FakeReply::json(Json { { "id", nullptr } }, 202));
+        else if (scenario == QLatin1String("start dot id"))
+            backend_.on("POST", consultSelectedPath, FakeReply::json(Json { { "id", "." } }, 202));
         else if (scenario == QLatin1String("start html"))
             backend_.on("POST", consultSelectedPath, FakeReply::text("<html>", 202));
         else
@@ -261,7 +252,8 @@ private slots:
         QCOMPARE(toasts.shown.front().second, message);
         QVERIFY(!state->consultingSelectedProducts());
         // The start reply stays shown after a failed follow-up.
-        QCOMPARE(state->selectedLookupProgress().has_value(), scenario.startsWith(QLatin1String("poll")));
+        QCOMPARE(state->selectedLookupProgress().has_value(),
+            scenario.startsWith(QLatin1String("poll")) || scenario == QLatin1String("start dot id"));
         // No reload after a failure.
         QCOMPARE(backend_.countOf("GET", pagePath), 0);
         QVERIFY(backend_.settle());
@@ -279,10 +271,10 @@ private slots:
     void liveBaselineFollowsEachRun()
     {
         auto state = loadedState();
-        backend_.on("GET", activityPath,
-            sequence({ FakeReply::json(busyDocument("t1", 10)), FakeReply::json(busyDocument("t1", 14)),
+        backend_.onSequence("GET", activityPath,
+            { FakeReply::json(busyDocument("t1", 10)), FakeReply::json(busyDocument("t1", 14)),
                 FakeReply::json(busyDocument("t1", 9)), FakeReply::json(busyDocument("t2", 3)),
-                FakeReply::json(busyDocument("t2", 5)), FakeReply::json(Json { { "isBusy", false } }) }));
+                FakeReply::json(busyDocument("t2", 5)), FakeReply::json(Json { { "isBusy", false } }) });
         QList<qint64> shown;
         for (int poll = 0; poll < 5; ++poll) {
             awaitTask(state->pollLiveTaxProgress());

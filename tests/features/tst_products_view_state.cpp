@@ -34,10 +34,11 @@ QList<BranchConfig> twoBranches()
     return { branch(QStringLiteral("1")), branch(QStringLiteral("2")) };
 }
 
-// The raw query of a request, as it travelled.
+// The query of a request exactly as it travelled.
 QString rawQuery(const RecordedRequest &request)
 {
-    return request.query.query(QUrl::FullyEncoded);
+    const qsizetype mark = request.target.indexOf('?');
+    return mark < 0 ? QString() : QString::fromLatin1(request.target.mid(mark + 1));
 }
 
 struct Toasts {

@@ -32,13 +32,14 @@ QWidget *buildProductDetailBody(const ProductDetailContext &context, QWidget *pa
         [](const QWidget *w) { return orvella(w).textSoft; }, 1, body));
     column->addStretch(1);
     column->addWidget(new ThemedText(
-        QStringLiteral("Em construcao"), [](const QWidget *w) { return themeOf(w).text.bodyLarge; },
-        [](const QWidget *w) { return orvella(w).textHint; }, 1, body), 0, Qt::AlignCenter);
+                          QStringLiteral("Em construcao"), [](const QWidget *w) { return themeOf(w).text.bodyLarge; },
+                          [](const QWidget *w) { return orvella(w).textHint; }, 1, body),
+        0, Qt::AlignCenter);
     column->addStretch(1);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
-    auto *close = new OButton(QStringLiteral("Fechar"), context.close, QString(), OButtonVariant::text,
-        std::nullopt, false, body);
+    auto *close = new OButton(
+        QStringLiteral("Fechar"), context.close, QString(), OButtonVariant::text, std::nullopt, false, body);
     close->setObjectName(QStringLiteral("productDetailClose"));
     actions->addWidget(close);
     column->addLayout(actions);

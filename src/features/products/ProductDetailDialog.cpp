@@ -45,9 +45,10 @@ ProductDetailDialog::ProductDetailDialog(QWidget *owner, ProductDetailContext co
     card_->setObjectName(QStringLiteral("productDetailCard"));
     auto *column = new QVBoxLayout(card_);
     column->setContentsMargins(0, 0, 0, 0);
-    context.compact = isCompactFor(window_ ? window_->size() : size());
-    context.close = [this] { reject(); };
-    body_ = buildProductDetailBody(context, card_);
+    context_ = std::move(context);
+    context_.compact = isCompactFor(window_ ? window_->size() : size());
+    context_.close = [this] { reject(); };
+    body_ = buildProductDetailBody(context_, card_);
     column->addWidget(body_);
 
     if (window_)

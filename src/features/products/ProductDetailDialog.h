@@ -48,6 +48,8 @@ public:
     static QRect cardRect(const QSize &window);
 
     QWidget *body() const { return body_; }
+    // What the body was built with (its close operation filled in).
+    const ProductDetailContext &context() const { return context_; }
     QRect cardGeometry() const { return cardRect(size()); }
 
 protected:
@@ -60,6 +62,7 @@ private:
     void coverWindow();
 
     QWidget *window_;
+    ProductDetailContext context_;
     QWidget *card_ = nullptr;
     QWidget *body_ = nullptr;
 };

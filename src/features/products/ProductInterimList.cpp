@@ -105,7 +105,8 @@ ProductInterimList::ProductInterimList(
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
     auto *title = new ThemedText(
-        QStringLiteral("Lista de produtos"), [](const QWidget *w) { return themeOf(w).text.titleMedium.withWeight(800); },
+        QStringLiteral("Lista de produtos"),
+        [](const QWidget *w) { return themeOf(w).text.titleMedium.withWeight(800); },
         [](const QWidget *w) { return orvella(w).text; }, 1, this);
     column->addWidget(title);
     summary_ = new ThemedText(
@@ -162,8 +163,9 @@ void ProductInterimList::sync()
         model_->setProducts(state_.products());
     const bool empty = state_.products().isEmpty();
     empty_->setVisible(empty);
-    empty_->setText(state_.totalItems() > 0 ? QStringLiteral("Nenhum produto nesta pagina.")
-                                            : QStringLiteral("Nenhum produto encontrado para os filtros selecionados."));
+    empty_->setText(state_.totalItems() > 0
+            ? QStringLiteral("Nenhum produto nesta pagina.")
+            : QStringLiteral("Nenhum produto encontrado para os filtros selecionados."));
 }
 
 } // namespace varno

@@ -1,10 +1,10 @@
 #include "features/products/ProductsHelpDialog.h"
 
-#include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "theme/AppOrvellaTheme.h"
-#include "widgets/ViewText.h"
+#include "platform/Dialogs.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace varno {
@@ -35,27 +35,27 @@ ProductsHelpDialog::ProductsHelpDialog(QWidget *parent)
     setObjectName(QStringLiteral("productsHelpDialog"));
     setWindowTitle(title());
     setModal(true);
+    setFixedWidth(560);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 16);
+    column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(16);
-    auto *heading = new ThemedText(
-        title(), [](const QWidget *w) { return themeOf(w).text.headlineSmall; },
-        [](const QWidget *w) { return orvella(w).text; }, 0, this);
+    // Title in the body and plain word-wrapped labels, as the console's other
+    // dialogs are drawn; the application's style sheet gives their colours.
+    QLabel *heading = platform::dialogHeading(this, title());
     heading->setObjectName(QStringLiteral("productsHelpTitle"));
     column->addWidget(heading);
-    auto *body = new ThemedText(
-        text(), [](const QWidget *w) { return themeOf(w).text.bodyMedium.withHeight(1.4); },
-        [](const QWidget *w) { return orvella(w).textSoft; }, 0, this);
+    auto *body = new QLabel(text(), this);
     body->setObjectName(QStringLiteral("productsHelpText"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
     column->addWidget(body);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *close = new OButton(
-        QStringLiteral("Fechar"), [this] { accept(); }, QString(), OButtonVariant::text, std::nullopt, false, this);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *close = buttons->addButton(QStringLiteral("Fechar"), QDialogButtonBox::AcceptRole);
     close->setObjectName(QStringLiteral("productsHelpClose"));
-    actions->addWidget(close);
-    column->addLayout(actions);
-    setFixedWidth(560);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    column->addWidget(buttons);
+    setFixedHeight(column->totalHeightForWidth(560));
 }
 
 } // namespace varno

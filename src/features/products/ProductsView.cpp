@@ -61,8 +61,8 @@ QWidget *productsTitleBlock(QWidget *parent)
     iconBox->setFixedSize(44, 44);
     auto *iconLayout = new QVBoxLayout(iconBox);
     iconLayout->setContentsMargins(10, 10, 10, 10);
-    iconLayout->addWidget(
-        new ThemedIcon(QStringLiteral("outlined/inventory_2"), 24, [](const QWidget *) { return brandColor(); }, iconBox));
+    iconLayout->addWidget(new ThemedIcon(
+        QStringLiteral("outlined/inventory_2"), 24, [](const QWidget *) { return brandColor(); }, iconBox));
     row->addWidget(iconBox, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
@@ -222,8 +222,8 @@ void ProductsView::showProductHistory(const ProductIntegration &product)
     ProductDetailContext context;
     context.product = product;
     context.loadHistory = [state](ProductIntegration item) { return historyThroughState(state, std::move(item)); };
-    context.consult
-        = [state, consulted](ProductIntegration item) { return consultThroughState(state, consulted, std::move(item)); };
+    context.consult = [state, consulted](
+                          ProductIntegration item) { return consultThroughState(state, consulted, std::move(item)); };
     auto *dialog = new ProductDetailDialog(this, std::move(context));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, consulted] {
@@ -240,7 +240,8 @@ void ProductsView::showProductsHelp()
     dialog->open();
 }
 
-QWidget *buildProductsView(const QList<BranchConfig> &branches, RefreshMonitorData onRefreshMonitorData, QWidget *parent)
+QWidget *buildProductsView(
+    const QList<BranchConfig> &branches, RefreshMonitorData onRefreshMonitorData, QWidget *parent)
 {
     return new ProductsView(branches, std::move(onRefreshMonitorData), parent);
 }
