@@ -185,7 +185,11 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::send(HttpRequest request, std:
         reply = network_->sendCustomRequest(networkRequest, request.method);
     else
         reply = network_->sendCustomRequest(networkRequest, request.method, request.body);
+    co_return co_await awaitReply(reply, timeout);
+}
 
+QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(QNetworkReply *reply, std::chrono::milliseconds timeout)
+{
     // Our own flag: Qt reports an abort and its transfer time-out alike.
     auto timedOut = std::make_shared<bool>(false);
     QPointer<QNetworkReply> guard(reply);

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace varno {
 
@@ -53,7 +54,10 @@ struct MultipartPart {
     QByteArray bytes;          // the file's bytes, or
     QString filePath;          // the file to stream instead of bytes
 
-    static MultipartPart field(QByteArray name, QByteArray text) { return {std::move(name), std::move(text)}; }
+    static MultipartPart field(QByteArray name, QByteArray text)
+    {
+        return { std::move(name), std::move(text), {}, {}, {}, {} };
+    }
     static MultipartPart file(QByteArray name, QString fileName, QByteArray bytes, QByteArray contentType = {})
     {
         return {std::move(name), {}, std::move(fileName), std::move(contentType), std::move(bytes), {}};
@@ -108,6 +112,12 @@ public:
     QNetworkAccessManager *network() const { return network_; }
 
 private:
+    // Waits for a sent reply under a whole-operation limit (aborting it and
+    // throwing TimeoutError when the limit runs out) and reads it the one way
+    // every reply is read: status, body and headers, a lost connection as
+    // ConnectionError. Releases the reply.
+    static QCoro::Task<HttpResponse> awaitReply(QNetworkReply *reply, std::chrono::milliseconds timeout);
+
     QString key_;
     QNetworkAccessManager *network_;
 };

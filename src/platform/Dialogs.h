@@ -29,6 +29,13 @@ struct PickedFile {
     QByteArray bytes;
 };
 
+// A range of whole days, first and last included.
+struct DateRange {
+    QDate start;
+    QDate end;
+    friend bool operator==(const DateRange &, const DateRange &) = default;
+};
+
 // The native dialogs, each awaited without blocking the event loop. Every
 // dialog is modal to the window of `parent` (or the active window when it is
 // null). A dialog the operator cancels gives nothing (false or no value); it
@@ -38,22 +45,51 @@ public:
     virtual ~Dialogs() = default;
 
     // The operator's answer; Esc and the close button are "no".
-    virtual QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString confirmLabel,
-                                      QString cancelLabel) = 0;
+    virtual QCoro::Task<bool> confirm(
+        QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel) = 0;
     // A date between first and last; `today` for the calendar comes from the
     // injectable clock.
-    virtual QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QString helpText, QDate first, QDate last,
-                                                       QDate initial) = 0;
+    virtual QCoro::Task<std::optional<QDate>> pickDate(
+        QWidget *parent, QString helpText, QDate first, QDate last, QDate initial) = 0;
+    // A range of days between first and last, picked start first, end
+    // second; `today` is marked from the injectable clock.
+    virtual QCoro::Task<std::optional<DateRange>> pickDateRange(
+        QWidget *parent, QString helpText, QDate first, QDate last, DateRange initial) = 0;
     // The chosen file's name and bytes; throws FileSystemError when the file
     // cannot be read.
-    virtual QCoro::Task<std::optional<PickedFile>> openFile(QWidget *parent, QString title,
-                                                            QList<FileFilter> filters) = 0;
+    virtual QCoro::Task<std::optional<PickedFile>> openFile(
+        QWidget *parent, QString title, QList<FileFilter> filters) = 0;
     // The path to write to.
-    virtual QCoro::Task<std::optional<QString>> saveFile(QWidget *parent, QString title, QString suggestedName,
-                                                         QList<FileFilter> filters) = 0;
+    virtual QCoro::Task<std::optional<QString>> saveFile(
+        QWidget *parent, QString title, QString suggestedName, QList<FileFilter> filters) = 0;
     virtual QCoro::Task<std::optional<QString>> chooseFolder(QWidget *parent, QString title) = 0;
-    // A masked one-line prompt (a certificate password); Enter accepts.
-    virtual QCoro::Task<std::optional<QString>> promptSecret(QWidget *parent, QString title, QString label) = 0;
+    // A masked one-line prompt (a certificate password); Enter accepts. An
+    // empty text is an answer; only cancelling gives nothing.
+    virtual QCoro::Task<std::optional<QString>> promptSecret(QWidget *parent, QString title, QString label,
+        QString hint = {}, QString acceptLabel = QStringLiteral("Salvar"),
+        QString cancelLabel = QStringLiteral("Cancelar")) = 0;
 };
+
+// The real dialogs: Qt's own, styled by the application theme's style sheet,
+// each opened with open() and awaited on its finished signal, so timers and
+// replies keep running while the operator decides.
+class QtDialogs final : public Dialogs {
+public:
+    QCoro::Task<bool> confirm(
+        QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel) override;
+    QCoro::Task<std::optional<QDate>> pickDate(
+        QWidget *parent, QString helpText, QDate first, QDate last, QDate initial) override;
+    QCoro::Task<std::optional<DateRange>> pickDateRange(
+        QWidget *parent, QString helpText, QDate first, QDate last, DateRange initial) override;
+    QCoro::Task<std::optional<PickedFile>> openFile(QWidget *parent, QString title, QList<FileFilter> filters) override;
+    QCoro::Task<std::optional<QString>> saveFile(
+        QWidget *parent, QString title, QString suggestedName, QList<FileFilter> filters) override;
+    QCoro::Task<std::optional<QString>> chooseFolder(QWidget *parent, QString title) override;
+    QCoro::Task<std::optional<QString>> promptSecret(QWidget *parent, QString title, QString label, QString hint = {},
+        QString acceptLabel = QStringLiteral("Salvar"), QString cancelLabel = QStringLiteral("Cancelar")) override;
+};
+
+// The name filters of a file dialog: "Arquivos XML (*.xml)".
+QStringList nameFilters(const QList<FileFilter> &filters);
 
 } // namespace varno::platform

@@ -1,5 +1,7 @@
 #include "platform/Fakes.h"
 
+#include <QCoroTimer>
+
 #include <thread>
 
 namespace varno::platform {
@@ -78,6 +80,90 @@ void FakeFileSystem::remove(const QString &path)
     files_.remove(path);
 }
 
+namespace {
+
+class FakeStreamedWrite final : public StreamedFileWrite {
+public:
+    FakeStreamedWrite(FakeFileSystem *files, QString path)
+        : files_(files)
+        , path_(std::move(path))
+    {
+    }
+    void append(const QByteArray &chunk) override
+    {
+        if (done_)
+            throw FileSystemError("the write is already finished");
+        bytes_.append(chunk);
+    }
+    void commit() override
+    {
+        if (done_)
+            throw FileSystemError("the write is already finished");
+        done_ = true;
+        files_->writeBytes(path_, bytes_);
+    }
+    void discard() override { done_ = true; }
+
+private:
+    FakeFileSystem *files_;
+    QString path_;
+    QByteArray bytes_;
+    bool done_ = false;
+};
+
+const char *dialogKindName(DialogRequest::Kind kind)
+{
+    switch (kind) {
+    case DialogRequest::Kind::confirm:
+        return "confirm";
+    case DialogRequest::Kind::pickDate:
+        return "pickDate";
+    case DialogRequest::Kind::pickDateRange:
+        return "pickDateRange";
+    case DialogRequest::Kind::openFile:
+        return "openFile";
+    case DialogRequest::Kind::saveFile:
+        return "saveFile";
+    case DialogRequest::Kind::chooseFolder:
+        return "chooseFolder";
+    case DialogRequest::Kind::promptSecret:
+        return "promptSecret";
+    }
+    return "dialog";
+}
+
+// The scripted value for a dialog of this kind; nothing when cancelled.
+template <typename T> std::optional<T> scriptedValue(const DialogAnswer &answer, DialogRequest::Kind kind)
+{
+    if (std::holds_alternative<std::monostate>(answer.value))
+        return std::nullopt;
+    if (const T *value = std::get_if<T>(&answer.value))
+        return *value;
+    qFatal("FakeDialogs: the scripted answer does not fit a %s dialog", dialogKindName(kind));
+    return std::nullopt;
+}
+
+// The answer after the operator's time, never before the caller waits.
+template <typename T> QCoro::Task<std::optional<T>> fakeDialogAnswer(DialogAnswer answer, DialogRequest::Kind kind)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(answer.delayMs));
+    if (answer.readFailure)
+        throw FileSystemError(answer.readFailure->toStdString());
+    co_return scriptedValue<T>(answer, kind);
+}
+
+} // namespace
+
+std::unique_ptr<StreamedFileWrite> FakeFileSystem::openStreamedWrite(const QString &path)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (failWrites_)
+            throw FileSystemError("write failed");
+    }
+    return std::make_unique<FakeStreamedWrite>(this, path);
+}
+
 void FakeFileSystem::put(const QString &path, const QByteArray &bytes)
 {
     std::lock_guard lock(mutex_);
@@ -127,6 +213,105 @@ void FakeFileSystem::delayReadsOf(const QString &path, std::chrono::milliseconds
 {
     std::lock_guard lock(mutex_);
     readDelays_.insert(path, delay);
+}
+
+DialogAnswer FakeDialogs::take(DialogRequest request)
+{
+    asked_.append(std::move(request));
+    if (script_.isEmpty())
+        return DialogAnswer::cancel();
+    return script_.takeFirst();
+}
+
+QCoro::Task<bool> FakeDialogs::confirm(
+    QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::confirm;
+    request.title = title;
+    request.text = text;
+    request.labels = { confirmLabel, cancelLabel };
+    request.hadParent = parent != nullptr;
+    const auto answer = co_await fakeDialogAnswer<bool>(take(std::move(request)), DialogRequest::Kind::confirm);
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<std::optional<QDate>> FakeDialogs::pickDate(
+    QWidget *parent, QString helpText, QDate first, QDate last, QDate initial)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::pickDate;
+    request.title = helpText;
+    request.first = first;
+    request.last = last;
+    request.initial = initial;
+    request.hadParent = parent != nullptr;
+    co_return co_await fakeDialogAnswer<QDate>(take(std::move(request)), DialogRequest::Kind::pickDate);
+}
+
+QCoro::Task<std::optional<DateRange>> FakeDialogs::pickDateRange(
+    QWidget *parent, QString helpText, QDate first, QDate last, DateRange initial)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::pickDateRange;
+    request.title = helpText;
+    request.first = first;
+    request.last = last;
+    request.initialRange = initial;
+    request.hadParent = parent != nullptr;
+    co_return co_await fakeDialogAnswer<DateRange>(take(std::move(request)), DialogRequest::Kind::pickDateRange);
+}
+
+QCoro::Task<std::optional<PickedFile>> FakeDialogs::openFile(QWidget *parent, QString title, QList<FileFilter> filters)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::openFile;
+    request.title = title;
+    request.filters = filters;
+    request.hadParent = parent != nullptr;
+    co_return co_await fakeDialogAnswer<PickedFile>(take(std::move(request)), DialogRequest::Kind::openFile);
+}
+
+QCoro::Task<std::optional<QString>> FakeDialogs::saveFile(
+    QWidget *parent, QString title, QString suggestedName, QList<FileFilter> filters)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::saveFile;
+    request.title = title;
+    request.suggestedName = suggestedName;
+    request.filters = filters;
+    request.hadParent = parent != nullptr;
+    co_return co_await fakeDialogAnswer<QString>(take(std::move(request)), DialogRequest::Kind::saveFile);
+}
+
+QCoro::Task<std::optional<QString>> FakeDialogs::chooseFolder(QWidget *parent, QString title)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::chooseFolder;
+    request.title = title;
+    request.hadParent = parent != nullptr;
+    co_return co_await fakeDialogAnswer<QString>(take(std::move(request)), DialogRequest::Kind::chooseFolder);
+}
+
+QCoro::Task<std::optional<QString>> FakeDialogs::promptSecret(
+    QWidget *parent, QString title, QString label, QString hint, QString acceptLabel, QString cancelLabel)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::promptSecret;
+    request.title = title;
+    request.text = label;
+    request.hint = hint;
+    request.labels = { acceptLabel, cancelLabel };
+    request.hadParent = parent != nullptr;
+    co_return co_await fakeDialogAnswer<QString>(take(std::move(request)), DialogRequest::Kind::promptSecret);
+}
+
+bool FakeBrowser::openUrl(const QUrl &url)
+{
+    opened_.append(url);
+    if (!results_.isEmpty())
+        return results_.takeFirst();
+    return opens_;
 }
 
 } // namespace varno::platform

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "platform/Platform.h"
 
+#include <QList>
 #include <QMap>
+#include <QUrl>
 
 #include <chrono>
 #include <mutex>
+#include <variant>
 
 namespace varno::platform {
 
@@ -36,10 +40,10 @@ public:
     void writeBytes(const QString &path, const QByteArray &bytes) override;
     void remove(const QString &path) override;
     QString temporaryFolder() const override { return QStringLiteral("/fake-temp"); }
-    std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &) override
-    {
-        throw FileSystemError("streamed writes are not available yet");
-    }
+    // Collects the chunks in memory and stores them as the file's contents on
+    // commit (the write fails as writeBytes does under failWrites). The
+    // returned write must not outlive this file system.
+    std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &path) override;
 
     // Test set-up and inspection.
     void put(const QString &path, const QByteArray &bytes);
@@ -60,6 +64,130 @@ private:
     mutable QMap<QString, int> readCounts_;
     bool failRenames_ = false;
     bool failWrites_ = false;
+};
+
+// What a screen asked of FakeDialogs.
+struct DialogRequest {
+    enum class Kind { confirm, pickDate, pickDateRange, openFile, saveFile, chooseFolder, promptSecret };
+    Kind kind = Kind::confirm;
+    QString title; // the title, or a date picker's help text
+    QString text; // the confirmation's text, or the prompt's label
+    QStringList labels; // the button labels, accepting one first
+    QString hint; // the prompt's hint
+    QList<FileFilter> filters;
+    QString suggestedName; // of a save-file dialog
+    QDate first; // a date picker's bounds and initial day
+    QDate last;
+    QDate initial;
+    DateRange initialRange;
+    bool hadParent = false;
+};
+
+// One answer of the script: what the operator picked, typed or pressed, or
+// nothing (the dialog cancelled).
+struct DialogAnswer {
+    using Value = std::variant<std::monostate, bool, QDate, DateRange, PickedFile, QString>;
+    Value value;
+    std::optional<QString> readFailure; // an open-file answer whose file cannot be read
+    int delayMs = 0; // how long the operator takes
+
+    static DialogAnswer of(Value value)
+    {
+        DialogAnswer answer;
+        answer.value = std::move(value);
+        return answer;
+    }
+    static DialogAnswer cancel() { return {}; }
+    static DialogAnswer yes() { return of(true); }
+    static DialogAnswer no() { return of(false); }
+    static DialogAnswer date(QDate day) { return of(day); }
+    static DialogAnswer range(QDate start, QDate end) { return of(DateRange { start, end }); }
+    static DialogAnswer file(QString name, QByteArray bytes, QString path = {})
+    {
+        if (path.isEmpty())
+            path = QStringLiteral("/picked/") + name;
+        return of(PickedFile { std::move(name), std::move(path), std::move(bytes) });
+    }
+    static DialogAnswer unreadableFile(QString message = QStringLiteral("read failed"))
+    {
+        DialogAnswer answer;
+        answer.readFailure = std::move(message);
+        return answer;
+    }
+    // A path (save file, choose folder) or a typed text (secret prompt).
+    static DialogAnswer text(QString value) { return of(std::move(value)); }
+    static DialogAnswer path(QString value) { return of(std::move(value)); }
+    DialogAnswer &after(int ms)
+    {
+        delayMs = ms;
+        return *this;
+    }
+};
+
+// Plays a script of answers, one per dialog opened, in order, and records
+// what each dialog asked. Every answer arrives on a later turn of the event
+// loop, as a real dialog's does, so a caller's "still shown?" checks run. A
+// dialog opened with the script used up is cancelled; an answer of the wrong
+// kind for the dialog stops the test with a message.
+class FakeDialogs final : public Dialogs {
+public:
+    FakeDialogs() = default;
+    explicit FakeDialogs(QList<DialogAnswer> script)
+        : script_(std::move(script))
+    {
+    }
+
+    void script(DialogAnswer answer) { script_.append(std::move(answer)); }
+    const QList<DialogRequest> &asked() const { return asked_; }
+    const DialogRequest &lastAsked() const { return asked_.constLast(); }
+    qsizetype remaining() const { return script_.size(); }
+
+    QCoro::Task<bool> confirm(
+        QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel) override;
+    QCoro::Task<std::optional<QDate>> pickDate(
+        QWidget *parent, QString helpText, QDate first, QDate last, QDate initial) override;
+    QCoro::Task<std::optional<DateRange>> pickDateRange(
+        QWidget *parent, QString helpText, QDate first, QDate last, DateRange initial) override;
+    QCoro::Task<std::optional<PickedFile>> openFile(QWidget *parent, QString title, QList<FileFilter> filters) override;
+    QCoro::Task<std::optional<QString>> saveFile(
+        QWidget *parent, QString title, QString suggestedName, QList<FileFilter> filters) override;
+    QCoro::Task<std::optional<QString>> chooseFolder(QWidget *parent, QString title) override;
+    QCoro::Task<std::optional<QString>> promptSecret(QWidget *parent, QString title, QString label, QString hint = {},
+        QString acceptLabel = QStringLiteral("Salvar"), QString cancelLabel = QStringLiteral("Cancelar")) override;
+
+private:
+    // Records the request and takes the next answer; the wait that follows
+    // touches nothing of this object.
+    DialogAnswer take(DialogRequest request);
+
+    QList<DialogAnswer> script_;
+    QList<DialogRequest> asked_;
+};
+
+// Records every address handed to the browser; answers true unless told
+// otherwise (a scripted result per call, then the default).
+class FakeBrowser final : public Browser {
+public:
+    bool openUrl(const QUrl &url) override;
+    void setOpens(bool opens) { opens_ = opens; }
+    void scriptResults(QList<bool> results) { results_ = std::move(results); }
+    const QList<QUrl> &opened() const { return opened_; }
+
+private:
+    QList<QUrl> opened_;
+    QList<bool> results_;
+    bool opens_ = true;
+};
+
+// A clipboard of its own, with every text put on it in order.
+class FakeClipboard final : public Clipboard {
+public:
+    void setText(const QString &text) override { texts_.append(text); }
+    QString text() const override { return texts_.isEmpty() ? QString() : texts_.constLast(); }
+    const QStringList &texts() const { return texts_; }
+
+private:
+    QStringList texts_;
 };
 
 // Installs fakes for the life of a scope and puts the real services back.

@@ -1,8 +1,13 @@
 #include "platform/Platform.h"
 
+#include "platform/Dialogs.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -18,6 +23,59 @@ public:
             return std::nullopt;
         return qEnvironmentVariable(key.constData());
     }
+};
+
+// Written beside the target through QSaveFile; only commit() puts it in
+// place, so the target is never replaced by a half-written file.
+class SaveFileStreamedWrite final : public StreamedFileWrite {
+public:
+    explicit SaveFileStreamedWrite(const QString &path)
+        : file_(path)
+    {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            throw FileSystemError("could not create the folder");
+        if (!file_.open(QIODevice::WriteOnly))
+            throw FileSystemError(file_.errorString().toStdString());
+        open_ = true;
+    }
+    ~SaveFileStreamedWrite() override { discard(); }
+    SaveFileStreamedWrite(const SaveFileStreamedWrite &) = delete;
+    SaveFileStreamedWrite &operator=(const SaveFileStreamedWrite &) = delete;
+
+    void append(const QByteArray &chunk) override
+    {
+        if (!open_)
+            throw FileSystemError("the write is already finished");
+        if (file_.write(chunk) != chunk.size()) {
+            const std::string reason = file_.errorString().toStdString();
+            discard();
+            throw FileSystemError(reason);
+        }
+    }
+
+    void commit() override
+    {
+        if (!open_)
+            throw FileSystemError("the write is already finished");
+        open_ = false;
+        if (!file_.commit())
+            throw FileSystemError(file_.errorString().toStdString());
+    }
+
+    void discard() override
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        // A cancelled QSaveFile refuses to commit and removes its temporary
+        // file now rather than when the object goes.
+        file_.cancelWriting();
+        file_.commit();
+    }
+
+private:
+    QSaveFile file_;
+    bool open_ = false;
 };
 
 class LocalFileSystem final : public FileSystem {
@@ -57,15 +115,35 @@ public:
 
     QString temporaryFolder() const override { return QDir::tempPath(); }
 
-    std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &) override
+    std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &path) override
     {
-        throw FileSystemError("streamed writes are not available yet");
+        return std::make_unique<SaveFileStreamedWrite>(path);
+    }
+};
+
+class DesktopBrowser final : public Browser {
+public:
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+class SystemClipboard final : public Clipboard {
+public:
+    void setText(const QString &text) override
+    {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    }
+    QString text() const override
+    {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        return clipboard ? clipboard->text() : QString();
     }
 };
 
 Services defaults()
 {
-    return {std::make_shared<ProcessEnvironment>(), std::make_shared<LocalFileSystem>()};
+    return { std::make_shared<ProcessEnvironment>(), std::make_shared<LocalFileSystem>(), std::make_shared<QtDialogs>(),
+        std::make_shared<DesktopBrowser>(), std::make_shared<SystemClipboard>() };
 }
 
 } // namespace
@@ -83,9 +161,18 @@ void install(Services replacement)
         current.environment = std::move(replacement.environment);
     if (replacement.files)
         current.files = std::move(replacement.files);
+    if (replacement.dialogs)
+        current.dialogs = std::move(replacement.dialogs);
+    if (replacement.browser)
+        current.browser = std::move(replacement.browser);
+    if (replacement.clipboard)
+        current.clipboard = std::move(replacement.clipboard);
 }
 
-void restoreDefaults() { services() = defaults(); }
+void restoreDefaults()
+{
+    services() = defaults();
+}
 
 QString joinPath(const QStringList &parts)
 {

@@ -32,7 +32,7 @@ class StreamedFileWrite {
 public:
     virtual ~StreamedFileWrite() = default;
     virtual void append(const QByteArray &chunk) = 0; // throws FileSystemError
-    virtual void commit() = 0;                        // throws FileSystemError
+    virtual void commit() = 0; // throws FileSystemError
     // Drops what was written; the target stays as it was. Also what the
     // destructor does when neither commit nor discard ran.
     virtual void discard() = 0;
@@ -42,12 +42,12 @@ public:
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    virtual QByteArray readBytes(const QString &path) const = 0;     // throws FileSystemError
+    virtual QByteArray readBytes(const QString &path) const = 0; // throws FileSystemError
     virtual bool exists(const QString &path) const = 0;
-    virtual void rename(const QString &from, const QString &to) = 0;  // throws FileSystemError
+    virtual void rename(const QString &from, const QString &to) = 0; // throws FileSystemError
     // Written through a temporary file so a failed write never truncates.
     virtual void writeBytes(const QString &path, const QByteArray &bytes) = 0; // throws FileSystemError
-    virtual void remove(const QString &path) = 0;                      // throws FileSystemError
+    virtual void remove(const QString &path) = 0; // throws FileSystemError
     virtual QString temporaryFolder() const = 0;
     // Creates the folders the path needs; throws FileSystemError.
     virtual std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &path) = 0;
@@ -72,20 +72,36 @@ public:
 class Dialogs;
 
 struct Services {
-    std::shared_ptr<Environment> environment;
-    std::shared_ptr<FileSystem> files;
-    std::shared_ptr<Dialogs> dialogs;
-    std::shared_ptr<Browser> browser;
-    std::shared_ptr<Clipboard> clipboard;
+    std::shared_ptr<Environment> environment = {};
+    std::shared_ptr<FileSystem> files = {};
+    std::shared_ptr<Dialogs> dialogs = {};
+    std::shared_ptr<Browser> browser = {};
+    std::shared_ptr<Clipboard> clipboard = {};
 };
 
 // The services in use; the real ones unless a test installed others.
 Services &services();
-inline const Environment &environment() { return *services().environment; }
-inline FileSystem &files() { return *services().files; }
-inline Dialogs &dialogs() { return *services().dialogs; }
-inline Browser &browser() { return *services().browser; }
-inline Clipboard &clipboard() { return *services().clipboard; }
+inline const Environment &environment()
+{
+    return *services().environment;
+}
+inline FileSystem &files()
+{
+    return *services().files;
+}
+inline Dialogs &dialogs()
+{
+    return *services().dialogs;
+}
+inline Browser &browser()
+{
+    return *services().browser;
+}
+inline Clipboard &clipboard()
+{
+    return *services().clipboard;
+}
+// Puts in the services the replacement holds; those it leaves empty stay.
 void install(Services replacement);
 void restoreDefaults();
 

@@ -26,6 +26,8 @@ std::exception_ptr failureOf(const QString &kind, const QString &message)
         return std::make_exception_ptr(OperationError(message));
     if (kind == QLatin1String("format"))
         return std::make_exception_ptr(FormatError(message));
+    if (kind == QLatin1String("state"))
+        return std::make_exception_ptr(StateError(message));
     if (kind == QLatin1String("std"))
         return std::make_exception_ptr(std::runtime_error(message.toStdString()));
     return std::make_exception_ptr(42);
@@ -94,6 +96,8 @@ private slots:
                                    << "HTTP 500" << otherPrefix + QStringLiteral("Exception: HTTP 500");
         QTest::newRow("format") << "format"
                                 << "bad" << otherPrefix + QStringLiteral("FormatException: bad");
+        QTest::newRow("state") << "state"
+                               << "sem filial" << otherPrefix + QStringLiteral("Bad state: sem filial");
         QTest::newRow("standard exception") << "std"
                                             << "boom" << otherPrefix + QStringLiteral("boom");
         QTest::newRow("not an exception") << "int"

@@ -1,0 +1,355 @@
+#include "platform/Dialogs.h"
+
+#include "helpers/Async.h"
+#include "helpers/Clock.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+#include <QCoroSignal>
+
+#include <functional>
+#include <memory>
+
+namespace varno::platform {
+namespace {
+
+const QLocale &dialogLocale()
+{
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale;
+}
+
+// The window a dialog belongs to: the parent's, or whichever is active.
+QWidget *dialogOwner(QWidget *parent)
+{
+    if (parent)
+        return parent->window();
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// Opens the dialog modal to its window and waits until it closes, without an
+// event loop of its own. `collect` reads the answer while the dialog still
+// exists; a dialog destroyed before it finished (its window closed) gives
+// nothing. The caller resumes on a later turn of the event loop, never from
+// inside the dialog's own signal or destructor.
+template <typename T>
+QCoro::Task<std::optional<T>> runDialog(QDialog *dialog, std::function<std::optional<T>(int)> collect)
+{
+    auto completion = Completion::create();
+    auto answer = std::make_shared<std::optional<T>>();
+    Completion *raw = completion.get();
+    QObject::connect(dialog, &QDialog::finished, raw, [dialog, answer, collect, raw](int result) {
+        *answer = collect(result);
+        dialog->deleteLater();
+        raw->settleLater();
+    });
+    QObject::connect(dialog, &QObject::destroyed, raw, [raw] { raw->settleLater(); });
+    dialog->open();
+    co_await qCoro(raw, &Completion::settled);
+    co_return std::move(*answer);
+}
+
+QDialog *newDialog(QWidget *parent, const QString &title)
+{
+    auto *dialog = new QDialog(dialogOwner(parent));
+    dialog->setObjectName(QStringLiteral("platformDialog"));
+    dialog->setWindowTitle(title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    return dialog;
+}
+
+// The two buttons of a dialog: the accepting one is the default (the filled
+// button of the theme), the other one and Esc reject.
+QDialogButtonBox *dialogButtons(QDialog *dialog, const QString &acceptLabel, const QString &cancelLabel)
+{
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *cancel = buttons->addButton(cancelLabel, QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("dialogCancel"));
+    cancel->setAutoDefault(false);
+    QPushButton *accept = buttons->addButton(acceptLabel, QDialogButtonBox::AcceptRole);
+    accept->setObjectName(QStringLiteral("dialogAccept"));
+    accept->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+QLabel *dialogText(QWidget *parent, const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QCalendarWidget *dialogCalendar(QWidget *parent, QDate first, QDate last)
+{
+    auto *calendar = new QCalendarWidget(parent);
+    calendar->setObjectName(QStringLiteral("dialogCalendar"));
+    calendar->setLocale(dialogLocale());
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    if (first.isValid())
+        calendar->setMinimumDate(first);
+    if (last.isValid())
+        calendar->setMaximumDate(last);
+    return calendar;
+}
+
+QDate dialogClampedDate(QDate date, QDate first, QDate last)
+{
+    if (!date.isValid())
+        date = Clock::now().date();
+    if (first.isValid() && date < first)
+        date = first;
+    if (last.isValid() && date > last)
+        date = last;
+    return date;
+}
+
+// Today as the injectable clock has it, so a test that moves the clock sees
+// the same day marked as the operator would.
+void markCalendarToday(QCalendarWidget *calendar)
+{
+    QTextCharFormat today = calendar->dateTextFormat(Clock::now().date());
+    today.setFontWeight(QFont::Bold);
+    today.setFontUnderline(true);
+    today.setForeground(calendar->palette().color(QPalette::Highlight));
+    calendar->setDateTextFormat(Clock::now().date(), today);
+}
+
+// The frame both date pickers share: the help text, the chosen day in large
+// type, the calendar within its bounds, and OK / Cancelar.
+struct DatePickerFrame {
+    QDialog *dialog;
+    QLabel *chosen;
+    QCalendarWidget *calendar;
+    QDialogButtonBox *buttons;
+};
+
+DatePickerFrame datePickerFrame(QWidget *parent, const QString &helpText, QDate first, QDate last)
+{
+    QDialog *dialog = newDialog(parent, helpText);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(20, 16, 20, 12);
+    layout->setSpacing(10);
+    layout->addWidget(dialogText(dialog, helpText, QStringLiteral("dialogHelpText")));
+    auto *chosen = dialogText(dialog, {}, QStringLiteral("dialogChosenDate"));
+    QFont large = chosen->font();
+    large.setPixelSize(22);
+    chosen->setFont(large);
+    layout->addWidget(chosen);
+    QCalendarWidget *calendar = dialogCalendar(dialog, first, last);
+    layout->addWidget(calendar);
+    QDialogButtonBox *buttons = dialogButtons(dialog, QStringLiteral("OK"), QStringLiteral("Cancelar"));
+    layout->addWidget(buttons);
+    return { dialog, chosen, calendar, buttons };
+}
+
+QString dialogDateLabel(QDate date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QFileDialog *newFileDialog(QWidget *parent, const QString &title, const QList<FileFilter> &filters)
+{
+    auto *dialog = new QFileDialog(dialogOwner(parent), title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!filters.isEmpty())
+        dialog->setNameFilters(nameFilters(filters));
+    return dialog;
+}
+
+std::optional<QString> firstSelectedPath(QFileDialog *dialog, int result)
+{
+    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog->selectedFiles().constFirst();
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+QStringList nameFilters(const QList<FileFilter> &filters)
+{
+    QStringList names;
+    for (const FileFilter &filter : filters) {
+        QStringList patterns;
+        for (const QString &extension : filter.extensions)
+            patterns.append(QStringLiteral("*.") + extension);
+        const QString label = filter.label.isEmpty() ? QStringLiteral("Arquivos") : filter.label;
+        names.append(QStringLiteral("%1 (%2)").arg(label, patterns.join(QLatin1Char(' '))));
+    }
+    return names;
+}
+
+QCoro::Task<bool> QtDialogs::confirm(
+    QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel)
+{
+    QDialog *dialog = newDialog(parent, title);
+    dialog->setMinimumWidth(360);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(16);
+    layout->addWidget(dialogText(dialog, text, QStringLiteral("dialogText")));
+    layout->addWidget(dialogButtons(dialog, confirmLabel, cancelLabel));
+    const auto answer =
+        co_await runDialog<bool>(dialog, [](int result) { return std::optional<bool>(result == QDialog::Accepted); });
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<std::optional<QDate>> QtDialogs::pickDate(
+    QWidget *parent, QString helpText, QDate first, QDate last, QDate initial)
+{
+    const auto [dialog, chosen, calendar, buttons] = datePickerFrame(parent, helpText, first, last);
+    const QDate start = dialogClampedDate(initial, first, last);
+    calendar->setSelectedDate(start);
+    calendar->setCurrentPage(start.year(), start.month());
+    markCalendarToday(calendar);
+    chosen->setText(dialogDateLabel(start));
+    QObject::connect(calendar, &QCalendarWidget::selectionChanged, chosen,
+        [chosen, calendar] { chosen->setText(dialogDateLabel(calendar->selectedDate())); });
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    co_return co_await runDialog<QDate>(dialog, [calendar](int result) -> std::optional<QDate> {
+        if (result != QDialog::Accepted || !calendar->selectedDate().isValid())
+            return std::nullopt;
+        return calendar->selectedDate();
+    });
+}
+
+QCoro::Task<std::optional<DateRange>> QtDialogs::pickDateRange(
+    QWidget *parent, QString helpText, QDate first, QDate last, DateRange initial)
+{
+    const auto [dialog, chosen, calendar, buttons] = datePickerFrame(parent, helpText, first, last);
+    QPushButton *accept = buttons->findChild<QPushButton *>(QStringLiteral("dialogAccept"));
+
+    // The first click starts a range, the second one ends it (or starts it
+    // again when it falls before the start).
+    auto range = std::make_shared<DateRange>();
+    if (initial.start.isValid() && initial.end.isValid() && initial.start <= initial.end) {
+        range->start = dialogClampedDate(initial.start, first, last);
+        range->end = dialogClampedDate(initial.end, first, last);
+    }
+    const QTextCharFormat plain;
+    auto redraw = [calendar, chosen, accept, range, plain] {
+        calendar->setDateTextFormat(QDate(), plain);
+        markCalendarToday(calendar);
+        if (range->start.isValid()) {
+            const QDate end = range->end.isValid() ? range->end : range->start;
+            QTextCharFormat inside;
+            inside.setBackground(calendar->palette().color(QPalette::Highlight).lighter(170));
+            for (QDate day = range->start; day <= end; day = day.addDays(1)) {
+                QTextCharFormat format = calendar->dateTextFormat(day);
+                format.merge(inside);
+                calendar->setDateTextFormat(day, format);
+            }
+        }
+        chosen->setText(dialogDateLabel(range->start) + QStringLiteral(" – ") + dialogDateLabel(range->end));
+        accept->setEnabled(range->start.isValid() && range->end.isValid());
+    };
+    QObject::connect(calendar, &QCalendarWidget::clicked, dialog, [range, redraw](QDate day) {
+        if (!range->start.isValid() || range->end.isValid() || day < range->start) {
+            range->start = day;
+            range->end = QDate();
+        } else {
+            range->end = day;
+        }
+        redraw();
+    });
+    const QDate page = range->start.isValid() ? range->start : dialogClampedDate({}, first, last);
+    calendar->setSelectedDate(page);
+    calendar->setCurrentPage(page.year(), page.month());
+    redraw();
+    co_return co_await runDialog<DateRange>(dialog, [range](int result) -> std::optional<DateRange> {
+        if (result != QDialog::Accepted || !range->start.isValid() || !range->end.isValid())
+            return std::nullopt;
+        return *range;
+    });
+}
+
+QCoro::Task<std::optional<PickedFile>> QtDialogs::openFile(QWidget *parent, QString title, QList<FileFilter> filters)
+{
+    QFileDialog *dialog = newFileDialog(parent, title, filters);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    const auto path =
+        co_await runDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
+    if (!path)
+        co_return std::nullopt;
+    // Read through the platform so that an unreadable file reports its
+    // FileSystemError as every other read does.
+    QByteArray bytes = files().readBytes(*path);
+    co_return PickedFile { QFileInfo(*path).fileName(), *path, std::move(bytes) };
+}
+
+QCoro::Task<std::optional<QString>> QtDialogs::saveFile(
+    QWidget *parent, QString title, QString suggestedName, QList<FileFilter> filters)
+{
+    QFileDialog *dialog = newFileDialog(parent, title, filters);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!filters.isEmpty() && !filters.constFirst().extensions.isEmpty())
+        dialog->setDefaultSuffix(filters.constFirst().extensions.constFirst());
+    if (!suggestedName.isEmpty())
+        dialog->selectFile(suggestedName);
+    co_return co_await runDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
+}
+
+QCoro::Task<std::optional<QString>> QtDialogs::chooseFolder(QWidget *parent, QString title)
+{
+    QFileDialog *dialog = newFileDialog(parent, title, {});
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    co_return co_await runDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
+}
+
+QCoro::Task<std::optional<QString>> QtDialogs::promptSecret(
+    QWidget *parent, QString title, QString label, QString hint, QString acceptLabel, QString cancelLabel)
+{
+    QDialog *dialog = newDialog(parent, title);
+    dialog->setMinimumWidth(360);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(8);
+    if (!label.isEmpty())
+        layout->addWidget(dialogText(dialog, label, QStringLiteral("dialogLabel")));
+    auto *field = new QLineEdit(dialog);
+    field->setObjectName(QStringLiteral("dialogSecretField"));
+    field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    field->setPlaceholderText(hint);
+    layout->addWidget(field);
+    layout->addSpacing(8);
+    layout->addWidget(dialogButtons(dialog, acceptLabel, cancelLabel));
+    // Enter in the field answers with its text, as the default button does.
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
+    field->setFocus();
+    co_return co_await runDialog<QString>(dialog, [field](int result) -> std::optional<QString> {
+        if (result != QDialog::Accepted)
+            return std::nullopt;
+        QString text = field->text();
+        field->clear();
+        return text;
+    });
+}
+
+} // namespace varno::platform
