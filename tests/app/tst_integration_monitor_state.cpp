@@ -578,8 +578,12 @@ private slots:
         backend_.on("GET", settingsPath, FakeReply::json(storedSettings()));
         backend_.on("POST", validatePath, FakeReply::json(readyReply()));
         const QString startedAt = isoIn(-600);
-        bool busy = true;
-        backend_.on("GET", returnsKeyPath, [&](const RecordedRequest &) {
+        // Shared, not captured by reference: a poll already on the wire when
+        // this case ends reaches the handler during the next case's settle.
+        auto busyFlag = std::make_shared<bool>(true);
+        bool &busy = *busyFlag;
+        backend_.on("GET", returnsKeyPath, [busyFlag, startedAt](const RecordedRequest &) {
+            const bool busy = *busyFlag;
             Json document = idleActivity("varnofiscal-returns", isoIn(0));
             document["isBusy"] = busy;
             document["title"] = busy ? "Conferindo retornos" : "Buscando respostas";

@@ -1,5 +1,6 @@
 #include "support/FakeBackend.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -9,9 +10,8 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTest>
-#include <QDateTime>
+#include <QThread>
 #include <QTimer>
 
 namespace varno::testing {
@@ -48,6 +48,156 @@ FakeReply FakeReply::dropped()
     return reply;
 }
 
+struct FakeGate::State {
+    bool open = false;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        std::function<void()> send;
+    };
+    std::vector<Held> held;
+
+    void dropGone()
+    {
+        std::erase_if(held, [](const Held &entry) { return !entry.socket; });
+    }
+};
+
+FakeGate::FakeGate()
+    : state_(std::make_shared<State>())
+{
+}
+
+int FakeGate::waiting() const
+{
+    state_->dropGone();
+    return int(state_->held.size());
+}
+
+bool FakeGate::isOpen() const
+{
+    return state_->open;
+}
+
+void FakeGate::release()
+{
+    state_->open = true;
+    std::vector<State::Held> held;
+    held.swap(state_->held);
+    for (const auto &entry : held)
+        if (entry.socket)
+            entry.send();
+}
+
+void FakeGate::releaseOne()
+{
+    state_->dropGone();
+    if (state_->held.empty())
+        return;
+    const State::Held entry = state_->held.front();
+    state_->held.erase(state_->held.begin());
+    entry.send();
+}
+
+namespace {
+// The value of a parameter of a header such as Content-Disposition or
+// Content-Type (name="x"; filename="y"; boundary=z), unquoted; an RFC 5987
+// form (filename*=UTF-8''...) wins over the plain one.
+std::optional<QByteArray> fakeHeaderParameter(const QByteArray &header, const QByteArray &name)
+{
+    std::optional<QByteArray> plain;
+    std::optional<QByteArray> extended;
+    qsizetype at = header.indexOf(';');
+    while (at >= 0 && at < header.size()) {
+        ++at;
+        while (at < header.size() && (header[at] == ' ' || header[at] == '\t'))
+            ++at;
+        const qsizetype equals = header.indexOf('=', at);
+        if (equals < 0)
+            break;
+        const QByteArray key = header.mid(at, equals - at).trimmed().toLower();
+        QByteArray value;
+        qsizetype next = equals + 1;
+        if (next < header.size() && header[next] == '"') {
+            ++next;
+            while (next < header.size() && header[next] != '"') {
+                if (header[next] == '\\' && next + 1 < header.size())
+                    ++next;
+                value += header[next++];
+            }
+            next = header.indexOf(';', next);
+        } else {
+            const qsizetype end = header.indexOf(';', next);
+            value = header.mid(next, end < 0 ? -1 : end - next).trimmed();
+            next = end;
+        }
+        if (key == name.toLower())
+            plain = value;
+        else if (key == name.toLower() + '*') {
+            const qsizetype quotes = value.indexOf("''");
+            extended = QByteArray::fromPercentEncoding(quotes < 0 ? value : value.mid(quotes + 2));
+        }
+        at = next;
+    }
+    return extended ? extended : plain;
+}
+} // namespace
+
+std::vector<RecordedPart> parseMultipart(const QByteArray &contentType, const QByteArray &body)
+{
+    if (!contentType.trimmed().toLower().startsWith("multipart/form-data")) {
+        qWarning("not a multipart/form-data body: Content-Type is \"%s\"", contentType.constData());
+        return {};
+    }
+    const auto boundary = fakeHeaderParameter(contentType, "boundary");
+    if (!boundary || boundary->isEmpty()) {
+        qWarning("multipart body without a boundary");
+        return {};
+    }
+    const QByteArray delimiter = "--" + *boundary;
+    qsizetype at = body.startsWith(delimiter) ? 0 : body.indexOf("\r\n" + delimiter);
+    if (at < 0) {
+        qWarning("multipart body without its first delimiter");
+        return {};
+    }
+    if (at > 0)
+        at += 2;
+    std::vector<RecordedPart> parts;
+    for (;;) {
+        at += delimiter.size();
+        if (body.mid(at, 2) == "--")
+            return parts;
+        if (body.mid(at, 2) != "\r\n") {
+            qWarning("multipart delimiter %d not followed by CRLF", int(parts.size()));
+            return {};
+        }
+        at += 2;
+        const qsizetype end = body.indexOf("\r\n" + delimiter, at);
+        if (end < 0) {
+            qWarning("multipart part %d has no closing delimiter (truncated body?)", int(parts.size()));
+            return {};
+        }
+        const QByteArray raw = body.mid(at, end - at);
+        const qsizetype headerEnd = raw.startsWith("\r\n") ? 0 : raw.indexOf("\r\n\r\n");
+        if (headerEnd < 0) {
+            qWarning("multipart part %d has no blank line after its headers", int(parts.size()));
+            return {};
+        }
+        RecordedPart part;
+        for (const QByteArray &line : raw.left(headerEnd).split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                part.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        part.body = raw.mid(headerEnd == 0 ? 2 : headerEnd + 4);
+        const QByteArray disposition = part.headers.value("content-disposition");
+        part.name = QString::fromUtf8(fakeHeaderParameter(disposition, "name").value_or(QByteArray()));
+        part.fileName = QString::fromUtf8(fakeHeaderParameter(disposition, "filename").value_or(QByteArray()));
+        part.contentType = part.headers.value("content-type");
+        parts.push_back(std::move(part));
+        at = end + 2;
+    }
+}
+
 QByteArray fixtureBytes(const QString &relativePath)
 {
     QFile file(QStringLiteral(VARNO_FIXTURES_DIR "/") + relativePath);
@@ -56,11 +206,20 @@ QByteArray fixtureBytes(const QString &relativePath)
     return file.readAll();
 }
 
-Json fixtureJson(const QString &relativePath) { return parseJson(fixtureBytes(relativePath)); }
+Json fixtureJson(const QString &relativePath)
+{
+    return parseJson(fixtureBytes(relativePath));
+}
 
-FakeBackend::FakeBackend(QObject *parent) : QObject(parent) {}
+FakeBackend::FakeBackend(QObject *parent)
+    : QObject(parent)
+{
+}
 
-FakeBackend::~FakeBackend() { stop(); }
+FakeBackend::~FakeBackend()
+{
+    stop();
+}
 
 bool FakeBackend::start(const QList<int> &ports, int waitMs)
 {
@@ -76,7 +235,8 @@ bool FakeBackend::start(const QList<int> &ports, int waitMs)
 bool FakeBackend::tryStart(const QList<int> &ports)
 {
     for (int port : ports) {
-        for (const auto &address : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
+        for (const auto &address :
+            { QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6) }) {
             auto *server = new QTcpServer(this);
             if (!server->listen(address, quint16(port))) {
                 const bool ipv6 = address.protocol() == QAbstractSocket::IPv6Protocol;
@@ -110,14 +270,47 @@ void FakeBackend::on(const QByteArray &method, const QString &path, FakeReply re
 void FakeBackend::on(const QByteArray &method, const QString &path, FakeHandler handler)
 {
     // The newest route for a method and path replaces the older one.
-    std::erase_if(routes_, [&](const Route &route) { return route.method == method && route.path == path; });
-    routes_.push_back({method.toUpper(), path, std::move(handler)});
+    const QByteArray verb = method.toUpper();
+    std::erase_if(routes_, [&](const Route &route) { return route.method == verb && route.path == path; });
+    routes_.push_back({ verb, path, std::move(handler) });
+}
+
+void FakeBackend::onSequence(const QByteArray &method, const QString &path, QList<FakeReply> replies)
+{
+    if (replies.isEmpty()) {
+        qWarning("an empty sequence for %s %s: the route answers 404", method.constData(), qPrintable(path));
+        replies.append(FakeReply::json(Json { { "message", "not found" } }, 404));
+    }
+    auto next = std::make_shared<qsizetype>(0);
+    on(method, path, FakeHandler([replies, next](const RecordedRequest &) {
+        const FakeReply &reply = replies.at(std::min(*next, replies.size() - 1));
+        ++*next;
+        return reply;
+    }));
+}
+
+FakeGate FakeBackend::hold(const QByteArray &method, const QString &path)
+{
+    const QByteArray verb = method.toUpper();
+    FakeHandler inner = [](const RecordedRequest &) {
+        return FakeReply::json(Json { { "message", "not found" } }, 404);
+    };
+    for (const Route &route : routes_)
+        if (route.method == verb && route.path == path)
+            inner = route.handler;
+    FakeGate gate;
+    on(verb, path, FakeHandler([inner, gate](const RecordedRequest &request) {
+        FakeReply reply = inner(request);
+        reply.gate = gate;
+        return reply;
+    }));
+    return gate;
 }
 
 void FakeBackend::serveFolder(const QString &folder)
 {
     QDir root(folder);
-    QDirIterator it(folder, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         const QString relative = root.relativeFilePath(file);
@@ -138,7 +331,10 @@ void FakeBackend::serveFolder(const QString &folder)
     }
 }
 
-void FakeBackend::clearRoutes() { routes_.clear(); }
+void FakeBackend::clearRoutes()
+{
+    routes_.clear();
+}
 
 std::vector<RecordedRequest> FakeBackend::requestsTo(const QString &path) const
 {
@@ -202,7 +398,8 @@ void FakeBackend::handle(QTcpSocket *socket, int port)
     RecordedRequest request;
     request.port = port;
     request.method = requestLine.value(0).toUpper();
-    const QUrl target(QString::fromLatin1(requestLine.value(1)));
+    request.target = requestLine.value(1);
+    const QUrl target(QString::fromLatin1(request.target));
     request.path = target.path(QUrl::FullyDecoded);
     request.query = QUrlQuery(target.query(QUrl::FullyEncoded));
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -216,14 +413,29 @@ void FakeBackend::handle(QTcpSocket *socket, int port)
     lastRequestAt_ = QDateTime::currentMSecsSinceEpoch();
     Q_EMIT requestReceived(request.path);
 
-    FakeReply reply = FakeReply::json(Json{{"message", "not found"}}, 404);
+    FakeReply reply = FakeReply::json(Json { { "message", "not found" } }, 404);
     for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
         if (it->method == request.method && it->path == request.path) {
             reply = it->handler(request);
             break;
         }
     }
+    dispatch(socket, std::move(reply));
+}
 
+void FakeBackend::dispatch(QTcpSocket *socket, FakeReply reply)
+{
+    if (reply.gate && !reply.gate->isOpen()) {
+        const FakeGate gate = *reply.gate;
+        reply.gate.reset();
+        QPointer<FakeBackend> self(this);
+        QPointer<QTcpSocket> guard(socket);
+        gate.state_->held.push_back({ guard, [self, guard, reply] {
+                                         if (self && guard)
+                                             self->dispatch(guard, reply);
+                                     } });
+        return;
+    }
     if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTcpServer;
@@ -19,10 +20,28 @@ class QTcpSocket;
 
 namespace varno::testing {
 
+// One part of a multipart/form-data body.
+struct RecordedPart {
+    QString name;
+    QString fileName; // empty for a text part
+    QByteArray contentType; // empty when the part names none
+    QMap<QByteArray, QByteArray> headers; // names lower-cased
+    QByteArray body;
+
+    bool isFile() const { return headers.value("content-disposition").contains("filename"); }
+    QString text() const { return QString::fromUtf8(body); }
+};
+
+// The parts of a multipart/form-data body in the order they were sent. A body
+// that is not one (no boundary, no closing delimiter, a part without its
+// headers) gives no parts and a warning that says what is wrong.
+std::vector<RecordedPart> parseMultipart(const QByteArray &contentType, const QByteArray &body);
+
 struct RecordedRequest {
     int port = 0;
     QByteArray method;
-    QString path;          // decoded, without the query
+    QByteArray target; // the request target as received: still percent-encoded, query included
+    QString path; // decoded, without the query
     QUrlQuery query;
     QMap<QByteArray, QByteArray> headers; // names lower-cased
     QByteArray body;
@@ -30,24 +49,72 @@ struct RecordedRequest {
     QString queryValue(const QString &name) const { return query.queryItemValue(name, QUrl::FullyDecoded); }
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     Json json() const { return parseJson(body); }
+    // The target's path as received (percent-encoding kept), without the query.
+    QByteArray rawPath() const { return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')); }
+    std::vector<RecordedPart> parts() const { return parseMultipart(header("content-type"), body); }
+};
+
+// Holds the replies that carry it until the test lets them go, so that a test
+// can look at a busy flag while its request is still unanswered. Copies share
+// one gate.
+//
+//   FakeGate gate = backend.hold("POST", path);   // or FakeReply::json(..).heldBy(gate)
+//   ... start the action ...
+//   QTRY_COMPARE(gate.waiting(), 1);
+//   QVERIFY(state.isBusy());
+//   gate.release();
+class FakeGate {
+public:
+    FakeGate();
+    // Replies held now whose client is still connected.
+    int waiting() const;
+    bool isOpen() const;
+    // Sends every held reply; the gate stays open for later replies.
+    void release();
+    // Sends the oldest held reply only; the gate stays shut.
+    void releaseOne();
+
+private:
+    friend class FakeBackend;
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 struct FakeReply {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
-    int delayMs = 0;        // answer after this long
-    bool drop = false;      // close the connection without answering
-    int truncateAt = -1;    // announce the whole body, send only this many bytes, close
-    int trickleMs = 0;      // send the body one byte at a time, one every this many ms
+    int delayMs = 0; // answer after this long
+    bool drop = false; // close the connection without answering
+    int truncateAt = -1; // announce the whole body, send only this many bytes, close
+    int trickleMs = 0; // send the body one byte at a time, one every this many ms
     QList<QPair<QByteArray, QByteArray>> headers;
+    std::optional<FakeGate> gate; // held until this gate lets it go, then delayed
 
     static FakeReply json(const Json &value, int status = 200);
     static FakeReply text(const QByteArray &body, int status = 200);
     static FakeReply fixture(const QString &relativePath, int status = 200);
     static FakeReply dropped();
-    FakeReply &delayed(int ms) { delayMs = ms; return *this; }
-    FakeReply &trickled(int ms) { trickleMs = ms; return *this; }
+    FakeReply &delayed(int ms)
+    {
+        delayMs = ms;
+        return *this;
+    }
+    FakeReply &trickled(int ms)
+    {
+        trickleMs = ms;
+        return *this;
+    }
+    FakeReply &withHeader(const QByteArray &name, const QByteArray &value)
+    {
+        headers.append({ name, value });
+        return *this;
+    }
+    FakeReply &heldBy(const FakeGate &holder)
+    {
+        gate = holder;
+        return *this;
+    }
 };
 
 using FakeHandler = std::function<FakeReply(const RecordedRequest &)>;
@@ -63,11 +130,17 @@ public:
 
     // Binds the ports; false when one of them is still taken after waitMs
     // (tests of other build trees on the same machine hold them briefly).
-    bool start(const QList<int> &ports = {5038, 5045}, int waitMs = 60000);
+    bool start(const QList<int> &ports = { 5038, 5045 }, int waitMs = 60000);
     void stop();
 
     void on(const QByteArray &method, const QString &path, FakeReply reply);
     void on(const QByteArray &method, const QString &path, FakeHandler handler);
+    // Answers the first request with the first reply, the next with the
+    // next, and every request after the last with the last.
+    void onSequence(const QByteArray &method, const QString &path, QList<FakeReply> replies);
+    // Holds every reply of the route as it stands now (a 404 when there is
+    // none) until the gate lets it go; registering the route again drops the hold.
+    FakeGate hold(const QByteArray &method, const QString &path);
     // Serves a folder laid out as METHOD/path/of/the/route.json (a file
     // named index.json answers the folder's own path).
     void serveFolder(const QString &folder);
@@ -91,6 +164,7 @@ private:
     bool tryStart(const QList<int> &ports);
     void accept(QTcpServer *server, int port);
     void handle(QTcpSocket *socket, int port);
+    void dispatch(QTcpSocket *socket, FakeReply reply);
     void answer(QTcpSocket *socket, const FakeReply &reply);
 
     struct Route {
