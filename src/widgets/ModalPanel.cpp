@@ -63,7 +63,8 @@ void ModalPanel::placePanel()
     QLayout *layout = panel_->layout();
     layout->invalidate();
     layout->activate();
-    const int natural = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    const int natural =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
     const int height = std::min(limit, std::max(natural, 0));
     panel_->setGeometry(free.x() + (free.width() - width) / 2, free.y() + (free.height() - height) / 2, width, height);
 }
@@ -113,13 +114,34 @@ ModalScrollArea::ModalScrollArea(QWidget *parent)
     viewport()->setAutoFillBackground(false);
 }
 
+void ModalScrollArea::setContent(QWidget *content)
+{
+    setWidget(content);
+    // setWidget fills the content with the window colour; the card shows through instead.
+    content->setAutoFillBackground(false);
+}
+
 QSize ModalScrollArea::sizeHint() const
 {
     if (!widget())
         return QScrollArea::sizeHint();
-    const int width = std::max(viewport()->width(), 1);
-    const int height = widget()->hasHeightForWidth() ? widget()->heightForWidth(width) : widget()->sizeHint().height();
-    return { widget()->sizeHint().width(), height };
+    const QSize content = widget()->sizeHint();
+    return { content.width(),
+        hasHeightForWidth() ? heightForWidth(std::max(contentsRect().width(), 1)) : content.height() };
+}
+
+bool ModalScrollArea::hasHeightForWidth() const
+{
+    return widget() && widget()->hasHeightForWidth();
+}
+
+int ModalScrollArea::heightForWidth(int width) const
+{
+    if (!widget())
+        return QScrollArea::heightForWidth(width);
+    const QMargins frame = contentsMargins();
+    const int inner = std::max(width - frame.left() - frame.right(), 1);
+    return widget()->heightForWidth(inner) + frame.top() + frame.bottom();
 }
 
 QCoro::Task<int> awaitDialogResult(QDialog *dialog)

@@ -47,13 +47,17 @@ private:
 };
 
 // The vertical scroller of a panel's content: frameless, never sideways, and
-// as tall as its content asks, so that the panel takes its natural height up
-// to its limit and scrolls only beyond it.
+// as tall as its content asks at its width, so that the panel takes its
+// natural height up to its limit and scrolls only beyond it.
 class ModalScrollArea final : public QScrollArea {
     Q_OBJECT
 public:
     explicit ModalScrollArea(QWidget *parent = nullptr);
+    // Takes the content and keeps it see-through, so the panel's card shows.
+    void setContent(QWidget *content);
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 };
 
 // Waits until the dialog has finished, or is destroyed (its window closed

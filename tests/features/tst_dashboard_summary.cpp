@@ -1,6 +1,6 @@
 #include "features/dashboard/DashboardSummary.h"
-#include "helpers/RelativeTime.h"
 #include "helpers/Clock.h"
+#include "helpers/RelativeTime.h"
 #include "helpers/Texts.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"

@@ -122,16 +122,21 @@ FiscalDocumentDetailField::FiscalDocumentDetailField(
         [](const QWidget *w) { return orvella(w).text; }, 2, this);
     valueText->setObjectName(QStringLiteral("detailFieldValue"));
     valueText->setToolTip(value);
-    valueText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(valueText);
     row->addLayout(column, 1);
     if (onCopy) {
-        QToolButton *copy = detailsIconButton(this, QStringLiteral("outlined/content_copy"), 14, 24, QStringLiteral("Copiar"));
+        QToolButton *copy =
+            detailsIconButton(this, QStringLiteral("outlined/content_copy"), 14, 24, QStringLiteral("Copiar"));
         copy->setObjectName(QStringLiteral("detailFieldCopy"));
         connect(copy, &QToolButton::clicked, this, [onCopy, value] { onCopy(value); });
         copyButton_ = copy;
         row->addWidget(copy, 0, Qt::AlignVCenter);
     }
+}
+
+QSize FiscalDocumentDetailField::sizeHint() const
+{
+    return { width(), layout()->totalHeightForWidth(width()) };
 }
 
 void FiscalDocumentDetailField::paintEvent(QPaintEvent *)
@@ -279,16 +284,19 @@ FiscalDocumentDetailsDialog::FiscalDocumentDetailsDialog(
     auto *flow = new FlowLayout(fieldsBox, 10, 10);
     flow->setContentsMargins(0, 0, 0, 0);
     const auto addField = [&](const QString &label, const QString &value, int width, bool monospace, bool copyable) {
-        auto *field = new FiscalDocumentDetailField(label, value, width, monospace, copyable ? onCopy : CopyHandler(), fieldsBox);
+        auto *field =
+            new FiscalDocumentDetailField(label, value, width, monospace, copyable ? onCopy : CopyHandler(), fieldsBox);
         fields_.append(field);
         flow->addWidget(field);
     };
-    const auto optionalOrDash = [](const std::optional<QString> &text) { return text ? dashIfEmpty(*text) : QStringLiteral("-"); };
+    const auto optionalOrDash = [](const std::optional<QString> &text) {
+        return text ? dashIfEmpty(*text) : QStringLiteral("-");
+    };
     addField(QStringLiteral("Modelo"), details.modelLabel(), 220, false, false);
     addField(QStringLiteral("Numero"), dashIfEmpty(details.number), 220, false, !details.number.isEmpty());
     addField(QStringLiteral("Serie"), dashIfEmpty(details.series), 220, false, false);
-    addField(QStringLiteral("Emissao"), details.issuedAt ? formatDateTimeShort(*details.issuedAt) : QStringLiteral("-"), 220,
-        false, false);
+    addField(QStringLiteral("Emissao"), details.issuedAt ? formatDateTimeShort(*details.issuedAt) : QStringLiteral("-"),
+        220, false, false);
     addField(QStringLiteral("Valor total"), moneyOrDash(details.totalValue), 220, false, false);
     addField(QStringLiteral("CFOP principal"), dashIfEmpty(details.mainCfop), 220, false, false);
     addField(QStringLiteral("Manifestacao"), manifestStatusLabel(details.manifestationStatus), 220, false, false);
@@ -297,7 +305,8 @@ FiscalDocumentDetailsDialog::FiscalDocumentDetailsDialog(
                                                               : QStringLiteral("Nao lancada"),
         220, false, false);
     addField(QStringLiteral("Emitente"), dashIfEmpty(details.issuerName), 350, false, !details.issuerName.isEmpty());
-    addField(QStringLiteral("CNPJ emitente"), dashIfEmpty(details.issuerCnpj), 220, true, !details.issuerCnpj.isEmpty());
+    addField(
+        QStringLiteral("CNPJ emitente"), dashIfEmpty(details.issuerCnpj), 220, true, !details.issuerCnpj.isEmpty());
     addField(QStringLiteral("Destinatario"), dashIfEmpty(details.recipientName), 350, false, false);
     addField(QStringLiteral("CNPJ destinatario"), dashIfEmpty(details.recipientCnpj), 220, true, false);
     addField(QStringLiteral("Chave"), details.accessKey, 460, true, true);
@@ -309,15 +318,15 @@ FiscalDocumentDetailsDialog::FiscalDocumentDetailsDialog(
     auto *itemsHeader = new QHBoxLayout;
     itemsHeader->setSpacing(8);
     itemsHeader->addWidget(detailsHeading(body, QStringLiteral("Itens")), 1);
-    auto *count = new StatusChip(
-        QString::number(details.items.size()) + QStringLiteral(" item(ns)"), orvella(parent).info, body);
+    auto *count =
+        new StatusChip(QString::number(details.items.size()) + QStringLiteral(" item(ns)"), orvella(parent).info, body);
     count->setObjectName(QStringLiteral("detailsItemCount"));
     itemsHeader->addWidget(count);
     content->addLayout(itemsHeader);
     content->addSpacing(10);
     if (details.items.isEmpty()) {
-        content->addWidget(new InlineEmptyState(
-            QStringLiteral("outlined/inventory"), QStringLiteral("Itens indisponiveis para este documento fiscal."), body));
+        content->addWidget(new InlineEmptyState(QStringLiteral("outlined/inventory"),
+            QStringLiteral("Itens indisponiveis para este documento fiscal."), body));
     } else {
         table_ = new QTableView(body);
         table_->setObjectName(QStringLiteral("detailsItemsTable"));
@@ -339,13 +348,13 @@ FiscalDocumentDetailsDialog::FiscalDocumentDetailsDialog(
         table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         table_->setFrameShape(QFrame::NoFrame);
         const int rows = std::min<int>(int(details.items.size()), detailsTableVisibleRows);
-        table_->setFixedHeight(itemHeaderHeight + rows * itemRowHeight
-            + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+        table_->setFixedHeight(
+            itemHeaderHeight + rows * itemRowHeight + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
         styleTable();
         content->addWidget(table_);
     }
     content->addStretch(1);
-    scroll->setWidget(body);
+    scroll->setContent(body);
     column->addWidget(scroll, 1);
 }
 
@@ -355,12 +364,12 @@ void FiscalDocumentDetailsDialog::styleTable()
         return;
     const AppOrvellaColors &colors = orvella(this);
     const QColor header = withOpacity(colors.brand, 0.08);
-    table_->setStyleSheet(QStringLiteral(
-        "QTableView { background: transparent; color: %1; border: 1px solid %2; border-radius: 8px; }"
-        "QTableView::item { border-bottom: 1px solid %2; }"
-        "QHeaderView { background: transparent; }"
-        "QHeaderView::section { background: %3; color: %1; border: none; border-bottom: 1px solid %2;"
-        " padding: 0 7px; font-weight: 700; }")
+    table_->setStyleSheet(
+        QStringLiteral("QTableView { background: transparent; color: %1; border: 1px solid %2; border-radius: 8px; }"
+                       "QTableView::item { border-bottom: 1px solid %2; }"
+                       "QHeaderView { background: transparent; }"
+                       "QHeaderView::section { background: %3; color: %1; border: none; border-bottom: 1px solid %2;"
+                       " padding: 0 7px; font-weight: 700; }")
             .arg(cssColor(colors.text), cssColor(colors.border), cssColor(header)));
 }
 

@@ -28,6 +28,11 @@ public:
     bool hasCopyButton() const { return copyButton_ != nullptr; }
     QWidget *copyButton() const { return copyButton_; }
 
+    // As tall as its texts need at its own width (a long value wraps onto
+    // its second line only when it must).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

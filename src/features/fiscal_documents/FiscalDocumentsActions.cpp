@@ -247,14 +247,15 @@ QCoro::Task<> FiscalDocumentsViewState::runFiscalEntryAction(QString action)
     try {
         Json list = Json::array();
         for (const FiscalDocumentItem &document : documents)
-            list.push_back(
-                Json { { "branchId", jsonString(document.branchId) }, { "accessKey", jsonString(document.accessKey) } });
+            list.push_back(Json {
+                { "branchId", jsonString(document.branchId) }, { "accessKey", jsonString(document.accessKey) } });
         const Json body { { "action", jsonString(action) }, { "documents", std::move(list) } };
         const HttpResponse response = co_await localMonitorHttp().postJson(
             apiUrl(fiscalDocumentsRoot + QStringLiteral("/documents/actions/fiscal-entry")), body,
             Clock::period(handOverTimeout));
         const Json reply = successBody(response);
-        const QString label = launch ? QStringLiteral("lancamento no Vireveve") : QStringLiteral("envio para escrituracao");
+        const QString label =
+            launch ? QStringLiteral("lancamento no Vireveve") : QStringLiteral("envio para escrituracao");
         const Json &status = jsonAt(reply, "status");
         result.emplace(status.is_null() ? QStringLiteral("success") : jsonText(status),
             replyMessage(reply, label + QStringLiteral(" concluido.")));

@@ -35,8 +35,8 @@ FiscalJustificationDialog::FiscalJustificationDialog(const QString &title, QWidg
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    cancel_ = new OButton(QStringLiteral("Cancelar"), [this] { reject(); }, QString(), OButtonVariant::text,
-        std::nullopt, false, card);
+    cancel_ = new OButton(
+        QStringLiteral("Cancelar"), [this] { reject(); }, QString(), OButtonVariant::text, std::nullopt, false, card);
     cancel_->setObjectName(QStringLiteral("justificationCancel"));
     continue_ = new OButton(
         QStringLiteral("Continuar"),
@@ -65,7 +65,7 @@ FiscalMonitoredBranchesDialog::FiscalMonitoredBranchesDialog(const QList<FiscalD
     column->setContentsMargins(4, 4, 4, 4);
     card_ = new FiscalDocumentsBranchesCard(branches, consultingBranchId, std::move(onConsult), body);
     column->addWidget(card_);
-    scroll->setWidget(body);
+    scroll->setContent(body);
     panelLayout()->addWidget(scroll);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/fiscal_documents/FiscalDocumentsModels.h"
+#include "helpers/TextController.h"
 #include "widgets/ModalPanel.h"
 
 #include <functional>
@@ -11,7 +12,6 @@ namespace varno {
 class FiscalDocumentsBranchesCard;
 class OButton;
 class OTextInput;
-class TextController;
 
 // The justification a manifestation event asks for: one multi-line field
 // "Justificativa", "Cancelar" and "Continuar". The field's text lives as
