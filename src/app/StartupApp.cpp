@@ -6,11 +6,11 @@
 #include "app/VarnoFiscalApp.h"
 #include "helpers/Async.h"
 #include "helpers/Clock.h"
+#include "theme/ApplicationStyle.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QStackedLayout>
-#include <QStyleFactory>
 
 namespace varno {
 
@@ -105,7 +105,7 @@ void StartupApp::showApplicationView()
 
 void StartupApp::configureToolkit()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    installApplicationStyle();
     installApplicationThemeMode();
 }
 

@@ -10,17 +10,27 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <functional>
 
 using namespace varno;
 
@@ -46,6 +56,80 @@ Theme themeWithPrimary(QRgb primary)
     Theme theme = OrvellaTheme::light();
     theme.scheme.primary = QColor::fromRgba(primary);
     return theme;
+}
+
+// One of Qt's controls on a plain window, and the point of it whose colour
+// tells whether it took the theme (a fill or an outline, away from texts and
+// rounded corners).
+struct QtControlSample {
+    QWidget *widget = nullptr;
+    std::function<QPoint(QWidget *)> point;
+};
+
+QtControlSample qtControlSample(const QString &kind, QWidget *window)
+{
+    auto *layout = new QVBoxLayout(window);
+    const auto rightOfText = [](QWidget *w) { return QPoint(w->width() - 8, w->height() / 2); };
+    if (kind == QLatin1String("line edit")) {
+        auto *edit = new QLineEdit(QStringLiteral("123"));
+        layout->addWidget(edit);
+        return { edit, rightOfText };
+    }
+    if (kind == QLatin1String("combo box")) {
+        auto *combo = new QComboBox;
+        combo->addItems({ QStringLiteral("A"), QStringLiteral("B") });
+        combo->setMinimumWidth(160);
+        layout->addWidget(combo);
+        return { combo, [](QWidget *w) { return QPoint(w->width() / 2, w->height() / 2); } };
+    }
+    if (kind == QLatin1String("spin box")) {
+        auto *spin = new QSpinBox;
+        spin->setMinimumWidth(160);
+        layout->addWidget(spin);
+        return { spin, [](QWidget *w) { return QPoint(w->width() / 2, w->height() / 2); } };
+    }
+    if (kind == QLatin1String("date edit")) {
+        auto *date = new QDateEdit(QDate(2026, 3, 12));
+        date->setCalendarPopup(true);
+        date->setMinimumWidth(200);
+        layout->addWidget(date);
+        return { date, [](QWidget *w) { return QPoint(w->width() - 60, w->height() / 2); } };
+    }
+    if (kind == QLatin1String("check box")) {
+        auto *box = new QCheckBox(QStringLiteral("Ativa"));
+        box->setChecked(true);
+        layout->addWidget(box);
+        return { box, [](QWidget *w) {
+                    QStyleOptionButton option;
+                    option.initFrom(w);
+                    const QRect indicator = w->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, w);
+                    return indicator.topLeft() + QPoint(3, 3);
+                } };
+    }
+    if (kind == QLatin1String("default button")) {
+        auto *button = new QPushButton(QStringLiteral("Salvar"));
+        button->setDefault(true);
+        layout->addWidget(button);
+        return { button, [](QWidget *w) { return QPoint(8, w->height() / 2); } };
+    }
+    if (kind == QLatin1String("dialog's cancel button")) {
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        layout->addWidget(buttons);
+        // The outline's top edge, half way along.
+        return { buttons->button(QDialogButtonBox::Cancel), [](QWidget *w) { return QPoint(w->width() / 2, 1); } };
+    }
+    if (kind == QLatin1String("tab bar")) {
+        auto *tabs = new QTabBar;
+        tabs->addTab(QStringLiteral("Geral"));
+        tabs->addTab(QStringLiteral("Filiais"));
+        layout->addWidget(tabs);
+        // The selected tab's indicator along its lower edge.
+        return { tabs, [](QWidget *w) {
+                    const QRect tab = static_cast<QTabBar *>(w)->tabRect(0);
+                    return QPoint(tab.center().x(), tab.bottom() - 1);
+                } };
+    }
+    return {};
 }
 
 } // namespace
@@ -217,14 +301,103 @@ private slots:
         QCOMPARE(dark.shadow, QColor::fromRgba(0x66000000));
     }
 
-    void applicationThemeStylesQtWidgets()
+    void qtControlsTakeTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("slot");
+        for (const bool dark : { false, true }) {
+            const char *theme = dark ? "dark" : "light";
+            const auto add = [&](const char *kind, const char *slot) {
+                QTest::addRow("%s, %s", theme, kind) << dark << QString::fromLatin1(kind) << QString::fromLatin1(slot);
+            };
+            add("line edit", "surfaceMuted");
+            add("combo box", "surfaceMuted");
+            add("spin box", "surfaceMuted");
+            add("date edit", "surfaceMuted");
+            add("check box", "brand");
+            add("default button", "brand");
+            add("dialog's cancel button", "brand");
+            add("tab bar", "brand");
+        }
+    }
+
+    // Qt's own controls draw the builder's slots, with one accent, the brand
+    // colour, in both themes.
+    void qtControlsTakeTheTheme()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, kind);
+        QFETCH(QString, slot);
+        applyApplicationTheme(dark ? Brightness::dark : Brightness::light);
+        const AppOrvellaColors colors = dark ? AppOrvellaColors::dark() : AppOrvellaColors::light();
+        const QColor expected = slot == QLatin1String("brand") ? brandColor() : colors.surfaceMuted;
+
+        QWidget window;
+        const QtControlSample sample = qtControlSample(kind, &window);
+        QVERIFY(sample.widget);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = sample.widget->grab().toImage();
+        const QPoint point = sample.point(sample.widget) * image.devicePixelRatio();
+        QCOMPARE(image.pixelColor(point).name(QColor::HexArgb), expected.name(QColor::HexArgb));
+    }
+
+    void qtFieldsAreAsTallAsTheThemesFields_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("line edit") << QStringLiteral("line edit");
+        QTest::newRow("combo box") << QStringLiteral("combo box");
+        QTest::newRow("spin box") << QStringLiteral("spin box");
+        QTest::newRow("date edit") << QStringLiteral("date edit");
+    }
+
+    void qtFieldsAreAsTallAsTheThemesFields()
+    {
+        QFETCH(QString, kind);
+        QWidget window;
+        const QtControlSample sample = qtControlSample(kind, &window);
+        QVERIFY(sample.widget->sizeHint().height() >= 36);
+    }
+
+    // A focused field takes the focused outline of the theme that governs
+    // it: the brand colour, or a routine card's accent inside that card.
+    void focusedQtFieldShowsTheGoverningThemesOutline()
+    {
+        QWidget window;
+        auto *card = new QWidget(&window);
+        Theme accented = AppOrvellaTheme::light();
+        accented.scheme.primary = QColor::fromRgba(0xFF1565C0);
+        accented.input.focusedBorder = OutlineBorder { 12, BorderSide { QColor::fromRgba(0xFF1565C0), 2 } };
+        setThemeOverride(card, accented);
+        auto *plain = new QLineEdit(&window);
+        auto *inside = new QLineEdit(card);
+        for (QLineEdit *edit : { plain, inside }) {
+            edit->resize(200, 40);
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = 1;
+            option.state |= QStyle::State_HasFocus;
+            QImage image(edit->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            edit->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, edit);
+            painter.end();
+            const QColor outline = image.pixelColor(100, 0);
+            QCOMPARE(outline.name(QColor::HexArgb),
+                (edit == inside ? QColor::fromRgba(0xFF1565C0) : brandColor()).name(QColor::HexArgb));
+        }
+    }
+
+    void applicationThemeSetsThePalette()
     {
         Probe widget;
         applyApplicationTheme(Brightness::dark);
         QCOMPARE(QApplication::palette().color(QPalette::Window), AppOrvellaColors::dark().surface);
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), brandColor());
-        QVERIFY(qApp->styleSheet().contains(QStringLiteral("QScrollBar")));
-        QVERIFY(!qApp->styleSheet().contains(QLatin1Char('@')));
+        QCOMPARE(QApplication::palette().color(QPalette::Link), brandColor());
+        QCOMPARE(QColor::fromRgba(QRgb(widget.style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, &widget))),
+            AppOrvellaColors::dark().border);
         QVERIFY(themeOf(&widget).isDark());
         applyApplicationTheme(Brightness::light);
         QCOMPARE(QApplication::palette().color(QPalette::Window), AppOrvellaColors::light().surface);

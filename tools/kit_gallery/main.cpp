@@ -25,13 +25,26 @@
 #include "widgets/ViewText.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QCoroTimer>
+#include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -49,6 +62,9 @@ public:
     ThemePane(Theme theme, QWidget *parent)
         : QWidget(parent)
     {
+        // Qt's controls read their texts from the palette, the rest from the
+        // theme, so the pane carries both.
+        setPalette(applicationPalette(theme));
         setThemeOverride(this, std::move(theme));
     }
 
@@ -110,6 +126,158 @@ QCoro::Task<> neverEnding()
     timer.setSingleShot(true);
     timer.start(std::chrono::hours(24));
     co_await timer;
+}
+
+QPushButton *pushButton(const QString &text, const char *variant = nullptr, bool enabled = true)
+{
+    auto *button = new QPushButton(text);
+    if (variant)
+        button->setProperty("variant", QString::fromLatin1(variant));
+    button->setEnabled(enabled);
+    return button;
+}
+
+QWidget *sized(QWidget *widget, int width)
+{
+    widget->setFixedWidth(width);
+    return widget;
+}
+
+// Qt's own controls, which the screens build their forms and grids on, in
+// the application style beside the kit's.
+void addQtControls(QVBoxLayout *column, QObject *owner)
+{
+    column->addWidget(caption(QStringLiteral("Controles do Qt"), true));
+
+    auto *empty = new QLineEdit;
+    empty->setPlaceholderText(QStringLiteral("Buscar produto"));
+    auto *filled = new QLineEdit(QStringLiteral("7891000100103"));
+    auto *disabledEdit = new QLineEdit(QStringLiteral("Somente leitura"));
+    disabledEdit->setEnabled(false);
+    column->addWidget(
+        row({ { QStringLiteral("QLineEdit"), sized(empty, 160) }, { QStringLiteral("com texto"), sized(filled, 160) },
+            { QStringLiteral("desabilitado"), sized(disabledEdit, 160) } }));
+
+    const QStringList regimes { QStringLiteral("Simples Nacional"), QStringLiteral("Lucro Presumido"),
+        QStringLiteral("Lucro Real") };
+    auto *combo = new QComboBox;
+    combo->addItems(regimes);
+    auto *editable = new QComboBox;
+    editable->setEditable(true);
+    editable->addItems({ QStringLiteral("5102"), QStringLiteral("5405"), QStringLiteral("6102") });
+    auto *disabledCombo = new QComboBox;
+    disabledCombo->addItems(regimes);
+    disabledCombo->setEnabled(false);
+    column->addWidget(
+        row({ { QStringLiteral("QComboBox"), sized(combo, 160) }, { QStringLiteral("editável"), sized(editable, 160) },
+            { QStringLiteral("desabilitado"), sized(disabledCombo, 160) } }));
+
+    auto *spin = new QSpinBox;
+    spin->setRange(1, 1440);
+    spin->setValue(20);
+    spin->setSuffix(QStringLiteral(" min"));
+    auto *date = new QDateEdit(QDate(2026, 3, 12));
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    auto *plainDate = new QDateEdit(QDate(2026, 3, 12));
+    plainDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    column->addWidget(row({ { QStringLiteral("QSpinBox"), sized(spin, 160) },
+        { QStringLiteral("QDateEdit (calendário)"), sized(date, 160) },
+        { QStringLiteral("QDateEdit"), sized(plainDate, 160) } }));
+
+    auto *checked = new QCheckBox(QStringLiteral("Ativa"));
+    checked->setChecked(true);
+    auto *unchecked = new QCheckBox(QStringLiteral("Pausada"));
+    auto *partial = new QCheckBox(QStringLiteral("Algumas"));
+    partial->setTristate(true);
+    partial->setCheckState(Qt::PartiallyChecked);
+    auto *disabledCheck = new QCheckBox(QStringLiteral("Bloqueada"));
+    disabledCheck->setChecked(true);
+    disabledCheck->setEnabled(false);
+    auto *radio = new QRadioButton(QStringLiteral("NF-e"));
+    radio->setChecked(true);
+    auto *radioOff = new QRadioButton(QStringLiteral("NFC-e"));
+    auto *radios = new QWidget;
+    auto *radioRow = new QHBoxLayout(radios);
+    radioRow->setContentsMargins(0, 0, 0, 0);
+    radioRow->addWidget(radio);
+    radioRow->addWidget(radioOff);
+    column->addWidget(row({ { QStringLiteral("QCheckBox"), checked }, { QStringLiteral("desmarcada"), unchecked },
+        { QStringLiteral("parcial"), partial }, { QStringLiteral("desabilitada"), disabledCheck } }));
+    column->addWidget(row({ { QStringLiteral("QRadioButton"), radios } }));
+
+    auto *defaultButton = pushButton(QStringLiteral("Salvar"));
+    defaultButton->setDefault(true);
+    column->addWidget(row({ { QStringLiteral("padrão (filled)"), defaultButton },
+        { QStringLiteral("elevated"), pushButton(QStringLiteral("Aplicar"), "elevated") },
+        { QStringLiteral("QPushButton"), pushButton(QStringLiteral("Atualizar")) },
+        { QStringLiteral("text"), pushButton(QStringLiteral("Cancelar"), "text") } }));
+    auto *chip = pushButton(QStringLiteral("Pendentes"));
+    chip->setCheckable(true);
+    chip->setChecked(true);
+    auto *chipOff = pushButton(QStringLiteral("Todos"));
+    chipOff->setCheckable(true);
+    column->addWidget(row({ { QStringLiteral("desabilitado"), pushButton(QStringLiteral("Salvar"), "filled", false) },
+        { QStringLiteral("desabilitado"), pushButton(QStringLiteral("Atualizar"), nullptr, false) },
+        { QStringLiteral("chip marcado"), chip }, { QStringLiteral("chip"), chipOff } }));
+
+    auto *tabs = new QTabWidget;
+    for (const QString &title : { QStringLiteral("Geral"), QStringLiteral("Filiais"), QStringLiteral("Rotinas") }) {
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(caption(QStringLiteral("Conteúdo da aba ") + title));
+        tabs->addTab(page, title);
+    }
+    tabs->setTabEnabled(2, false);
+    tabs->setFixedHeight(110);
+    column->addWidget(tabs);
+    column->addWidget(caption(QStringLiteral("QTabWidget (a terceira aba desabilitada)")));
+
+    auto *model = new QStandardItemModel(24, 4, owner);
+    model->setHorizontalHeaderLabels(
+        { QStringLiteral("Código"), QStringLiteral("Produto"), QStringLiteral("Filial"), QStringLiteral("Status") });
+    const QStringList statuses { QStringLiteral("Enviado"), QStringLiteral("Retornado"), QStringLiteral("Pendente") };
+    for (int r = 0; r < 24; ++r) {
+        model->setItem(r, 0, new QStandardItem(QString::number(789100 + r)));
+        model->setItem(r, 1, new QStandardItem(QStringLiteral("REFRIGERANTE COLA PET 2L %1").arg(r + 1)));
+        model->setItem(r, 2, new QStandardItem(QStringLiteral("Filial %1").arg(1 + r % 3)));
+        auto *status = new QStandardItem(statuses.at(r % 3));
+        status->setCheckable(true);
+        status->setCheckState(r % 2 ? Qt::Checked : Qt::Unchecked);
+        model->setItem(r, 3, status);
+    }
+    auto *table = new QTableView;
+    table->setModel(model);
+    table->setAlternatingRowColors(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setColumnWidth(1, 220);
+    table->setSortingEnabled(true);
+    table->sortByColumn(0, Qt::AscendingOrder);
+    table->selectRow(2);
+    table->setFixedHeight(230);
+    column->addWidget(table);
+    column->addWidget(caption(QStringLiteral("QTableView: cabeçalho, linhas alternadas, seleção, barras de rolagem")));
+
+    auto *treeModel = new QStandardItemModel(owner);
+    treeModel->setHorizontalHeaderLabels({ QStringLiteral("Bloco"), QStringLiteral("Registros") });
+    for (const QString &block : { QStringLiteral("Bloco C"), QStringLiteral("Bloco H") }) {
+        auto *parent = new QStandardItem(block);
+        for (int i = 0; i < 3; ++i)
+            parent->appendRow({ new QStandardItem(QStringLiteral("C1%1").arg(i * 10)),
+                new QStandardItem(QString::number(120 * (i + 1))) });
+        treeModel->appendRow({ parent, new QStandardItem(QStringLiteral("360")) });
+    }
+    auto *tree = new QTreeView;
+    tree->setModel(treeModel);
+    tree->expandAll();
+    tree->setCurrentIndex(treeModel->index(1, 0, treeModel->index(0, 0)));
+    tree->selectionModel()->select(
+        treeModel->index(1, 0, treeModel->index(0, 0)), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tree->setFixedHeight(180);
+    column->addWidget(tree);
+    column->addWidget(caption(QStringLiteral("QTreeView")));
 }
 
 struct Pane {
@@ -334,6 +502,7 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
     column->addWidget(new InlineInfoState(
         QStringLiteral("outlined/info"), QStringLiteral("As alterações valem a partir da próxima rotina.")));
     column->addWidget(new InlineLoadingState(QStringLiteral("Carregando registros do bloco...")));
+    addQtControls(column, owner);
     column->addStretch(1);
     return pane;
 }

@@ -102,7 +102,7 @@ void OPressable::handlePressed()
         try {
             onPressed_.sync_();
         } catch (...) {
-            qCritical().noquote() << "Button handler failed:" << failureText(std::current_exception());
+            qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
         }
         return;
     }
@@ -111,7 +111,7 @@ void OPressable::handlePressed()
     try {
         task.emplace((*callback)());
     } catch (...) {
-        qCritical().noquote() << "Button handler failed:" << failureText(std::current_exception());
+        qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
         return;
     }
     // A task that already finished never shows the spinner; its failure, if
@@ -127,7 +127,7 @@ QCoro::Task<> OPressable::awaitHandler(
     try {
         co_await std::move(task);
     } catch (...) {
-        qCritical().noquote() << "Button handler failed:" << failureText(std::current_exception());
+        qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
     }
     keepAlive.reset();
     if (self && self->busy_)
