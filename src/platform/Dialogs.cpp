@@ -71,20 +71,35 @@ QDialog *newDialog(QWidget *parent, const QString &title)
     return dialog;
 }
 
-// The two buttons of a dialog: the accepting one is the default (the filled
-// button of the theme), the other one and Esc reject.
+// The two buttons of a dialog, the other one first and the accepting one at
+// the end, whatever order the system's own dialogs use: the accepting one is
+// the default (the filled button of the theme); the other one and Esc reject.
 QDialogButtonBox *dialogButtons(QDialog *dialog, const QString &acceptLabel, const QString &cancelLabel)
 {
     auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *cancel = buttons->addButton(cancelLabel, QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(cancelLabel, QDialogButtonBox::ActionRole);
     cancel->setObjectName(QStringLiteral("dialogCancel"));
     cancel->setAutoDefault(false);
-    QPushButton *accept = buttons->addButton(acceptLabel, QDialogButtonBox::AcceptRole);
+    QPushButton *accept = buttons->addButton(acceptLabel, QDialogButtonBox::ActionRole);
     accept->setObjectName(QStringLiteral("dialogAccept"));
     accept->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(accept, &QPushButton::clicked, dialog, &QDialog::accept);
     return buttons;
+}
+
+// The dialog's title at the top of its body, as the kit's dialogs show it.
+QLabel *dialogHeading(QWidget *parent, const QString &title)
+{
+    auto *heading = new QLabel(title, parent);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    QFont font = heading->font();
+    font.setPixelSize(20);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    return heading;
 }
 
 QLabel *dialogText(QWidget *parent, const QString &text, const QString &name)
@@ -105,6 +120,12 @@ QCalendarWidget *dialogCalendar(QWidget *parent, QDate first, QDate last)
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // Weekends in the same colour as the other days.
+    for (const Qt::DayOfWeek day : { Qt::Saturday, Qt::Sunday }) {
+        QTextCharFormat format = calendar->weekdayTextFormat(day);
+        format.setForeground(calendar->palette().color(QPalette::Text));
+        calendar->setWeekdayTextFormat(day, format);
+    }
     if (first.isValid())
         calendar->setMinimumDate(first);
     if (last.isValid())
@@ -151,8 +172,9 @@ DatePickerFrame datePickerFrame(QWidget *parent, const QString &helpText, QDate 
     layout->setSpacing(10);
     layout->addWidget(dialogText(dialog, helpText, QStringLiteral("dialogHelpText")));
     auto *chosen = dialogText(dialog, {}, QStringLiteral("dialogChosenDate"));
+    chosen->setWordWrap(false);
     QFont large = chosen->font();
-    large.setPixelSize(22);
+    large.setPixelSize(20);
     chosen->setFont(large);
     layout->addWidget(chosen);
     QCalendarWidget *calendar = dialogCalendar(dialog, first, last);
@@ -209,6 +231,8 @@ QCoro::Task<bool> QtDialogs::confirm(
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(16);
+    if (!title.isEmpty())
+        layout->addWidget(dialogHeading(dialog, title));
     layout->addWidget(dialogText(dialog, text, QStringLiteral("dialogText")));
     layout->addWidget(dialogButtons(dialog, confirmLabel, cancelLabel));
     const auto answer =
@@ -255,7 +279,10 @@ QCoro::Task<std::optional<DateRange>> QtDialogs::pickDateRange(
         if (range->start.isValid()) {
             const QDate end = range->end.isValid() ? range->end : range->start;
             QTextCharFormat inside;
-            inside.setBackground(calendar->palette().color(QPalette::Highlight).lighter(170));
+            // A wash of the brand colour, so the days stay readable in both themes.
+            QColor wash = calendar->palette().color(QPalette::Highlight);
+            wash.setAlphaF(0.28f);
+            inside.setBackground(wash);
             for (QDate day = range->start; day <= end; day = day.addDays(1)) {
                 QTextCharFormat format = calendar->dateTextFormat(day);
                 format.merge(inside);
@@ -330,6 +357,10 @@ QCoro::Task<std::optional<QString>> QtDialogs::promptSecret(
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(8);
+    if (!title.isEmpty()) {
+        layout->addWidget(dialogHeading(dialog, title));
+        layout->addSpacing(8);
+    }
     if (!label.isEmpty())
         layout->addWidget(dialogText(dialog, label, QStringLiteral("dialogLabel")));
     auto *field = new QLineEdit(dialog);

@@ -52,6 +52,14 @@ QByteArray FakeFileSystem::readBytes(const QString &path) const
     return *it;
 }
 
+QByteArray FakeFileSystem::readSmallRegularFile(const QString &path, qint64 maxBytes) const
+{
+    QByteArray bytes = readBytes(path);
+    if (bytes.size() > maxBytes)
+        throw FileSystemError("file too large");
+    return bytes;
+}
+
 bool FakeFileSystem::exists(const QString &path) const
 {
     std::lock_guard lock(mutex_);

@@ -35,6 +35,7 @@ private:
 class FakeFileSystem final : public FileSystem {
 public:
     QByteArray readBytes(const QString &path) const override;
+    QByteArray readSmallRegularFile(const QString &path, qint64 maxBytes) const override;
     bool exists(const QString &path) const override;
     void rename(const QString &from, const QString &to) override;
     void writeBytes(const QString &path, const QByteArray &bytes) override;

@@ -19,63 +19,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct ReceivedPart {
-    QByteArray name;
-    QByteArray fileName;
-    bool hasFileName = false;
-    QByteArray contentType;
-    QByteArray bytes;
-};
-
-// The parts of a recorded multipart/form-data body, split on the boundary
-// its Content-Type announces.
-QList<ReceivedPart> receivedParts(const RecordedRequest &request)
-{
-    const QByteArray type = request.header("content-type");
-    const qsizetype at = type.indexOf("boundary=");
-    if (!type.startsWith("multipart/form-data") || at < 0)
-        return {};
-    QByteArray boundary = type.mid(at + 9).trimmed();
-    if (boundary.startsWith('"'))
-        boundary = boundary.mid(1, boundary.size() - 2);
-    const QByteArray delimiter = "--" + boundary;
-    const QByteArray &body = request.body;
-
-    QList<ReceivedPart> parts;
-    qsizetype position = body.indexOf(delimiter);
-    while (position >= 0) {
-        position += delimiter.size();
-        if (body.mid(position, 2) == "--")
-            break;
-        position += 2; // CRLF after the delimiter
-        const qsizetype headersEnd = body.indexOf("\r\n\r\n", position);
-        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd);
-        if (headersEnd < 0 || next < 0)
-            return {};
-        ReceivedPart part;
-        for (const QByteArray &line : body.mid(position, headersEnd - position).split('\n')) {
-            const qsizetype colon = line.indexOf(':');
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-type") {
-                part.contentType = value;
-            } else if (name == "content-disposition") {
-                static const QRegularExpression fieldName(QStringLiteral("(?:^|;)\\s*name=\"([^\"]*)\""));
-                static const QRegularExpression fileName(QStringLiteral(";\\s*filename=\"([^\"]*)\""));
-                const QString text = QString::fromUtf8(value);
-                part.name = fieldName.match(text).captured(1).toUtf8();
-                const auto file = fileName.match(text);
-                part.hasFileName = file.hasMatch();
-                part.fileName = file.captured(1).toUtf8();
-            }
-        }
-        part.bytes = body.mid(headersEnd + 4, next - headersEnd - 4);
-        parts.append(part);
-        position = next + 2;
-    }
-    return parts;
-}
-
 // Bytes no text encoding would keep, with something that looks like a
 // boundary in the middle.
 QByteArray binaryBytes(qsizetype size)
@@ -167,19 +110,23 @@ private slots:
         const RecordedRequest &request = backend_.requests().back();
         QCOMPARE(request.header(LocalControlHttpClient::controlKeyHeader), QByteArray("segredo"));
 
-        const QList<ReceivedPart> parts = receivedParts(request);
-        QCOMPARE(parts.size(), 4);
-        const QList<QByteArray> names = { parts[0].name, parts[1].name, parts[2].name, parts[3].name };
-        QCOMPARE(names, (QList<QByteArray> { "passphrase", "environment", "enabled", "certificate" }));
-        QCOMPARE(parts[0].bytes, QByteArray(" s\xc3\xa9 nha "));
-        QVERIFY(!parts[0].hasFileName);
+        // The id went out as one segment.
+        QVERIFY(request.rawPath().endsWith("/certificates/01%2FA"));
+
+        const std::vector<RecordedPart> parts = request.parts();
+        QCOMPARE(parts.size(), size_t(4));
+        const QStringList names = { parts[0].name, parts[1].name, parts[2].name, parts[3].name };
+        QCOMPARE(names, (QStringList { "passphrase", "environment", "enabled", "certificate" }));
+        QCOMPARE(parts[0].body, QByteArray(" s\xc3\xa9 nha "));
+        QVERIFY(!parts[0].isFile());
         QVERIFY(parts[0].contentType.isEmpty());
-        QCOMPARE(parts[1].bytes, QByteArray("producao"));
-        QCOMPARE(parts[2].bytes, QByteArray("true"));
+        QCOMPARE(parts[1].text(), QStringLiteral("producao"));
+        QCOMPARE(parts[2].text(), QStringLiteral("true"));
+        QVERIFY(parts[3].isFile());
         // A quote in the file name cannot end the header.
-        QCOMPARE(parts[3].fileName, QByteArray("certificado %22A1%22.pfx"));
+        QCOMPARE(parts[3].fileName, QStringLiteral("certificado %22A1%22.pfx"));
         QCOMPARE(parts[3].contentType, QByteArray("application/octet-stream"));
-        QCOMPARE(parts[3].bytes, certificate);
+        QCOMPARE(parts[3].body, certificate);
     }
 
     void aFileStreamsFromDiskUnderItsOwnName()
@@ -202,11 +149,12 @@ private slots:
         const auto response = awaitTask(
             client.sendMultipart(apiUrl(QStringLiteral("/api/monitor/fiscal-entry/manual-xml")), { part }, 10s, "PUT"));
         QCOMPARE(response.statusCode, 200);
-        const QList<ReceivedPart> parts = receivedParts(backend_.requests().back());
-        QCOMPARE(parts.size(), 1);
-        QCOMPARE(parts[0].fileName, QByteArray("nota.xml"));
+        const std::vector<RecordedPart> parts = backend_.requests().back().parts();
+        QCOMPARE(parts.size(), size_t(1));
+        QCOMPARE(parts[0].name, QStringLiteral("file"));
+        QCOMPARE(parts[0].fileName, QStringLiteral("nota.xml"));
         QCOMPARE(parts[0].contentType, QByteArray("application/xml"));
-        QVERIFY(parts[0].bytes == contents);
+        QVERIFY(parts[0].body == contents);
         // No key held, none sent.
         QVERIFY(!backend_.requests().back().headers.contains(
             QByteArray(LocalControlHttpClient::controlKeyHeader).toLower()));

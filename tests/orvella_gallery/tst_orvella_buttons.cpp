@@ -123,12 +123,14 @@ private slots:
         control->show();
         click(control.get());
         QVERIFY(control->isBusy());
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Exception: Falha ao consultar")));
+        // The handler's message can be a reply's body: the log names the
+        // kind of failure only.
+        QTest::ignoreMessage(QtCriticalMsg, "Button handler failed: Exception (mensagem omitida)");
         gate.release();
         QTRY_VERIFY(!control->isBusy());
         click(control.get());
         QCOMPARE(calls, 2);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Falha ao consultar")));
+        QTest::ignoreMessage(QtCriticalMsg, "Button handler failed: Exception (mensagem omitida)");
         gate.release();
         QTRY_VERIFY(!control->isBusy());
     }
@@ -142,10 +144,10 @@ private slots:
             co_return;
         });
         button.show();
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("sem conexao")));
+        QTest::ignoreMessage(QtCriticalMsg, "Button handler failed: Exception (mensagem omitida)");
         click(&button);
         QVERIFY(!button.isBusy());
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("sem conexao")));
+        QTest::ignoreMessage(QtCriticalMsg, "Button handler failed: Exception (mensagem omitida)");
         click(&button);
         QCOMPARE(calls, 2);
     }

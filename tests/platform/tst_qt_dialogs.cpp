@@ -1,8 +1,10 @@
 #include "helpers/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Fakes.h"
+#include "support/ScreenGrab.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
+#include "theme/ApplicationStyle.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -198,6 +200,41 @@ private slots:
         ScopedPlatform installed({ .files = unreadable });
         QVERIFY_THROWS_EXCEPTION(
             FileSystemError, answerOf(dialogs_.openFile(&window_, QStringLiteral("XML"), filters), pick));
+    }
+
+    // Pictures in build/screens for a person to look at, in both themes.
+    void dialogsInTheApplicationTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void dialogsInTheApplicationTheme()
+    {
+        QFETCH(bool, dark);
+        applyApplicationTheme(dark ? Brightness::dark : Brightness::light);
+        Clock::setNowProvider([] { return QDateTime(QDate(2025, 3, 20), QTime(10, 0)); });
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        auto picture = [&](const QString &name) {
+            return [name, theme](QDialog *dialog) {
+                QVERIFY(saveScreen(*dialog, QStringLiteral("dialog-%1-%2").arg(name, theme)));
+                dialog->reject();
+            };
+        };
+        QVERIFY(!answerOf(dialogs_.confirm(&window_, QStringLiteral("Enviar carga geral"),
+                              QStringLiteral("A carga geral reenviara todos os documentos C100/C170 encontrados na "
+                                             "base e reiniciara o cursor incremental."),
+                              QStringLiteral("Enviar"), QStringLiteral("Cancelar")),
+            picture(QStringLiteral("confirm"))));
+        QVERIFY(!answerOf(dialogs_.pickDate(&window_, QStringLiteral("Data inicial"), QDate(2020, 1, 1),
+                              QDate(2025, 3, 20), QDate(2025, 3, 1)),
+            picture(QStringLiteral("date"))));
+        QVERIFY(!answerOf(dialogs_.pickDateRange(&window_, QStringLiteral("Periodo do relatorio"), QDate(2020, 1, 1),
+                              QDate(2026, 12, 31), { QDate(2025, 3, 1), QDate(2025, 3, 20) }),
+            picture(QStringLiteral("range"))));
+        QVERIFY(!answerOf(dialogs_.promptSecret(&window_, QStringLiteral("Senha do certificado A1"),
+                              QStringLiteral("Filial Centro"), QStringLiteral("Senha do .pfx/.p12")),
+            picture(QStringLiteral("secret"))));
     }
 
     void aCancelledFileDialogGivesNothing()

@@ -105,7 +105,7 @@ void OPressable::handlePressed()
         try {
             (*callback)();
         } catch (...) {
-            qCritical().noquote() << "Button handler failed:" << failureText(std::current_exception());
+            qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
         }
         return;
     }
@@ -114,7 +114,7 @@ void OPressable::handlePressed()
     try {
         task.emplace((*callback)());
     } catch (...) {
-        qCritical().noquote() << "Button handler failed:" << failureText(std::current_exception());
+        qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
         return;
     }
     // A task that already finished never shows the spinner; its failure, if
@@ -130,7 +130,7 @@ QCoro::Task<> OPressable::awaitHandler(
     try {
         co_await std::move(task);
     } catch (...) {
-        qCritical().noquote() << "Button handler failed:" << failureText(std::current_exception());
+        qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
     }
     keepAlive.reset();
     if (self && self->busy_)
