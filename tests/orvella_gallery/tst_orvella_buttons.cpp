@@ -272,7 +272,7 @@ private slots:
 
         click(control.get());
         QVERIFY(control->isBusy());
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Falha ao aprovar")));
+        QTest::ignoreMessage(QtCriticalMsg, "Button handler failed: Exception (mensagem omitida)");
         gate.release();
         QTRY_VERIFY(!control->isBusy());
     }
