@@ -39,7 +39,7 @@ using FolderSaved = QHash<QString, QByteArray>;
 // Reads one reply of a wrapper into reply; the problem when it is malformed.
 QString readFolderStep(const Json &step, FakeReply &reply)
 {
-    static const QStringList known = { "status", "delayMs", "headers", "body", "text", "contentType" };
+    static const QStringList known = { "status", "delayMs", "headers", "body", "text", "latin1", "contentType" };
     for (auto it = step.begin(); it != step.end(); ++it)
         if (!known.contains(toQString(it.key())))
             return QStringLiteral("unknown key \"%1\"").arg(toQString(it.key()));
@@ -65,8 +65,8 @@ QString readFolderStep(const Json &step, FakeReply &reply)
             reply.headers.append({ QByteArray::fromStdString(it.key()), QByteArray::fromStdString(it.value()) });
         }
     }
-    if (step.contains("body") && step.contains("text"))
-        return QStringLiteral("a reply has a body or a text, not both");
+    if (int(step.contains("body")) + int(step.contains("text")) + int(step.contains("latin1")) > 1)
+        return QStringLiteral("a reply has one of body, text and latin1");
     if (step.contains("body")) {
         reply.body = jsonBytes(step["body"], 2);
     } else if (step.contains("text")) {
@@ -74,6 +74,14 @@ QString readFolderStep(const Json &step, FakeReply &reply)
             return QStringLiteral("text must be a text");
         reply.body = QByteArray::fromStdString(step["text"]);
         reply.contentType = "text/plain; charset=utf-8";
+    } else if (step.contains("latin1")) {
+        // A file in a legacy encoding (a SPED TXT), one byte per character.
+        const QString text = step["latin1"].is_string() ? toQString(step["latin1"]) : QString();
+        if (!step["latin1"].is_string()
+            || std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; }))
+            return QStringLiteral("latin1 must be a text of Latin-1 characters");
+        reply.body = text.toLatin1();
+        reply.contentType = "text/plain; charset=iso-8859-1";
     }
     if (step.contains("contentType")) {
         if (!step["contentType"].is_string())

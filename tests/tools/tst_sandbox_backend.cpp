@@ -1,4 +1,7 @@
 #include "api/LocalControlHttpClient.h"
+#include "features/fiscal_entry/FiscalEntryModels.h"
+#include "features/fiscal_entry/FiscalEntryStatus.h"
+#include "helpers/JsonReaders.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
 
@@ -92,6 +95,43 @@ private slots:
         }
     }
 
+    // The fiscal-entry queue holds documents in every status, an operation
+    // link that waits for an ICMS rule, rules of two branches (one disabled)
+    // and ERP operations of two of the three branches.
+    void fiscalEntryRepliesCoverEveryStatus()
+    {
+        const auto documents =
+            readObjectList(get("/api/monitor/fiscal-entry/documents"), FiscalEntryDocument::fromJson);
+        QVERIFY(documents.size() >= 12);
+        QSet<QString> statuses;
+        bool icmsRuleIssue = false;
+        for (const FiscalEntryDocument &document : documents) {
+            statuses.insert(document.workflowStatus);
+            icmsRuleIssue |= document.workflowStatus == fiscal_entry_status::waitingOperationLink
+                && isFiscalEntryTaxRuleIssue(document);
+            QVERIFY2(validCnpj(document.supplierCnpj), qPrintable(document.supplierCnpj));
+            QCOMPARE(document.accessKey.size(), 44);
+        }
+        QCOMPARE(statuses,
+            QSet<QString>({ "received", "waiting_operation_link", "waiting_product_link", "waiting_tax_rule",
+                "already_registered", "rejected", "ready", "ready_to_launch", "launched" }));
+        QVERIFY(icmsRuleIssue);
+        QCOMPARE(FiscalEntrySummary::fromJson(get("/api/monitor/fiscal-entry/summary")).launchedToday, 3);
+        const auto rules =
+            readObjectList(get("/api/monitor/fiscal-entry/operation-rules"), FiscalEntryOperationRule::fromJson);
+        QVERIFY(std::any_of(rules.begin(), rules.end(), [](const auto &rule) { return !rule.enabled; }));
+        QSet<QString> operationBranches;
+        for (const auto &option :
+            readObjectList(get("/api/monitor/fiscal-entry/operations"), FiscalEntryOperationOption::fromJson))
+            operationBranches.insert(option.branchId);
+        QCOMPARE(operationBranches, QSet<QString>({ "1", "2" }));
+        for (const char *path : { "/api/monitor/fiscal-entry/sync-classified", "/api/monitor/fiscal-entry/xml/manual",
+                 "/api/monitor/fiscal-entry/xml/launch" }) {
+            const auto response = awaitTask(client_.post(apiUrl(QString::fromLatin1(path)), {}, 5s));
+            QCOMPARE(response.statusCode, 200);
+            QVERIFY2(!strictText(response.json(), "message").isEmpty(), path);
+        }
+    }
     // The event log's branch filter: each branch sees its own events only,
     // whatever else the query carries; without the filter, every event.
     void branchFilterAnswersFromItsOwnFile_data()
@@ -242,40 +282,57 @@ private slots:
         const auto danfe = send("GET", document + "/danfe");
         QCOMPARE(danfe.header("Content-Type"), QByteArray("application/pdf"));
         QVERIFY(danfe.body.startsWith("%PDF-"));
-    }
 
-    void brokenFilesAreReported_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("problem");
-        QTest::addColumn<int>("status"); // what the route answers afterwards
-        QTest::newRow("not JSON, served as it is") << QByteArray("{oops") << "not JSON" << 200;
-        QTest::newRow("unknown key") << QByteArray(R"({"$reply": {"delay": 5}})") << "unknown key \"delay\"" << 404;
-        QTest::newRow("status out of range") << QByteArray(R"({"$reply": {"status": 99}})") << "status" << 404;
-        QTest::newRow("status not a number") << QByteArray(R"({"$reply": {"status": "500"}})") << "status" << 404;
-        QTest::newRow("wrapper beside other keys") << QByteArray(R"({"$reply": {}, "status": 500})") << "alone" << 404;
-        QTest::newRow("sequence beside a status")
-            << QByteArray(R"({"$reply": {"status": 500, "sequence": [{}]}})") << "stands alone" << 404;
-        QTest::newRow("empty sequence") << QByteArray(R"({"$reply": {"sequence": []}})") << "non-empty" << 404;
-        QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "not both" << 404;
-    }
-    void brokenFilesAreReported()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(QString, problem);
-        QFETCH(int, status);
-        QTemporaryDir folder;
-        QVERIFY(QDir(folder.path()).mkpath("GET/broken"));
-        QFile file(folder.filePath("GET/broken/reply.json"));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
-        file.close();
-        const QStringList problems = backend_.serveFolder(folder.path());
-        QCOMPARE(problems.size(), 1);
-        QVERIFY2(problems[0].startsWith("GET/broken/reply.json: ") && problems[0].contains(problem),
-            qPrintable(problems[0]));
-        QCOMPARE(send("GET", "/broken/reply").statusCode, status);
-    }
-};
+        // The SPED engine's TXT files come as the engine writes them: Latin-1
+        // bytes with CRLF line ends, each module its own file.
+        void spedExportsAreLatin1Bytes()
+        {
+            for (const char *module : { "icms-ipi", "contribuicoes" }) {
+                const HttpResponse reply = send("GET", QStringLiteral("/api/sped/modules/%1/export/txt").arg(module));
+                QCOMPARE(reply.statusCode, 200);
+                QVERIFY(reply.body.startsWith("|0000|"));
+                QVERIFY(reply.body.endsWith("|\r\n"));
+                QVERIFY(reply.body.contains("COM\xC9RCIO"));
+                QVERIFY(!reply.body.contains("COM\xC3\x89RCIO")); // not UTF-8
+                QCOMPARE(reply.body.count("\n"), reply.body.count("\r\n"));
+            }
+        }
 
-VARNO_TEST_MAIN(SandboxBackendTest)
+        void brokenFilesAreReported_data()
+        {
+            QTest::addColumn<QByteArray>("content");
+            QTest::addColumn<QString>("problem");
+            QTest::addColumn<int>("status"); // what the route answers afterwards
+            QTest::newRow("not JSON, served as it is") << QByteArray("{oops") << "not JSON" << 200;
+            QTest::newRow("unknown key") << QByteArray(R"({"$reply": {"delay": 5}})") << "unknown key \"delay\"" << 404;
+            QTest::newRow("status out of range") << QByteArray(R"({"$reply": {"status": 99}})") << "status" << 404;
+            QTest::newRow("status not a number") << QByteArray(R"({"$reply": {"status": "500"}})") << "status" << 404;
+            QTest::newRow("wrapper beside other keys")
+                << QByteArray(R"({"$reply": {}, "status": 500})") << "alone" << 404;
+            QTest::newRow("sequence beside a status")
+                << QByteArray(R"({"$reply": {"status": 500, "sequence": [{}]}})") << "stands alone" << 404;
+            QTest::newRow("empty sequence") << QByteArray(R"({"$reply": {"sequence": []}})") << "non-empty" << 404;
+            QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "one of" << 404;
+            QTest::newRow("latin1 beyond Latin-1")
+                << QByteArray("{\"$reply\": {\"latin1\": \"\u20ac\"}}") << "Latin-1 characters" << 404;
+        }
+        void brokenFilesAreReported()
+        {
+            QFETCH(QByteArray, content);
+            QFETCH(QString, problem);
+            QFETCH(int, status);
+            QTemporaryDir folder;
+            QVERIFY(QDir(folder.path()).mkpath("GET/broken"));
+            QFile file(folder.filePath("GET/broken/reply.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+            file.close();
+            const QStringList problems = backend_.serveFolder(folder.path());
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems[0].startsWith("GET/broken/reply.json: ") && problems[0].contains(problem),
+                qPrintable(problems[0]));
+            QCOMPARE(send("GET", "/broken/reply").statusCode, status);
+        }
+    };
+
+    VARNO_TEST_MAIN(SandboxBackendTest)
 #include "tst_sandbox_backend.moc"
