@@ -282,57 +282,57 @@ private slots:
         const auto danfe = send("GET", document + "/danfe");
         QCOMPARE(danfe.header("Content-Type"), QByteArray("application/pdf"));
         QVERIFY(danfe.body.startsWith("%PDF-"));
+    }
 
-        // The SPED engine's TXT files come as the engine writes them: Latin-1
-        // bytes with CRLF line ends, each module its own file.
-        void spedExportsAreLatin1Bytes()
-        {
-            for (const char *module : { "icms-ipi", "contribuicoes" }) {
-                const HttpResponse reply = send("GET", QStringLiteral("/api/sped/modules/%1/export/txt").arg(module));
-                QCOMPARE(reply.statusCode, 200);
-                QVERIFY(reply.body.startsWith("|0000|"));
-                QVERIFY(reply.body.endsWith("|\r\n"));
-                QVERIFY(reply.body.contains("COM\xC9RCIO"));
-                QVERIFY(!reply.body.contains("COM\xC3\x89RCIO")); // not UTF-8
-                QCOMPARE(reply.body.count("\n"), reply.body.count("\r\n"));
-            }
+    // The SPED engine's TXT files come as the engine writes them: Latin-1
+    // bytes with CRLF line ends, each module its own file.
+    void spedExportsAreLatin1Bytes()
+    {
+        for (const char *module : { "icms-ipi", "contribuicoes" }) {
+            const HttpResponse reply = send("GET", QStringLiteral("/api/sped/modules/%1/export/txt").arg(module));
+            QCOMPARE(reply.statusCode, 200);
+            QVERIFY(reply.body.startsWith("|0000|"));
+            QVERIFY(reply.body.endsWith("|\r\n"));
+            QVERIFY(reply.body.contains("COM\xC9RCIO"));
+            QVERIFY(!reply.body.contains("COM\xC3\x89RCIO")); // not UTF-8
+            QCOMPARE(reply.body.count("\n"), reply.body.count("\r\n"));
         }
+    }
 
-        void brokenFilesAreReported_data()
-        {
-            QTest::addColumn<QByteArray>("content");
-            QTest::addColumn<QString>("problem");
-            QTest::addColumn<int>("status"); // what the route answers afterwards
-            QTest::newRow("not JSON, served as it is") << QByteArray("{oops") << "not JSON" << 200;
-            QTest::newRow("unknown key") << QByteArray(R"({"$reply": {"delay": 5}})") << "unknown key \"delay\"" << 404;
-            QTest::newRow("status out of range") << QByteArray(R"({"$reply": {"status": 99}})") << "status" << 404;
-            QTest::newRow("status not a number") << QByteArray(R"({"$reply": {"status": "500"}})") << "status" << 404;
-            QTest::newRow("wrapper beside other keys")
-                << QByteArray(R"({"$reply": {}, "status": 500})") << "alone" << 404;
-            QTest::newRow("sequence beside a status")
-                << QByteArray(R"({"$reply": {"status": 500, "sequence": [{}]}})") << "stands alone" << 404;
-            QTest::newRow("empty sequence") << QByteArray(R"({"$reply": {"sequence": []}})") << "non-empty" << 404;
-            QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "one of" << 404;
-            QTest::newRow("latin1 beyond Latin-1")
-                << QByteArray("{\"$reply\": {\"latin1\": \"\u20ac\"}}") << "Latin-1 characters" << 404;
-        }
-        void brokenFilesAreReported()
-        {
-            QFETCH(QByteArray, content);
-            QFETCH(QString, problem);
-            QFETCH(int, status);
-            QTemporaryDir folder;
-            QVERIFY(QDir(folder.path()).mkpath("GET/broken"));
-            QFile file(folder.filePath("GET/broken/reply.json"));
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
-            file.close();
-            const QStringList problems = backend_.serveFolder(folder.path());
-            QCOMPARE(problems.size(), 1);
-            QVERIFY2(problems[0].startsWith("GET/broken/reply.json: ") && problems[0].contains(problem),
-                qPrintable(problems[0]));
-            QCOMPARE(send("GET", "/broken/reply").statusCode, status);
-        }
-    };
+    void brokenFilesAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("status"); // what the route answers afterwards
+        QTest::newRow("not JSON, served as it is") << QByteArray("{oops") << "not JSON" << 200;
+        QTest::newRow("unknown key") << QByteArray(R"({"$reply": {"delay": 5}})") << "unknown key \"delay\"" << 404;
+        QTest::newRow("status out of range") << QByteArray(R"({"$reply": {"status": 99}})") << "status" << 404;
+        QTest::newRow("status not a number") << QByteArray(R"({"$reply": {"status": "500"}})") << "status" << 404;
+        QTest::newRow("wrapper beside other keys") << QByteArray(R"({"$reply": {}, "status": 500})") << "alone" << 404;
+        QTest::newRow("sequence beside a status")
+            << QByteArray(R"({"$reply": {"status": 500, "sequence": [{}]}})") << "stands alone" << 404;
+        QTest::newRow("empty sequence") << QByteArray(R"({"$reply": {"sequence": []}})") << "non-empty" << 404;
+        QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "one of" << 404;
+        QTest::newRow("latin1 beyond Latin-1")
+            << QByteArray("{\"$reply\": {\"latin1\": \"\u20ac\"}}") << "Latin-1 characters" << 404;
+    }
+    void brokenFilesAreReported()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        QFETCH(int, status);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath("GET/broken"));
+        QFile file(folder.filePath("GET/broken/reply.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        const QStringList problems = backend_.serveFolder(folder.path());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].startsWith("GET/broken/reply.json: ") && problems[0].contains(problem),
+            qPrintable(problems[0]));
+        QCOMPARE(send("GET", "/broken/reply").statusCode, status);
+    }
+};
 
-    VARNO_TEST_MAIN(SandboxBackendTest)
+VARNO_TEST_MAIN(SandboxBackendTest)
 #include "tst_sandbox_backend.moc"
