@@ -258,6 +258,24 @@ private slots:
         QCOMPARE(models, QSet<QString>({ "55", "65", "57" }));
         QCOMPARE(statuses.size(), 6);
         QVERIFY(event && summary && written && bonus);
+        // The grid's harder rows: an event file of model 55, a document with
+        // neither CNPJ, a written one with its entry, a name too long for
+        // its column.
+        const auto any = [&documents](const std::function<bool(const Json &)> &test) {
+            return std::any_of(documents.begin(), documents.end(), test);
+        };
+        QVERIFY(any([](const Json &d) {
+            return strictText(d, "documentType").contains(QLatin1String("Evento"))
+                && strictText(d, "documentModel") == QLatin1String("55");
+        }));
+        QVERIFY(any([](const Json &d) {
+            return strictText(d, "issuerCnpj").isEmpty() && strictText(d, "recipientCnpj").isEmpty();
+        }));
+        QVERIFY(any([](const Json &d) {
+            return strictText(d, "fiscalEntryStatus") == QLatin1String("written")
+                && jsonAt(d, "vireveveEntryId").is_number_integer() && jsonAt(d, "fiscalEntryUpdatedAt").is_string();
+        }));
+        QVERIFY(any([](const Json &d) { return strictText(d, "issuerName").size() > 60; }));
         QSet<QString> certificates;
         for (const Json &branch : objectItems(jsonAt(overview, "branches")))
             certificates.insert(strictText(branch, "certificateStatus"));
@@ -266,6 +284,20 @@ private slots:
         const Json last = get("/api/monitor/fiscal-documents/overview?page=3&pageSize=200");
         QCOMPARE(strictInt(last, "documentsPage"), 3);
         QVERIFY(!strictBool(last, "documentsHasNextPage"));
+    }
+
+    // The variant folder is served over the sandbox: its overview replaces
+    // the sandbox's, the other routes stay.
+    void engineOfflineVariantReplacesTheOverviewOnly()
+    {
+        QCOMPARE(
+            backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox_variants/engine_offline")), QStringList());
+        const Json overview = get("/api/monitor/fiscal-documents/overview?page=2");
+        QVERIFY(!strictBool(overview, "engineOnline"));
+        QVERIFY(objectItems(jsonAt(overview, "branches")).empty());
+        QVERIFY(objectItems(jsonAt(overview, "documents")).empty());
+        QCOMPARE(strictInt(overview, "documentsTotalFiltered"), 0);
+        QVERIFY(get("/api/monitor/settings/current").is_object());
     }
 
     void fiscalDocumentFilesAreServedAsTheyAre()

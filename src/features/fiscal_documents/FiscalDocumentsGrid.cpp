@@ -716,9 +716,14 @@ FiscalDocumentsTable::FiscalDocumentsTable(FiscalDocumentsTableModel *model, QWi
     setAutoScroll(false);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    // The grid's box shows through: rows and header paint their own fills.
     viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
+    header_->viewport()->setAutoFillBackground(false);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Window, Qt::transparent);
+    setPalette(clear);
+    header_->setPalette(clear);
     const auto applyWidths = [this] {
         for (int column = 0; column < fiscal_grid::columnCount; ++column)
             setColumnWidth(column, columnWidths[std::size_t(column)]);

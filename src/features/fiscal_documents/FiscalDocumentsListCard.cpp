@@ -481,6 +481,11 @@ void FiscalDocumentsListCard::sync()
     refresh_->setLoading(loading);
     refresh_->setLogicalEnabled(!loading);
 
+    // A narrow card wraps the toolbar's buttons onto more lines instead of
+    // cutting their labels.
+    for (OButton *button : { send_, launch_, xml_, danfe_, consult_, branches_, refresh_ })
+        button->setMinimumWidth(button->sizeHint().width());
+
     pagination_->setValues({ overview.documentsPage, overview.documentsPageSize, overview.documentsTotalFiltered,
         overview.documentsHasNextPage, qint64(overview.documents.size()) });
 }

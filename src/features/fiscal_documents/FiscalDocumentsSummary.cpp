@@ -6,6 +6,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ResponsiveRow.h"
+#include "widgets/RingShares.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -105,22 +106,12 @@ QList<FiscalDocumentsDonutSegment> fiscalDocumentsRingSegments(const QList<Fisca
 
 QList<FiscalDonutArc> fiscalDocumentsDonutArcs(const QList<FiscalDocumentsDonutSegment> &segments)
 {
-    // In doubles: counts from a reply may be as large as a qint64 holds.
-    double sum = 0;
+    QList<qint64> values;
     for (const FiscalDocumentsDonutSegment &segment : segments)
-        if (segment.value > 0)
-            sum += double(segment.value);
+        values.append(segment.value);
     QList<FiscalDonutArc> arcs;
-    if (sum <= 0)
-        return arcs;
-    qreal start = 0;
-    for (int i = 0; i < segments.size(); ++i) {
-        if (segments[i].value <= 0)
-            continue;
-        const qreal sweep = double(segments[i].value) / sum * 360.0;
-        arcs.append({ i, start, sweep });
-        start += sweep;
-    }
+    for (const RingShare &share : ringShares(values))
+        arcs.append({ share.index, share.start * 360.0, share.sweep * 360.0 });
     return arcs;
 }
 
@@ -261,8 +252,8 @@ FiscalDocumentsLegendPopup::FiscalDocumentsLegendPopup(
         row->setSpacing(8);
         if (entry.inRing) {
             auto *dot = new TintedBox([color = entry.color](const QWidget *) { return color; },
-                [color = entry.color](const QWidget *) { return color; }, 5, this);
-            dot->setFixedSize(10, 10);
+                [color = entry.color](const QWidget *) { return color; }, 6, this);
+            dot->setFixedSize(12, 12);
             row->addWidget(dot, 0, Qt::AlignVCenter);
         } else {
             row->addWidget(
