@@ -2,7 +2,7 @@
 
 #include "features/dashboard/DashboardSummary.h"
 #include "widgets/ResponsiveRow.h"
-#include "features/dashboard/StateColor.h"
+#include "widgets/StateColor.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewLabels.h"
 #include "widgets/ViewRebuild.h"
