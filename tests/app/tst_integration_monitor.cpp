@@ -1,7 +1,7 @@
 #include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
-#include "app/MessageBar.h"
+#include "widgets/MessageBar.h"
 #include "features/MonitorScreens.h"
 #include "layout/ApplicationShell.h"
 #include "layout/TopBar.h"

@@ -231,6 +231,74 @@ private slots:
         QCOMPARE(get("/api/monitor/settings/current"), settings);
     }
 
+    // The fiscal-documents inbox: one page of 200 documents of every kind
+    // below a larger total, two more pages by hand, and the details, XML and
+    // DANFE of a few of them.
+    void fiscalDocumentsOverviewCoversEveryKind()
+    {
+        const Json overview = get("/api/monitor/fiscal-documents/overview?page=1&pageSize=50");
+        const auto documents = objectItems(jsonAt(overview, "documents"));
+        QCOMPARE(int(documents.size()), 200);
+        QVERIFY(strictInt(overview, "documentsTotalFiltered") > 200);
+        QVERIFY(strictBool(overview, "documentsHasNextPage"));
+        QSet<QString> models;
+        QSet<QString> statuses;
+        bool event = false;
+        bool summary = false;
+        bool written = false;
+        bool bonus = false;
+        for (const Json &document : documents) {
+            models.insert(strictText(document, "documentModel"));
+            statuses.insert(strictText(document, "manifestationStatus"));
+            event |= strictText(document, "documentType").contains(QLatin1String("Evento"));
+            summary |= !strictBool(document, "hasXml");
+            written |= strictText(document, "fiscalEntryStatus") == QLatin1String("written");
+            bonus |= strictText(document, "mainCfop") == QLatin1String("5910");
+        }
+        QCOMPARE(models, QSet<QString>({ "55", "65", "57" }));
+        QCOMPARE(statuses.size(), 6);
+        QVERIFY(event && summary && written && bonus);
+        QSet<QString> certificates;
+        for (const Json &branch : objectItems(jsonAt(overview, "branches")))
+            certificates.insert(strictText(branch, "certificateStatus"));
+        QCOMPARE(certificates, QSet<QString>({ "ready", "missing", "expired" }));
+
+        const Json last = get("/api/monitor/fiscal-documents/overview?page=3&pageSize=200");
+        QCOMPARE(strictInt(last, "documentsPage"), 3);
+        QVERIFY(!strictBool(last, "documentsHasNextPage"));
+    }
+
+    void fiscalDocumentFilesAreServedAsTheyAre()
+    {
+        const Json overview = get("/api/monitor/fiscal-documents/overview");
+        const Json first = objectItems(jsonAt(overview, "documents")).front();
+        const QString document = QStringLiteral("/api/monitor/fiscal-documents/branches/%1/documents/%2")
+                                     .arg(strictText(first, "branchId"), strictText(first, "accessKey"));
+        QVERIFY(!objectItems(jsonAt(get(document + "/details"), "items")).empty());
+        const auto xml = send("GET", document + "/xml");
+        QCOMPARE(xml.statusCode, 200);
+        QCOMPARE(xml.header("Content-Type"), QByteArray("application/xml"));
+        QVERIFY(xml.body.contains(strictText(first, "accessKey").toLatin1()));
+        const auto danfe = send("GET", document + "/danfe");
+        QCOMPARE(danfe.header("Content-Type"), QByteArray("application/pdf"));
+        QVERIFY(danfe.body.startsWith("%PDF-"));
+    }
+
+    // The SPED engine's TXT files come as the engine writes them: Latin-1
+    // bytes with CRLF line ends, each module its own file.
+    void spedExportsAreLatin1Bytes()
+    {
+        for (const char *module : { "icms-ipi", "contribuicoes" }) {
+            const HttpResponse reply = send("GET", QStringLiteral("/api/sped/modules/%1/export/txt").arg(module));
+            QCOMPARE(reply.statusCode, 200);
+            QVERIFY(reply.body.startsWith("|0000|"));
+            QVERIFY(reply.body.endsWith("|\r\n"));
+            QVERIFY(reply.body.contains("COM\xC9RCIO"));
+            QVERIFY(!reply.body.contains("COM\xC3\x89RCIO")); // not UTF-8
+            QCOMPARE(reply.body.count("\n"), reply.body.count("\r\n"));
+        }
+    }
+
     void brokenFilesAreReported_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -244,7 +312,9 @@ private slots:
         QTest::newRow("sequence beside a status")
             << QByteArray(R"({"$reply": {"status": 500, "sequence": [{}]}})") << "stands alone" << 404;
         QTest::newRow("empty sequence") << QByteArray(R"({"$reply": {"sequence": []}})") << "non-empty" << 404;
-        QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "not both" << 404;
+        QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "one of" << 404;
+        QTest::newRow("latin1 beyond Latin-1")
+            << QByteArray("{\"$reply\": {\"latin1\": \"\u20ac\"}}") << "Latin-1 characters" << 404;
     }
     void brokenFilesAreReported()
     {
