@@ -22,4 +22,19 @@ QString failureText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+const char *failureKind(const std::exception &error)
+{
+    if (dynamic_cast<const TimeoutError *>(&error))
+        return "tempo esgotado";
+    if (dynamic_cast<const ConnectionError *>(&error))
+        return "sem conexao";
+    if (dynamic_cast<const FormatError *>(&error))
+        return "resposta ilegivel";
+    if (dynamic_cast<const StateError *>(&error))
+        return "estado invalido";
+    if (dynamic_cast<const OperationError *>(&error))
+        return "operacao recusada";
+    return "falha inesperada";
+}
+
 } // namespace varno

@@ -63,4 +63,8 @@ public:
 QString failureText(std::exception_ptr error);
 QString failureText(const std::exception &error);
 
+// The kind of a failure without its message, for log lines: a message may
+// quote a reply (a parse error shows the bytes it stopped at).
+const char *failureKind(const std::exception &error);
+
 } // namespace varno
