@@ -1,5 +1,6 @@
 #include "api/LocalControlHttpClient.h"
 
+#include "helpers/Async.h"
 #include "helpers/Failures.h"
 #include "platform/Platform.h"
 
@@ -35,7 +36,7 @@ QUrl withQuery(const QString &base, const QString &path, const QList<QPair<QStri
         QUrlQuery items;
         for (const auto &[name, value] : query)
             items.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                               QString::fromLatin1(QUrl::toPercentEncoding(value)));
+                QString::fromLatin1(QUrl::toPercentEncoding(value)));
         url.setQuery(items.query(QUrl::FullyEncoded), QUrl::StrictMode);
     }
     return url;
@@ -59,28 +60,62 @@ const HttpResponse &HttpResponse::throwUnlessSuccess() const
     return *this;
 }
 
+Json HttpResponse::jsonWithin(qsizetype maxBytes) const
+{
+    if (body.size() > maxBytes)
+        throw FormatError(QStringLiteral("resposta de %1 bytes acima do limite de %2").arg(body.size()).arg(maxBytes));
+    return parseJson(body);
+}
+
 LocalControlHttpClient::LocalControlHttpClient(std::optional<QString> key, QObject *parent)
-    : QObject(parent), key_(key ? key->trimmed() : QString()), network_(new QNetworkAccessManager(this))
+    : QObject(parent)
+    , key_(key ? plainControlKey(*key).value_or(QString()) : QString())
+    , network_(new QNetworkAccessManager(this))
 {
     // Replies to the local backends are never cached or redirected elsewhere.
     network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-LocalControlHttpClient::~LocalControlHttpClient() = default;
+LocalControlHttpClient::~LocalControlHttpClient()
+{
+    // A reply deleted with the network manager would never finish, and the
+    // coroutine awaiting it would stay suspended for good. Aborting finishes
+    // each one: its caller gets a ConnectionError and its frame ends.
+    closing_ = true;
+    const QList<QNetworkReply *> replies = network_->findChildren<QNetworkReply *>();
+    QList<QPointer<QNetworkReply>> running;
+    for (QNetworkReply *reply : replies)
+        if (!reply->isFinished())
+            running.append(reply);
+    for (const QPointer<QNetworkReply> &reply : std::as_const(running))
+        if (reply && !reply->isFinished())
+            reply->abort();
+}
+
+std::optional<QString> LocalControlHttpClient::plainControlKey(const QString &text)
+{
+    const QString key = text.trimmed();
+    if (key.isEmpty() || key.size() > maxKeyLength)
+        return std::nullopt;
+    for (const QChar c : key)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+            return std::nullopt;
+    return key;
+}
 
 QString LocalControlHttpClient::keyFilePath()
 {
-    return platform::joinPath({platform::programDataFolder(), QStringLiteral("VorideradoVarno"),
-                               QStringLiteral("Backends"), QStringLiteral("local-control-api-key.txt")});
+    return platform::joinPath({ platform::programDataFolder(), QStringLiteral("VorideradoVarno"),
+        QStringLiteral("Backends"), QStringLiteral("local-control-api-key.txt") });
 }
 
 std::optional<QString> LocalControlHttpClient::readInstalledKey()
 {
+    // Room for the blanks and the line break around a key of full length; a
+    // longer file is no key, whatever it holds.
+    constexpr qint64 fileLimit = maxKeyLength + 1024;
     try {
-        const QString text = QString::fromUtf8(platform::files().readBytes(keyFilePath())).trimmed();
-        if (text.isEmpty())
-            return std::nullopt;
-        return text;
+        return plainControlKey(QString::fromUtf8(platform::files().readSmallRegularFile(keyFilePath(), fileLimit)));
     } catch (const platform::FileSystemError &) {
         return std::nullopt;
     }
@@ -108,8 +143,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::get(QUrl url, std::chrono::mil
     co_return co_await send(std::move(request), timeout);
 }
 
-QCoro::Task<HttpResponse> LocalControlHttpClient::post(QUrl url, QByteArray body, std::chrono::milliseconds timeout,
-                                                       HttpHeaders headers)
+QCoro::Task<HttpResponse> LocalControlHttpClient::post(
+    QUrl url, QByteArray body, std::chrono::milliseconds timeout, HttpHeaders headers)
 {
     HttpRequest request;
     request.method = QByteArrayLiteral("POST");
@@ -119,8 +154,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::post(QUrl url, QByteArray body
     co_return co_await send(std::move(request), timeout);
 }
 
-QCoro::Task<HttpResponse> LocalControlHttpClient::put(QUrl url, QByteArray body, std::chrono::milliseconds timeout,
-                                                      HttpHeaders headers)
+QCoro::Task<HttpResponse> LocalControlHttpClient::put(
+    QUrl url, QByteArray body, std::chrono::milliseconds timeout, HttpHeaders headers)
 {
     HttpRequest request;
     request.method = QByteArrayLiteral("PUT");
@@ -130,8 +165,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::put(QUrl url, QByteArray body,
     co_return co_await send(std::move(request), timeout);
 }
 
-QCoro::Task<HttpResponse> LocalControlHttpClient::deleteResource(QUrl url, std::chrono::milliseconds timeout,
-                                                                 HttpHeaders headers, QByteArray body)
+QCoro::Task<HttpResponse> LocalControlHttpClient::deleteResource(
+    QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers, QByteArray body)
 {
     HttpRequest request;
     request.method = QByteArrayLiteral("DELETE");
@@ -146,7 +181,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::postJson(QUrl url, Json body, 
     HttpRequest request;
     request.method = QByteArrayLiteral("POST");
     request.url = std::move(url);
-    request.headers.append(qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")));
+    request.headers.append(
+        qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")));
     request.body = jsonBytes(body);
     co_return co_await send(std::move(request), timeout);
 }
@@ -156,13 +192,16 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::putJson(QUrl url, Json body, s
     HttpRequest request;
     request.method = QByteArrayLiteral("PUT");
     request.url = std::move(url);
-    request.headers.append(qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")));
+    request.headers.append(
+        qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")));
     request.body = jsonBytes(body);
     co_return co_await send(std::move(request), timeout);
 }
 
 QCoro::Task<HttpResponse> LocalControlHttpClient::send(HttpRequest request, std::chrono::milliseconds timeout)
 {
+    if (closing_)
+        throw ConnectionError(QStringLiteral("Operation canceled"));
     if (isProtectedLoopback(request.url)) {
         if (auto installed = co_await loadInstalledKey())
             key_ = *installed;
@@ -202,9 +241,18 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(QNetworkReply *repl
     });
     timer.start(timeout);
 
+    // Awaited through an object of this frame, not the reply: the resumption
+    // is a queued call to the awaited object, and one queued to a reply that
+    // the network manager deletes (the client going away) would never come.
+    Completion ended;
+    QObject::connect(reply, &QNetworkReply::finished, &ended, &Completion::settle);
     if (!reply->isFinished())
-        co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+        co_await qCoro(&ended, &Completion::settled);
     timer.stop();
+    // The client went while the request was under way: its destructor
+    // aborted the reply, and the network manager has deleted it since.
+    if (!guard)
+        throw ConnectionError(QStringLiteral("Operation canceled"));
     reply->deleteLater();
 
     if (*timedOut)
@@ -219,7 +267,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(QNetworkReply *repl
     response.body = reply->readAll();
     response.headers = reply->rawHeaderPairs();
     // A reply cut off mid-body is a lost connection, not a short document.
-    if (reply->error() == QNetworkReply::RemoteHostClosedError || reply->error() == QNetworkReply::NetworkSessionFailedError
+    if (reply->error() == QNetworkReply::RemoteHostClosedError
+        || reply->error() == QNetworkReply::NetworkSessionFailedError
         || reply->error() == QNetworkReply::UnknownNetworkError) {
         throw ConnectionError(reply->errorString());
     }
@@ -235,7 +284,7 @@ bool isProtectedLoopback(const QUrl &url)
     if (!loopback) {
         QHostAddress address;
         loopback = address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol
-                   && address == QHostAddress(QHostAddress::LocalHostIPv6);
+            && address == QHostAddress(QHostAddress::LocalHostIPv6);
     }
     if (!loopback)
         return false;
@@ -283,7 +332,10 @@ LocalControlHttpClient &localMonitorHttp()
     return *client;
 }
 
-bool hasLocalMonitorHttp() { return processClient() != nullptr; }
+bool hasLocalMonitorHttp()
+{
+    return processClient() != nullptr;
+}
 
 void setLocalMonitorHttp(std::unique_ptr<LocalControlHttpClient> client)
 {

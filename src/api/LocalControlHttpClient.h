@@ -39,6 +39,9 @@ struct HttpResponse {
     QByteArray header(const QByteArray &name) const;
     // The body decoded as JSON; FormatError when it is not JSON.
     Json json() const { return parseJson(body); }
+    // The same for a document polled again and again: a body past maxBytes
+    // is refused as a FormatError before any decoding.
+    Json jsonWithin(qsizetype maxBytes) const;
     // Throws OperationError with the reply's message when the status is 400
     // or more; the text then reads "Exception: " and the body.
     const HttpResponse &throwUnlessSuccess() const;
@@ -48,11 +51,11 @@ struct HttpResponse {
 // its bytes or, for large files, by its path (streamed from disk).
 struct MultipartPart {
     QByteArray name;
-    QByteArray text;           // a text field when fileName is empty
-    QString fileName;          // non-empty for a file part
-    QByteArray contentType;    // of a file part; application/octet-stream when empty
-    QByteArray bytes;          // the file's bytes, or
-    QString filePath;          // the file to stream instead of bytes
+    QByteArray text; // a text field when fileName is empty
+    QString fileName; // non-empty for a file part
+    QByteArray contentType; // of a file part; application/octet-stream when empty
+    QByteArray bytes; // the file's bytes, or
+    QString filePath; // the file to stream instead of bytes
 
     static MultipartPart field(QByteArray name, QByteArray text)
     {
@@ -60,7 +63,7 @@ struct MultipartPart {
     }
     static MultipartPart file(QByteArray name, QString fileName, QByteArray bytes, QByteArray contentType = {})
     {
-        return {std::move(name), {}, std::move(fileName), std::move(contentType), std::move(bytes), {}};
+        return { std::move(name), {}, std::move(fileName), std::move(contentType), std::move(bytes), {} };
     }
 };
 
@@ -80,12 +83,12 @@ public:
     LocalControlHttpClient &operator=(const LocalControlHttpClient &) = delete;
 
     QCoro::Task<HttpResponse> get(QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers = {});
-    QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, std::chrono::milliseconds timeout,
-                                   HttpHeaders headers = {});
-    QCoro::Task<HttpResponse> put(QUrl url, QByteArray body, std::chrono::milliseconds timeout,
-                                  HttpHeaders headers = {});
-    QCoro::Task<HttpResponse> deleteResource(QUrl url, std::chrono::milliseconds timeout,
-                                             HttpHeaders headers = {}, QByteArray body = {});
+    QCoro::Task<HttpResponse> post(
+        QUrl url, QByteArray body, std::chrono::milliseconds timeout, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> put(
+        QUrl url, QByteArray body, std::chrono::milliseconds timeout, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> deleteResource(
+        QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers = {}, QByteArray body = {});
     // JSON bodies with their content type.
     QCoro::Task<HttpResponse> postJson(QUrl url, Json body, std::chrono::milliseconds timeout);
     QCoro::Task<HttpResponse> putJson(QUrl url, Json body, std::chrono::milliseconds timeout);
@@ -93,8 +96,8 @@ public:
     // A multipart/form-data request (POST unless told otherwise) with the
     // parts in the order given, the control-key header of its URL and a
     // whole-operation limit; the reply reads as every other reply.
-    QCoro::Task<HttpResponse> sendMultipart(QUrl url, QList<MultipartPart> parts, std::chrono::milliseconds timeout,
-                                            QByteArray method = "POST");
+    QCoro::Task<HttpResponse> sendMultipart(
+        QUrl url, QList<MultipartPart> parts, std::chrono::milliseconds timeout, QByteArray method = "POST");
 
     // The one step every request passes through.
     QCoro::Task<HttpResponse> send(HttpRequest request, std::chrono::milliseconds timeout);
@@ -104,10 +107,18 @@ public:
     const QString &key() const { return key_; }
 
     // The key file's trimmed text, or nothing when it is blank, missing or
-    // unreadable.
+    // unreadable, when it is not a regular file, or when its text is not a
+    // plain token (see plainControlKey).
     static QCoro::Task<std::optional<QString>> loadInstalledKey();
     static std::optional<QString> readInstalledKey();
     static QString keyFilePath();
+
+    // The longest key that goes into a header.
+    static constexpr qsizetype maxKeyLength = 4096;
+    // A key text, trimmed, when it is a plain token: visible ASCII only
+    // (a line break would start a header of its own) and at most
+    // maxKeyLength long. Anything else is no key.
+    static std::optional<QString> plainControlKey(const QString &text);
 
     QNetworkAccessManager *network() const { return network_; }
 
@@ -120,6 +131,9 @@ private:
 
     QString key_;
     QNetworkAccessManager *network_;
+    // Set while the client is destroyed: requests still in flight are ended
+    // then, and no new one goes out.
+    bool closing_ = false;
 };
 
 // Host localhost, 127.0.0.1 or ::1 (any case, blanks ignored) and port 5038

@@ -16,11 +16,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char *const activityKeys[] = {activityKeySend0200, activityKeyReturns, activityKeyProductLookup};
+const char *const activityKeys[] = { activityKeySend0200, activityKeyReturns, activityKeyProductLookup };
 
-QString activityPath(const QString &key) { return QStringLiteral("/api/monitor/activity/") + key; }
+QString activityPath(const QString &key)
+{
+    return QStringLiteral("/api/monitor/activity/") + key;
+}
 
-std::chrono::milliseconds since(const QDateTime &start) { return std::chrono::milliseconds(start.msecsTo(Clock::now())); }
+// The status documents are polled every few seconds; a real one is a few
+// KB, so a body past this is refused before it is decoded.
+constexpr qsizetype polledDocumentLimit = 4 * 1024 * 1024;
+
+std::chrono::milliseconds since(const QDateTime &start)
+{
+    return std::chrono::milliseconds(start.msecsTo(Clock::now()));
+}
 
 std::optional<QString> optionalText(const Json &document, const char *key)
 {
@@ -56,7 +66,7 @@ QCoro::Task<> IntegrationMonitorState::syncVarnoFiscalActivityState()
                 co_return;
             if (!response.isSuccess())
                 continue;
-            const Json document = response.json();
+            const Json document = response.jsonWithin(polledDocumentLimit);
             if (!document.is_object() || !jsonAt(document, "isBusy").is_boolean())
                 continue;
             ++answered;
@@ -130,7 +140,8 @@ void IntegrationMonitorState::showVarnoFiscalStatusUnavailable()
     activityStatusAvailable_ = false;
     if (!activityRunning_)
         activityTitle_ = QStringLiteral("Status da VarnoFiscal indisponível");
-    activityMessage_ = QStringLiteral("Não foi possível atualizar o status agora. Use Atualizar para tentar novamente.");
+    activityMessage_ =
+        QStringLiteral("Não foi possível atualizar o status agora. Use Atualizar para tentar novamente.");
     activityProgress_ = Json::object();
     activityProgress_["key"] = activityProgressKey_ ? Json(activityProgressKey_->toStdString()) : Json();
     activityProgress_["status"] = "unavailable";
@@ -140,8 +151,7 @@ void IntegrationMonitorState::showVarnoFiscalStatusUnavailable()
 // ----- Following one routine -----------------------------------------------------
 
 void IntegrationMonitorState::startVarnoFiscalActivity(const QString &title, const QString &message,
-                                                       std::optional<QString> progressKey,
-                                                       std::optional<QDateTime> startedAt)
+    std::optional<QString> progressKey, std::optional<QDateTime> startedAt)
 {
     activityClearTimer_->stop();
     activityElapsedTimer_->stop();
@@ -188,7 +198,10 @@ void IntegrationMonitorState::startVarnoFiscalActivityProgressPolling()
     activityProgressTimer_->start(Clock::period(2s));
 }
 
-void IntegrationMonitorState::startProgressPollTask() { pollVarnoFiscalActivityProgress(); }
+void IntegrationMonitorState::startProgressPollTask()
+{
+    pollVarnoFiscalActivityProgress();
+}
 
 QCoro::Task<> IntegrationMonitorState::pollVarnoFiscalActivityProgress()
 {
@@ -214,7 +227,7 @@ QCoro::Task<> IntegrationMonitorState::pollVarnoFiscalActivityProgress()
             showVarnoFiscalStatusUnavailable();
             co_return;
         }
-        const Json document = response.json();
+        const Json document = response.jsonWithin(polledDocumentLimit);
         if (!document.is_object())
             co_return;
         const QString progress = formatVarnoFiscalActivityProgress(document);
@@ -267,10 +280,11 @@ QCoro::Task<std::optional<VarnoFiscalLockStatus>> IntegrationMonitorState::readV
 {
     QPointer<IntegrationMonitorState> self(this);
     try {
-        const HttpResponse response = co_await monitorGet(QStringLiteral("/api/monitor/diagnostics/varnofiscal-lock"), 10s);
+        const HttpResponse response =
+            co_await monitorGet(QStringLiteral("/api/monitor/diagnostics/varnofiscal-lock"), 10s);
         if (!self || !response.isSuccess())
             co_return std::nullopt;
-        const Json document = response.json();
+        const Json document = response.jsonWithin(polledDocumentLimit);
         if (!document.is_object())
             co_return std::nullopt;
         co_return VarnoFiscalLockStatus::fromJson(document);

@@ -196,7 +196,7 @@ QCoro::Task<> IntegrationMonitorState::send0200Now()
                         reply.productsSent, reply.productsSkipped),
                 220));
     } catch (const std::exception &error) {
-        qWarning("Envio de produtos interrompido: %s", failureKind(error));
+        qWarning().noquote() << QStringLiteral("Envio de produtos interrompido:") << failureLogText(error);
         if (self)
             finishVarnoFiscalActivity(QStringLiteral("Envio falhou"), routineCommunicationFailed);
     }
@@ -244,7 +244,7 @@ QCoro::Task<> IntegrationMonitorState::sendPricingNow()
                         reply.productsSent, reply.productsSkipped),
                 220));
     } catch (const std::exception &error) {
-        qWarning("Envio de documentos interrompido: %s", failureKind(error));
+        qWarning().noquote() << QStringLiteral("Envio de documentos interrompido:") << failureLogText(error);
         if (self)
             finishVarnoFiscalActivity(QStringLiteral("Envio falhou"), routineCommunicationFailed);
     }
@@ -293,7 +293,7 @@ QCoro::Task<> IntegrationMonitorState::sendFiscalDocumentsManual(QString activit
             !reply.message.isEmpty() ? reply.message
                                      : QStringLiteral("Nenhum documento C100/C170 encontrado para envio."));
     } catch (const std::exception &error) {
-        qWarning("Envio de documentos fiscais interrompido: %s", failureKind(error));
+        qWarning().noquote() << QStringLiteral("Envio de documentos fiscais interrompido:") << failureLogText(error);
         if (self)
             finishVarnoFiscalActivity(QStringLiteral("Envio falhou"), routineCommunicationFailed);
     }
@@ -311,7 +311,7 @@ QCoro::Task<> IntegrationMonitorState::sendFiscalDocumentsFullLoad()
                            "cursor incremental."),
             QStringLiteral("Enviar"), QStringLiteral("Cancelar"));
     } catch (const std::exception &error) {
-        qWarning("Confirmacao da carga geral interrompida: %s", failureKind(error));
+        qWarning().noquote() << QStringLiteral("Confirmacao da carga geral interrompida:") << failureLogText(error);
     }
     if (!self || !confirmed)
         co_return;
@@ -338,7 +338,7 @@ QCoro::Task<> IntegrationMonitorState::resendFiscalDocumentsPeriod()
             co_return;
         end = co_await platform::dialogs().pickDate(nullptr, QStringLiteral("Data final"), *start, today, today);
     } catch (const std::exception &error) {
-        qWarning("Escolha do periodo interrompida: %s", failureKind(error));
+        qWarning().noquote() << QStringLiteral("Escolha do periodo interrompida:") << failureLogText(error);
         co_return;
     }
     if (!self || !end)
@@ -416,7 +416,7 @@ QCoro::Task<> IntegrationMonitorState::checkProductReturnsNow()
         finishVarnoFiscalActivity(
             failed != 0 ? QStringLiteral("Retornos com atencao") : QStringLiteral("Retornos buscados"), message);
     } catch (const std::exception &error) {
-        qWarning("Busca de retornos interrompida: %s", failureKind(error));
+        qWarning().noquote() << QStringLiteral("Busca de retornos interrompida:") << failureLogText(error);
         if (self)
             finishVarnoFiscalActivity(QStringLiteral("Busca falhou"), routineCommunicationFailed);
     }

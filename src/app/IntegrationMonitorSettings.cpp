@@ -4,11 +4,11 @@
 
 #include "app/MonitorRequests.h"
 #include "helpers/Clock.h"
+#include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/Texts.h"
 #include "models/IcmsRules.h"
-#include "helpers/FailureTexts.h"
 #include "models/SettingsDocument.h"
 #include "services/StartupPreferences.h"
 
@@ -28,10 +28,18 @@ const QString communicationFailedMessage = QStringLiteral("Opa! A comunicação 
 // Removed whenever the backend holds the settings; the last two held the ERP
 // login in plain text.
 const char *const legacyPreferenceKeys[] = {
-    "varno_monitor_branches",         "varno_monitor_webhook",         "varno_monitor_polling_minutes",
-    "varno_monitor_send_0200_time_1", "varno_monitor_send_0200_time_2", "varno_monitor_icms_cfop_rules",
-    "varno_pricing_enabled",          "varno_pricing_base_url",        "vireveve_host",
-    "vireveve_port",                  "vireveve_database",             "vireveve_user",
+    "varno_monitor_branches",
+    "varno_monitor_webhook",
+    "varno_monitor_polling_minutes",
+    "varno_monitor_send_0200_time_1",
+    "varno_monitor_send_0200_time_2",
+    "varno_monitor_icms_cfop_rules",
+    "varno_pricing_enabled",
+    "varno_pricing_base_url",
+    "vireveve_host",
+    "vireveve_port",
+    "vireveve_database",
+    "vireveve_user",
     "vireveve_password",
 };
 
@@ -78,16 +86,15 @@ QCoro::Task<> IntegrationMonitorState::bootstrapStoredSettings()
             co_return;
         }
         validatingVireveve_ = !settingsRecoveryRequired_;
-        vireveveStatusMessage_ =
-            settingsRecoveryRequired_
-                ? QStringLiteral("A configuracao anterior esta preservada, mas precisa ser recuperada. A gravacao "
-                                 "esta bloqueada.")
-                : QStringLiteral("Aguardando o backend para recuperar a configuracao salva. Tentando novamente...");
+        vireveveStatusMessage_ = settingsRecoveryRequired_
+            ? QStringLiteral("A configuracao anterior esta preservada, mas precisa ser recuperada. A gravacao "
+                             "esta bloqueada.")
+            : QStringLiteral("Aguardando o backend para recuperar a configuracao salva. Tentando novamente...");
         notify(MonitorChange::connection);
         if (!settingsRecoveryRequired_)
             bootstrapRetryTimer_->start(Clock::period(2s));
     } catch (const std::exception &error) {
-        qWarning("Recuperacao da configuracao interrompida: %s", error.what());
+        qWarning("Recuperacao da configuracao interrompida: %s", qUtf8Printable(failureLogText(error)));
     }
 }
 
@@ -106,12 +113,13 @@ QCoro::Task<bool> IntegrationMonitorState::loadSettingsFromBackend()
     if (!response.isSuccess()) {
         try {
             const Json body = response.json();
-            if (body.is_object() && jsonText(jsonAt(body, "code")) == QLatin1String("configuration_recovery_required")) {
+            if (body.is_object()
+                && jsonText(jsonAt(body, "code")) == QLatin1String("configuration_recovery_required")) {
                 settingsRecoveryRequired_ = true;
                 Q_EMIT toastRequested(MonitorToast::error, QStringLiteral("Aviso"),
-                                      QStringLiteral("As configurações salvas não puderam ser carregadas. Elas foram "
-                                                     "preservadas e a gravação está bloqueada. Confira o diagnóstico "
-                                                     "antes de continuar."));
+                    QStringLiteral("As configurações salvas não puderam ser carregadas. Elas foram "
+                                   "preservadas e a gravação está bloqueada. Confira o diagnóstico "
+                                   "antes de continuar."));
             }
         } catch (const std::exception &) {
             // A refusal whose body does not decode says nothing more.
@@ -134,7 +142,7 @@ QCoro::Task<bool> IntegrationMonitorState::loadSettingsFromBackend()
         auto applied = qScopeGuard([this] { notify(MonitorChange::form | MonitorChange::branches); });
         applySettingsDocument(form_, document);
     } catch (const std::exception &error) {
-        qWarning("Configuracao salva ilegivel: %s", error.what());
+        qWarning("Configuracao salva ilegivel: %s", qUtf8Printable(failureLogText(error)));
         co_return false;
     }
 
@@ -191,7 +199,8 @@ QCoro::Task<VireveveBootstrapResult> IntegrationMonitorState::validateVireveveCo
 {
     Json body = virevevePayload(form_);
     try {
-        const HttpResponse response = co_await monitorPostJson(QStringLiteral("/api/monitor/bootstrap/validate"), std::move(body), 30s);
+        const HttpResponse response =
+            co_await monitorPostJson(QStringLiteral("/api/monitor/bootstrap/validate"), std::move(body), 30s);
         co_return vireveveBootstrapResultFromResponse(response);
     } catch (...) {
         co_return VireveveBootstrapResult::failure(formatConnectionError(std::current_exception()));
@@ -203,35 +212,36 @@ VireveveBootstrapResult IntegrationMonitorState::vireveveBootstrapResultFromResp
     const bool success = response.isSuccess();
     const QByteArray body = response.body.trimmed();
     const QString bodyText = QString::fromUtf8(body);
+    // The ERP is never taken as ready on a reply the console cannot read: an
+    // accepted reply counts only when it is an object that reads, and
+    // anything else (an HTML page, a cut-off or empty body, a bare value, a
+    // field of the wrong type) is a failed validation that quotes it.
+    const auto unreadable = [&] {
+        return VireveveBootstrapResult::failure(QStringLiteral("Nao foi possivel conectar ao Vireveve. Resposta do "
+                                                               "monitor: ")
+            + bodyText);
+    };
     if (body.isEmpty()) {
         if (success)
-            return VireveveBootstrapResult::success(readyMessage);
+            return unreadable();
         return VireveveBootstrapResult::failure(
             QStringLiteral("O monitor recusou a conexao com o Vireveve, mas nao trouxe o motivo. Codigo ")
             + QString::number(response.statusCode) + QLatin1Char('.'));
     }
-    const auto unreadable = [&] {
-        return VireveveBootstrapResult::failure(QStringLiteral("Nao foi possivel conectar ao Vireveve. Resposta do "
-                                                               "monitor: ")
-                                                + bodyText);
-    };
     Json value;
     try {
         value = parseJson(body);
     } catch (const std::exception &) {
-        return success ? VireveveBootstrapResult::success(readyMessage) : unreadable();
+        return unreadable();
     }
     if (value.is_object()) {
-        // A field of the wrong type is a failed validation, whatever the
-        // status: the ERP is never taken as ready on a reply it cannot read.
         try {
             return VireveveBootstrapResult::fromJson(value);
         } catch (const std::exception &) {
             return unreadable();
         }
     }
-    return success ? VireveveBootstrapResult::success(jsonText(value))
-                   : VireveveBootstrapResult::failure(jsonText(value));
+    return success ? unreadable() : VireveveBootstrapResult::failure(jsonText(value));
 }
 
 QCoro::Task<> IntegrationMonitorState::validateVireveveOnStartup()
@@ -275,8 +285,7 @@ void IntegrationMonitorState::replaceBranchesFromBackend(const QList<BranchConfi
 }
 
 QList<BranchConfig> IntegrationMonitorState::mergeBranchTokens(const QList<BranchConfig> &returned,
-                                                               std::optional<QList<BranchConfig>> localBranches,
-                                                               bool preserveLocalBranchData) const
+    std::optional<QList<BranchConfig>> localBranches, bool preserveLocalBranchData) const
 {
     const QList<BranchConfig> &local = localBranches ? *localBranches : form_.branches;
     const auto controllerText = [](const BranchTextControllers &map, const QString &id) -> std::optional<QString> {
@@ -296,8 +305,8 @@ QList<BranchConfig> IntegrationMonitorState::mergeBranchTokens(const QList<Branc
             }
         const QString &id = backend.id;
 
-        const QString typedAlias = controllerText(form_.branchTokenAliasControllers, id)
-                                       .value_or(match ? match->tokenAlias : QString());
+        const QString typedAlias =
+            controllerText(form_.branchTokenAliasControllers, id).value_or(match ? match->tokenAlias : QString());
         const QString alias = resolveBranchTokenAfterValidation(typedAlias, backend.tokenAlias);
         const QString testToken =
             controllerText(form_.branchTestTokenControllers, id).value_or(match ? match->testToken : backend.testToken);
@@ -352,7 +361,10 @@ QList<BranchConfig> IntegrationMonitorState::mergeBranchTokens(const QList<Branc
     return merged;
 }
 
-void IntegrationMonitorState::syncControllers() { varno::syncControllers(form_); }
+void IntegrationMonitorState::syncControllers()
+{
+    varno::syncControllers(form_);
+}
 
 QList<BranchConfig> IntegrationMonitorState::currentBranchSettingsFromControllers() const
 {
@@ -430,8 +442,7 @@ QCoro::Task<> IntegrationMonitorState::loadBranchDiagnostics()
 {
     QPointer<IntegrationMonitorState> self(this);
     try {
-        const HttpResponse response =
-            co_await monitorGet(QStringLiteral("/api/monitor/diagnostics/branches"), 20s);
+        const HttpResponse response = co_await monitorGet(QStringLiteral("/api/monitor/diagnostics/branches"), 20s);
         if (!self || !response.isSuccess())
             co_return;
         const Json list = response.json();
@@ -469,7 +480,7 @@ QCoro::Task<> IntegrationMonitorState::saveSettings()
     QPointer<IntegrationMonitorState> self(this);
     if (!settingsLoaded_) {
         Q_EMIT toastRequested(MonitorToast::warning, QStringLiteral("Aviso"),
-                              QStringLiteral("Aguarde a recuperacao da configuracao salva antes de gravar."));
+            QStringLiteral("Aguarde a recuperacao da configuracao salva antes de gravar."));
         co_return;
     }
     QList<BranchConfig> branches = currentBranchSettingsFromControllers();
@@ -496,7 +507,7 @@ QCoro::Task<> IntegrationMonitorState::saveSettings()
         showSettingsAutomatically();
         notify(MonitorChange::connection | MonitorChange::navigation);
         Q_EMIT toastRequested(MonitorToast::error, QStringLiteral("Aviso"),
-                              QStringLiteral("Regras fiscais do ICMS invalidas: ") + failure);
+            QStringLiteral("Regras fiscais do ICMS invalidas: ") + failure);
         co_return;
     }
 
@@ -540,8 +551,8 @@ QCoro::Task<> IntegrationMonitorState::saveSettings()
     co_await loadCfopPendingRules();
     if (!self)
         co_return;
-    Q_EMIT toastRequested(MonitorToast::success, QStringLiteral("Aviso"),
-                          QStringLiteral("Configuracoes salvas. Banco de apoio pronto."));
+    Q_EMIT toastRequested(
+        MonitorToast::success, QStringLiteral("Aviso"), QStringLiteral("Configuracoes salvas. Banco de apoio pronto."));
 }
 
 } // namespace varno

@@ -144,7 +144,7 @@ QCoro::Task<> IntegrationMonitorState::captureVarnoToken(BranchConfig branch)
         notify(MonitorChange::branches);
         Q_EMIT toastRequested(MonitorToast::success, QStringLiteral("Aviso"), message);
     } catch (const std::exception &error) {
-        qWarning("Captura da chave nao confirmada: %s", failureKind(error));
+        qWarning().noquote() << QStringLiteral("Captura da chave nao confirmada:") << failureLogText(error);
         if (self)
             Q_EMIT toastRequested(MonitorToast::error, QStringLiteral("Aviso"), captureUnconfirmed);
     }
@@ -175,7 +175,7 @@ QCoro::Task<> IntegrationMonitorState::uploadFiscalDocumentCertificate(BranchCon
         passphrase = co_await askCertificatePassphrase(branch.name);
     } catch (const std::exception &error) {
         // A file that cannot be read is as good as none.
-        qWarning("Certificado nao lido: %s", failureKind(error));
+        qWarning().noquote() << QStringLiteral("Certificado nao lido:") << failureLogText(error);
         co_return;
     }
     if (!self || !passphrase)
@@ -389,7 +389,7 @@ QCoro::Task<> IntegrationMonitorState::importLc224Csv(TextController *controller
         const QList<platform::FileFilter> filters = lc224ListFileFilters();
         file = co_await platform::dialogs().openFile(nullptr, QStringLiteral("Lista de NCMs"), filters);
     } catch (const std::exception &error) {
-        qWarning("Lista da LC 224 nao lida: %s", failureKind(error));
+        qWarning().noquote() << QStringLiteral("Lista da LC 224 nao lida:") << failureLogText(error);
         co_return;
     }
     if (!self || !file || file->bytes.isEmpty())

@@ -2,17 +2,25 @@
 
 namespace varno {
 
-QString failureText(std::exception_ptr error)
+namespace {
+// Either description of whatever was thrown.
+QString describeThrown(std::exception_ptr error, QString (*describe)(const std::exception &))
 {
     if (!error)
         return {};
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &caught) {
-        return failureText(caught);
+        return describe(caught);
     } catch (...) {
         return QStringLiteral("Erro desconhecido");
     }
+}
+} // namespace
+
+QString failureText(std::exception_ptr error)
+{
+    return describeThrown(std::move(error), [](const std::exception &caught) { return failureText(caught); });
 }
 
 QString failureText(const std::exception &error)
@@ -22,19 +30,21 @@ QString failureText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-const char *failureKind(const std::exception &error)
+QString failureLogText(std::exception_ptr error)
 {
-    if (dynamic_cast<const TimeoutError *>(&error))
-        return "tempo esgotado";
-    if (dynamic_cast<const ConnectionError *>(&error))
-        return "sem conexao";
-    if (dynamic_cast<const FormatError *>(&error))
-        return "resposta ilegivel";
-    if (dynamic_cast<const StateError *>(&error))
-        return "estado invalido";
+    return describeThrown(std::move(error), [](const std::exception &caught) { return failureLogText(caught); });
+}
+
+QString failureLogText(const std::exception &error)
+{
+    if (dynamic_cast<const FormatError *>(&error) || dynamic_cast<const TimeoutError *>(&error)
+        || dynamic_cast<const ConnectionError *>(&error))
+        return static_cast<const Failure &>(error).text();
     if (dynamic_cast<const OperationError *>(&error))
-        return "operacao recusada";
-    return "falha inesperada";
+        return QStringLiteral("Exception (mensagem omitida)");
+    if (dynamic_cast<const StateError *>(&error))
+        return QStringLiteral("Bad state (mensagem omitida)");
+    return QStringLiteral("Erro inesperado (mensagem omitida)");
 }
 
 } // namespace varno

@@ -11,7 +11,11 @@ namespace varno {
 // them at its top and turns them into the Portuguese text its screen shows.
 class Failure : public std::exception {
 public:
-    explicit Failure(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+    explicit Failure(QString message)
+        : message_(std::move(message))
+        , utf8_(message_.toStdString())
+    {
+    }
     const char *what() const noexcept override { return utf8_.c_str(); }
     const QString &message() const noexcept { return message_; }
     // The text form of the failure as the operator's messages quote it.
@@ -26,7 +30,9 @@ private:
 class TimeoutError final : public Failure {
 public:
     explicit TimeoutError(QString message = QStringLiteral("Future not completed"))
-        : Failure(std::move(message)) {}
+        : Failure(std::move(message))
+    {
+    }
     QString text() const override { return QStringLiteral("TimeoutException: ") + message(); }
 };
 
@@ -63,8 +69,11 @@ public:
 QString failureText(std::exception_ptr error);
 QString failureText(const std::exception &error);
 
-// The kind of a failure without its message, for log lines: a message may
-// quote a reply (a parse error shows the bytes it stopped at).
-const char *failureKind(const std::exception &error);
+// What a log line may say of a failure: its kind, and its message only where
+// that never quotes a reply (a format error names the fault and its byte
+// position, a time-out and a lost connection the transport's own words). A
+// refusal's message is the reply's body, which can carry a secret.
+QString failureLogText(std::exception_ptr error);
+QString failureLogText(const std::exception &error);
 
 } // namespace varno

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace varno {
 
@@ -17,6 +19,13 @@ namespace {
 // and each list's items first and sizes the container once, and takes the
 // texts over from the reader instead of copying them. Large replies decode
 // about a third faster.
+//
+// A reply from outside is bounded here, once, so that every later step may
+// walk it freely: nesting deeper than any real document is refused (writing
+// out or copying a document recurses), and an object's repeated keys are
+// found through a hash, so a reply with many keys decodes in linear time.
+// Failures name their kind and byte position only: the bytes of a reply can
+// be a password, and failure texts reach the log.
 class DocumentBuilder final : public nlohmann::json_sax<Json> {
 public:
     Json result;
@@ -30,11 +39,7 @@ public:
     bool string(string_t &value) override { return add(Json(std::move(value))); }
     bool binary(binary_t &) override { return false; }
 
-    bool start_object(std::size_t) override
-    {
-        starts_.push_back(values_.size());
-        return true;
-    }
+    bool start_object(std::size_t) override { return open(); }
     bool key(string_t &key) override
     {
         keys_.push_back(std::move(key));
@@ -48,27 +53,41 @@ public:
         const std::size_t firstKey = keys_.size() - count;
         Json object(Json::value_t::object);
         auto &members = object.get_ref<Json::object_t &>();
+        // Reserved whole, so that the members never move and the names the
+        // index points into stay where they are.
         members.reserve(count);
+        const bool indexed = count > smallObjectMembers;
+        std::unordered_map<std::string_view, std::size_t> index;
+        if (indexed)
+            index.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             std::string &name = keys_[firstKey + i];
             Json &value = values_[first + i];
-            auto existing = std::find_if(members.begin(), members.end(),
-                                         [&name](const auto &member) { return member.first == name; });
-            if (existing != members.end())
-                existing->second = std::move(value);
-            else
+            std::size_t existing = members.size();
+            if (indexed) {
+                if (const auto found = index.find(name); found != index.end())
+                    existing = found->second;
+            } else {
+                for (std::size_t m = 0; m < members.size(); ++m)
+                    if ((members.begin() + qsizetype(m))->first == name) {
+                        existing = m;
+                        break;
+                    }
+            }
+            if (existing < members.size()) {
+                (members.begin() + qsizetype(existing))->second = std::move(value);
+            } else {
                 members.emplace_back(std::move(name), std::move(value));
+                if (indexed)
+                    index.emplace(members.back().first, members.size() - 1);
+            }
         }
         keys_.resize(firstKey);
         values_.resize(first);
         return add(std::move(object));
     }
 
-    bool start_array(std::size_t) override
-    {
-        starts_.push_back(values_.size());
-        return true;
-    }
+    bool start_array(std::size_t) override { return open(); }
     bool end_array() override
     {
         const std::size_t first = starts_.back();
@@ -81,13 +100,41 @@ public:
         return add(std::move(list));
     }
 
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &failure) override
+    bool parse_error(std::size_t position, const std::string &, const nlohmann::detail::exception &failure) override
     {
-        error = QString::fromUtf8(failure.what());
+        error = QStringLiteral("JSON invalido (%1) na posicao %2").arg(failureKind(failure.id)).arg(position);
         return false;
     }
 
+    static QString failureKind(int id)
+    {
+        switch (id) {
+        case 101:
+            return QStringLiteral("erro de sintaxe");
+        case 102:
+        case 103:
+            return QStringLiteral("escape unicode invalido");
+        case 406:
+            return QStringLiteral("numero fora do alcance");
+        default:
+            return QStringLiteral("erro %1").arg(id);
+        }
+    }
+
 private:
+    // Objects this small look their repeated keys up in place.
+    static constexpr std::size_t smallObjectMembers = 16;
+
+    bool open()
+    {
+        if (starts_.size() >= std::size_t(maxJsonDepth)) {
+            error = QStringLiteral("JSON aninhado demais (mais de %1 niveis)").arg(maxJsonDepth);
+            return false;
+        }
+        starts_.push_back(values_.size());
+        return true;
+    }
+
     bool add(Json value)
     {
         if (starts_.empty())
@@ -111,7 +158,8 @@ Json parseJson(const QByteArray &bytes)
     try {
         parsed = Json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &builder);
     } catch (const Json::exception &error) {
-        throw FormatError(QString::fromUtf8(error.what()));
+        // Its text quotes the bytes it stopped at; the kind is enough.
+        throw FormatError(QStringLiteral("JSON invalido (%1)").arg(DocumentBuilder::failureKind(error.id)));
     }
     if (!parsed)
         throw FormatError(builder.error.isEmpty() ? QStringLiteral("not a JSON document") : builder.error);
@@ -186,9 +234,9 @@ bool fitsInt64(const Json &value)
 
 [[noreturn]] void wrongType(const char *key, const char *expected, const Json &value)
 {
-    throw FormatError(QStringLiteral("campo %1: esperado %2, recebido %3")
-                          .arg(QString::fromUtf8(key), QString::fromUtf8(expected),
-                               QString::fromUtf8(value.type_name())));
+    throw FormatError(
+        QStringLiteral("campo %1: esperado %2, recebido %3")
+            .arg(QString::fromUtf8(key), QString::fromUtf8(expected), QString::fromUtf8(value.type_name())));
 }
 
 } // namespace

@@ -13,7 +13,10 @@ namespace varno {
 // that integers and reals stay apart (12 is not 12.0).
 using Json = nlohmann::ordered_json;
 
-// Decodes a reply body; a body that is not JSON throws FormatError.
+// Decodes a reply body; a body that is not JSON, or that nests lists and
+// objects deeper than maxJsonDepth, throws FormatError. The error names the
+// kind of fault and its byte position, never the bytes themselves.
+constexpr int maxJsonDepth = 512;
 Json parseJson(const QByteArray &bytes);
 
 // Two-space indentation, non-ASCII written raw, control characters as \u00xx.
@@ -43,8 +46,14 @@ bool isTrue(const Json &map, const char *key);
 // The object items of a list; anything that is not a list gives none.
 std::vector<Json> objectItems(const Json &list);
 
-inline QString toQString(const std::string &text) { return QString::fromStdString(text); }
+inline QString toQString(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 // A JSON string holding the text (UTF-8).
-inline Json jsonString(const QString &text) { return text.toStdString(); }
+inline Json jsonString(const QString &text)
+{
+    return text.toStdString();
+}
 
 } // namespace varno

@@ -104,7 +104,7 @@ QString resultSummary(const Json &value)
         }
         const qint64 returned = returnedProductsCount(item);
         const qint64 failures = failureCount(item);
-        returnedTotal += returned;
+        returnedTotal = saturatingAdd(returnedTotal, returned);
         if (resultIsFailure(item, failures))
             ++failedItems;
         if (qsizetype(i) < resultBranchLines)

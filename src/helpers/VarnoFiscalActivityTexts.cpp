@@ -10,12 +10,15 @@
 namespace varno {
 namespace {
 
-QString trimmedText(const Json &document, const char *key) { return jsonText(jsonAt(document, key)).trimmed(); }
+QString trimmedText(const Json &document, const char *key)
+{
+    return jsonText(jsonAt(document, key)).trimmed();
+}
 
 } // namespace
 
-QString varnoFiscalActivityFinishedTitle(const std::optional<QString> &statusText,
-                                         const std::optional<QString> &titleText)
+QString varnoFiscalActivityFinishedTitle(
+    const std::optional<QString> &statusText, const std::optional<QString> &titleText)
 {
     const QString status = statusText.value_or(QString()).trimmed().toLower();
     const QString title = titleText.value_or(QString()).trimmed().toLower();
@@ -32,8 +35,7 @@ QString varnoFiscalActivityFinishedTitle(const std::optional<QString> &statusTex
         return QStringLiteral("Respostas buscadas");
     if (status == QLatin1String("attention")) {
         const bool applying = title.contains(QLatin1String("conferindo")) || title.contains(QLatin1String("aplicando"))
-                              || title.contains(QLatin1String("retorn"))
-                              || title.contains(QLatin1String("buscando respostas"));
+            || title.contains(QLatin1String("retorn")) || title.contains(QLatin1String("buscando respostas"));
         return applying ? QStringLiteral("Retornos processados com aplicações não concluídas")
                         : QStringLiteral("Respostas processadas");
     }
@@ -47,10 +49,9 @@ QString formatVarnoFiscalActivityProgress(const Json &document)
     const QString message = trimmedText(document, "message");
     const QString key = trimmedText(document, "key").toLower();
     if (key != QLatin1String(activityKeySend0200)) {
-        const bool counted = jsonInt(document, {"productsTotal"}) > 0 || jsonInt(document, {"productsAnalyzed"}) > 0
-                             || jsonInt(document, {"productsChanged"}) > 0
-                             || jsonInt(document, {"productsFailed"}) > 0;
-        const qint64 returned = jsonInt(document, {"returnedItems"});
+        const bool counted = jsonInt(document, { "productsTotal" }) > 0 || jsonInt(document, { "productsAnalyzed" }) > 0
+            || jsonInt(document, { "productsChanged" }) > 0 || jsonInt(document, { "productsFailed" }) > 0;
+        const qint64 returned = jsonInt(document, { "returnedItems" });
         if (counted)
             return formatReturnApplicationSummary(document, returned);
         if (returned > 0)
@@ -59,9 +60,9 @@ QString formatVarnoFiscalActivityProgress(const Json &document)
     }
 
     QStringList parts;
-    if (const qint64 applied = jsonInt(document, {"productsApplied"}); applied > 0)
+    if (const qint64 applied = jsonInt(document, { "productsApplied" }); applied > 0)
         parts << QString::number(applied) + QStringLiteral(" produto(s) aceito(s)");
-    if (const qint64 skipped = jsonInt(document, {"productsSkipped"}); skipped > 0)
+    if (const qint64 skipped = jsonInt(document, { "productsSkipped" }); skipped > 0)
         parts << QString::number(skipped) + QStringLiteral(" ignorado(s)");
     const QString joined = parts.join(QStringLiteral("; "));
     if (message.isEmpty())
@@ -71,13 +72,15 @@ QString formatVarnoFiscalActivityProgress(const Json &document)
 
 QString formatReturnApplicationSummary(const Json &document, qint64 returnedItems)
 {
-    const qint64 total = jsonInt(document, {"productsTotal"});
-    const qint64 analysed = jsonInt(document, {"productsAnalyzed"});
-    const qint64 changed = jsonInt(document, {"productsChanged"});
-    const qint64 failed = jsonInt(document, {"productsFailed"});
-    const qint64 applied = jsonInt(document, {"productsApplied"});
-    const qint64 skipped = jsonInt(document, {"productsSkipped"});
-    const qint64 unchanged = std::clamp<qint64>(applied - changed, 0, std::max<qint64>(applied, 0));
+    const qint64 total = jsonInt(document, { "productsTotal" });
+    const qint64 analysed = jsonInt(document, { "productsAnalyzed" });
+    const qint64 changed = jsonInt(document, { "productsChanged" });
+    const qint64 failed = jsonInt(document, { "productsFailed" });
+    const qint64 applied = jsonInt(document, { "productsApplied" });
+    const qint64 skipped = jsonInt(document, { "productsSkipped" });
+    // applied - changed, held between 0 and applied; worked out without the
+    // subtraction, which wraps for counts near the 64-bit limits.
+    const qint64 unchanged = changed <= 0 ? std::max<qint64>(applied, 0) : applied > changed ? applied - changed : 0;
     const auto fmt = [](qint64 count) { return formatOperationalCount(count); };
 
     QStringList sentences;
@@ -85,16 +88,17 @@ QString formatReturnApplicationSummary(const Json &document, qint64 returnedItem
         sentences << fmt(returnedItems) + QStringLiteral(" registros de retorno recebidos da VarnoFiscal.");
     if (total > 0 || analysed > 0) {
         sentences << fmt(analysed) + QStringLiteral(" de ") + fmt(total)
-                         + QStringLiteral(" análises de produtos concluídas nesta etapa.");
+                + QStringLiteral(" análises de produtos concluídas nesta etapa.");
         sentences << fmt(changed) + QStringLiteral(" atualizações gravadas no Vireveve.");
         if (unchanged > 0)
-            sentences << fmt(unchanged) + QStringLiteral(" análises sem mudança: os dados já coincidiam com o retorno.");
+            sentences << fmt(unchanged)
+                    + QStringLiteral(" análises sem mudança: os dados já coincidiam com o retorno.");
         if (skipped > 0)
             sentences << fmt(skipped) + QStringLiteral(" análises ignoradas ou sem aplicação nesta etapa.");
         if (failed > 0)
             sentences << fmt(failed)
-                             + QStringLiteral(" aplicações não concluídas. Para ver o motivo, vá a Produtos → "
-                                              "Pendências de aplicação → Ver motivo.");
+                    + QStringLiteral(" aplicações não concluídas. Para ver o motivo, vá a Produtos → "
+                                     "Pendências de aplicação → Ver motivo.");
         if (analysed < total)
             sentences << QStringLiteral("A integração está analisando os próximos itens.");
     }
@@ -108,7 +112,7 @@ QString formatReturnApplicationSummary(const Json &document, qint64 returnedItem
 QString formatCurrentProductProgress(const Json &document)
 {
     const QString description = trimmedText(document, "currentProductDescription");
-    if (jsonInt(document, {"currentProductIndex"}) < 1 || description.isEmpty())
+    if (jsonInt(document, { "currentProductIndex" }) < 1 || description.isEmpty())
         return {};
     QString text = QStringLiteral("Produto atual: ") + shorten(description, 52);
     if (const QString code = trimmedText(document, "currentProductCode"); !code.isEmpty())
@@ -125,11 +129,11 @@ QString formatReturnProgressModules(const Json &modules)
         if (!item.is_object())
             continue;
         const QString label = trimmedText(item, "label");
-        const qint64 total = jsonInt(item, {"productsTotal"});
+        const qint64 total = jsonInt(item, { "productsTotal" });
         if (label.isEmpty() || total <= 0)
             continue;
-        items << label + QStringLiteral(": ") + QString::number(jsonInt(item, {"productsAnalyzed"}))
-                     + QLatin1Char('/') + QString::number(total);
+        items << label + QStringLiteral(": ") + QString::number(jsonInt(item, { "productsAnalyzed" }))
+                + QLatin1Char('/') + QString::number(total);
     }
     if (items.isEmpty())
         return {};
@@ -148,18 +152,16 @@ QString formatVarnoFiscalLockActivity(const VarnoFiscalLockStatus &lock, const Q
         return QStringLiteral("Reserva expirada; a proxima rotina ja pode assumir.");
     const qint64 seconds = remainingMs / 1000;
     const qint64 minutes = seconds / 60;
-    const QString left = minutes < 1 ? QString::number(seconds % 60) + QLatin1Char('s')
-                                     : QString::number(minutes) + QStringLiteral("min ")
-                                           + QString::number(seconds % 60) + QLatin1Char('s');
+    const QString left = minutes < 1
+        ? QString::number(seconds % 60) + QLatin1Char('s')
+        : QString::number(minutes) + QStringLiteral("min ") + QString::number(seconds % 60) + QLatin1Char('s');
     return QStringLiteral("Fila reservada por ") + owner + QStringLiteral(". Libera automaticamente em ") + left
-           + QLatin1Char('.');
+        + QLatin1Char('.');
 }
 
 VarnoFiscalStatusBanner resolveVarnoFiscalStatusBanner(const QString &messageText, const QString &titleText,
-                                                       bool pricingSelected,
-                                                       const std::optional<VarnoFiscalLockStatus> &lock,
-                                                       const std::optional<QString> &statusText,
-                                                       const QDateTime &now)
+    bool pricingSelected, const std::optional<VarnoFiscalLockStatus> &lock, const std::optional<QString> &statusText,
+    const QDateTime &now)
 {
     const QString status = statusText.value_or(QString()).trimmed().toLower();
     const QString title = titleText.trimmed();
@@ -168,12 +170,12 @@ VarnoFiscalStatusBanner resolveVarnoFiscalStatusBanner(const QString &messageTex
     if (!idle || !lock || !lock->isActive || pricingSelected) {
         VarnoFiscalStatusBanner banner;
         banner.title = !title.isEmpty() && status != QLatin1String("idle")
-                           ? varnoFiscalActivityFinishedTitle(status, title)
-                           : QStringLiteral("Backend ocioso");
+            ? varnoFiscalActivityFinishedTitle(status, title)
+            : QStringLiteral("Backend ocioso");
         banner.detail = message.isEmpty() ? QStringLiteral("Aguardando proximo timer.") : message;
         return banner;
     }
-    return {QStringLiteral("VarnoFiscal aguardando liberar"), formatVarnoFiscalLockActivity(*lock, now)};
+    return { QStringLiteral("VarnoFiscal aguardando liberar"), formatVarnoFiscalLockActivity(*lock, now) };
 }
 
 QDateTime nextScheduledReturnCheck(const QString &timeText, const QDateTime &now)

@@ -119,7 +119,6 @@ void ThemeModeButton::showMenu()
                 onSelected_(mode);
         });
     }
-    connect(menu_, &QObject::destroyed, this, [this] { menu_ = nullptr; });
     connect(menu_, &QMenu::aboutToHide, menu_, &QObject::deleteLater);
     menu_->popup(mapToGlobal(QPoint(0, height() + 4)));
 }

@@ -3,6 +3,7 @@
 #include "models/ThemeMode.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 #include <functional>
 
@@ -37,7 +38,10 @@ private:
 
     ThemeMode mode_ = ThemeMode::light;
     std::function<void(ThemeMode)> onSelected_;
-    QMenu *menu_ = nullptr;
+    // Guarded: the menu outlives the button's destructor body (it is deleted
+    // with the button's children afterwards), so its destruction must not
+    // write into a button that is already gone.
+    QPointer<QMenu> menu_;
 };
 
 } // namespace varno

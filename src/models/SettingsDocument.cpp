@@ -157,12 +157,12 @@ Json settingsPayload(const SettingsForm &form, const QList<BranchConfig> &branch
 
 bool storedSettingsAreEmpty(const Json &document)
 {
+    // The console itself always writes host and database empty (the backend
+    // reads them from the ERP's own connection file), so only the login and
+    // the branches say whether anything was stored.
     const Json &vireveve = jsonAt(document, "vireveve");
-    if (vireveve.is_object()) {
-        const auto filled = [&vireveve](const char *key) { return !textOf(vireveve, key).trimmed().isEmpty(); };
-        if (filled("host") && filled("database") && filled("user"))
-            return false;
-    }
+    if (vireveve.is_object() && !textOf(vireveve, "user").trimmed().isEmpty())
+        return false;
     const Json &branches = jsonAt(document, "branches");
     if (branches.is_array())
         for (const Json &item : branches)

@@ -22,8 +22,8 @@ Json virevevePayload(const SettingsForm &form);
 // the retired pricing host.
 QString normalizePricingBaseUrl(const QString &text);
 
-// Whether a stored document holds nothing worth applying: no complete ERP
-// connection (host, database and user) and no branch.
+// Whether a stored document holds nothing worth applying: no ERP user and no
+// branch.
 bool storedSettingsAreEmpty(const Json &document);
 
 // Applies a stored document to the form. Read branches replace the list, each

@@ -1,5 +1,7 @@
 #include "platform/Fakes.h"
 
+#include "helpers/Failures.h"
+
 #include <QCoroTimer>
 
 #include <thread>
@@ -50,6 +52,14 @@ QByteArray FakeFileSystem::readBytes(const QString &path) const
     if (it == files_.cend())
         throw FileSystemError("no such file");
     return *it;
+}
+
+QByteArray FakeFileSystem::readSmallRegularFile(const QString &path, qint64 maxBytes) const
+{
+    QByteArray bytes = readBytes(path);
+    if (bytes.size() > maxBytes)
+        throw FileSystemError("file too large");
+    return bytes;
 }
 
 bool FakeFileSystem::exists(const QString &path) const
@@ -309,6 +319,10 @@ QCoro::Task<std::optional<QString>> FakeDialogs::promptSecret(
 bool FakeBrowser::openUrl(const QUrl &url)
 {
     opened_.append(url);
+    if (failure_) {
+        const QString message = *std::exchange(failure_, std::nullopt);
+        throw OperationError(message);
+    }
     if (!results_.isEmpty())
         return results_.takeFirst();
     return opens_;

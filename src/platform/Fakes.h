@@ -35,6 +35,7 @@ private:
 class FakeFileSystem final : public FileSystem {
 public:
     QByteArray readBytes(const QString &path) const override;
+    QByteArray readSmallRegularFile(const QString &path, qint64 maxBytes) const override;
     bool exists(const QString &path) const override;
     void rename(const QString &from, const QString &to) override;
     void writeBytes(const QString &path, const QByteArray &bytes) override;
@@ -171,11 +172,15 @@ public:
     bool openUrl(const QUrl &url) override;
     void setOpens(bool opens) { opens_ = opens; }
     void scriptResults(QList<bool> results) { results_ = std::move(results); }
+    // The next opening throws an OperationError with the message, as a
+    // system that fails outright rather than answering "not opened".
+    void failNextWith(QString message) { failure_ = std::move(message); }
     const QList<QUrl> &opened() const { return opened_; }
 
 private:
     QList<QUrl> opened_;
     QList<bool> results_;
+    std::optional<QString> failure_;
     bool opens_ = true;
 };
 

@@ -11,6 +11,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace varno::platform {
 namespace {
 
@@ -91,7 +97,44 @@ public:
         return bytes;
     }
 
-    bool exists(const QString &path) const override { return QFileInfo::exists(path); }
+    QByteArray readSmallRegularFile(const QString &path, qint64 maxBytes) const override
+    {
+        QFile file;
+#ifdef Q_OS_UNIX
+        // Opened without blocking and checked on the open descriptor, so a
+        // FIFO put in the file's place between a check and the open cannot
+        // hold the caller.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            throw FileSystemError("open failed");
+        struct stat status { };
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            throw FileSystemError("not a regular file");
+        }
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw FileSystemError(file.errorString().toStdString());
+        }
+#else
+        if (!QFileInfo(path).isFile())
+            throw FileSystemError("not a regular file");
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileSystemError(file.errorString().toStdString());
+#endif
+        QByteArray bytes = file.read(maxBytes + 1);
+        if (file.error() != QFileDevice::NoError)
+            throw FileSystemError(file.errorString().toStdString());
+        if (bytes.size() > maxBytes)
+            throw FileSystemError("file too large");
+        return bytes;
+    }
+
+    bool exists(const QString &path) const override
+    {
+        return QFileInfo::exists(path);
+    }
 
     void rename(const QString &from, const QString &to) override
     {
@@ -113,7 +156,10 @@ public:
             throw FileSystemError("remove failed");
     }
 
-    QString temporaryFolder() const override { return QDir::tempPath(); }
+    QString temporaryFolder() const override
+    {
+        return QDir::tempPath();
+    }
 
     std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &path) override
     {

@@ -43,6 +43,11 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
     virtual QByteArray readBytes(const QString &path) const = 0; // throws FileSystemError
+    // A small file that someone else writes (the control key): opened only
+    // when it is a regular file, so a pipe or a device in its place never
+    // blocks, and refused when it holds more than maxBytes. Throws
+    // FileSystemError in every such case.
+    virtual QByteArray readSmallRegularFile(const QString &path, qint64 maxBytes) const = 0;
     virtual bool exists(const QString &path) const = 0;
     virtual void rename(const QString &from, const QString &to) = 0; // throws FileSystemError
     // Written through a temporary file so a failed write never truncates.

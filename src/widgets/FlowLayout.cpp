@@ -108,6 +108,8 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         int x = area.x();
         if (lineAlignment_ & Qt::AlignRight)
             x = area.right() + 1 - line.width;
+        else if (lineAlignment_ & Qt::AlignHCenter)
+            x = area.x() + std::max(0, area.width() - line.width) / 2;
         if (apply) {
             for (QLayoutItem *item : line.items) {
                 const QSize hint = item->sizeHint();

@@ -6,7 +6,7 @@
 namespace varno {
 
 // Lays its items out left to right and wraps onto a new line when the next
-// item does not fit; lines can be aligned to the start or to the end.
+// item does not fit; lines can be aligned to the start, the centre or the end.
 class FlowLayout final : public QLayout {
 public:
     explicit FlowLayout(QWidget *parent = nullptr, int horizontalSpacing = 8, int verticalSpacing = 8);

@@ -7,15 +7,27 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace varno;
 using namespace varno::testing;
 using namespace std::chrono_literals;
 
 namespace {
-void writeKeyFile(const QByteArray &text) { QVERIFY(writeTestFile(LocalControlHttpClient::keyFilePath(), text)); }
-void removeKeyFile() { QFile::remove(LocalControlHttpClient::keyFilePath()); }
+void writeKeyFile(const QByteArray &text)
+{
+    QVERIFY(writeTestFile(LocalControlHttpClient::keyFilePath(), text));
+}
+void removeKeyFile()
+{
+    QFile::remove(LocalControlHttpClient::keyFilePath());
+}
 } // namespace
 
 class LocalControlHttpClientTest : public QObject {
@@ -26,8 +38,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(backend_.start());
-        backend_.on("GET", "/api/monitor/ping", FakeReply::json(Json{{"ok", true}}));
-        backend_.on("GET", "/health", FakeReply::json(Json{{"status", "ok"}}));
+        backend_.on("GET", "/api/monitor/ping", FakeReply::json(Json { { "ok", true } }));
+        backend_.on("GET", "/health", FakeReply::json(Json { { "status", "ok" } }));
     }
     void init()
     {
@@ -50,7 +62,8 @@ private slots:
     {
         LocalControlHttpClient client;
         awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
-        QVERIFY(!backend_.requests().back().headers.contains("x-voriderado" "varno-control-key"));
+        QVERIFY(!backend_.requests().back().headers.contains("x-voriderado"
+                                                             "varno-control-key"));
 
         writeKeyFile("primeira");
         awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
@@ -74,7 +87,16 @@ private slots:
         QTest::newRow("empty") << QVariant(QByteArray()) << QVariant();
         QTest::newRow("blank") << QVariant(QByteArray(" \t\r\n")) << QVariant();
         QTest::newRow("trimmed") << QVariant(QByteArray("\xef\xbb\xbf chave\n")) << QVariant("chave");
-        QTest::newRow("utf-8") << QVariant(QByteArray("chave-\xc3\xa7\n")) << QVariant(QString::fromUtf8("chave-\xc3\xa7"));
+        // Only a plain token goes into a header: a line break inside would
+        // start a header of its own, and NUL or raw bytes go out as they are.
+        QTest::newRow("non-ASCII") << QVariant(QByteArray("chave-\xc3\xa7\n")) << QVariant();
+        QTest::newRow("line break inside") << QVariant(QByteArray("chave\r\nX-Outro: 1\n")) << QVariant();
+        QTest::newRow("NUL inside") << QVariant(QByteArray("cha\0ve", 6)) << QVariant();
+        QTest::newRow("raw byte") << QVariant(QByteArray("chave\x80")) << QVariant();
+        QTest::newRow("blank inside") << QVariant(QByteArray("cha ve")) << QVariant();
+        QTest::newRow("longest") << QVariant(QByteArray(4096, 'k') + "\r\n") << QVariant(QString(4096, u'k'));
+        QTest::newRow("one past the longest") << QVariant(QByteArray(4097, 'k')) << QVariant();
+        QTest::newRow("1 MB") << QVariant(QByteArray(1 << 20, 'k')) << QVariant();
     }
     void loadInstalledKey()
     {
@@ -88,12 +110,92 @@ private slots:
             QCOMPARE(*key, expected.toString());
     }
 
+    // A key that is not a plain token is no key: the held one stays, and
+    // nothing of the file reaches the request.
+    void keyThatIsNotAPlainTokenKeepsTheHeldKey()
+    {
+        LocalControlHttpClient client(QStringLiteral("anterior"));
+        writeKeyFile("nova\r\nX-Injetado: 1\r\n");
+        awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
+        const RecordedRequest &request = backend_.requests().back();
+        QCOMPARE(request.header("X-VorideradoVarno-Control-Key"), QByteArray("anterior"));
+        QVERIFY(!request.headers.contains("x-injetado"));
+
+        // A key given at construction follows the same rule.
+        LocalControlHttpClient odd(QStringLiteral("a\nb"));
+        QVERIFY(odd.key().isEmpty());
+        QVERIFY(odd.headersFor(apiUrl("/x")).isEmpty());
+    }
+
+#ifdef Q_OS_UNIX
+    // A pipe in the key file's place is never opened for reading: opening it
+    // would wait for a writer, and the console would stay on its splash.
+    void keyFileThatIsNotARegularFileIsNoKey()
+    {
+        const QString path = LocalControlHttpClient::keyFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!LocalControlHttpClient::readInstalledKey());
+        LocalControlHttpClient client(QStringLiteral("anterior"));
+        awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
+        QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), QByteArray("anterior"));
+        QVERIFY(elapsed.elapsed() < 3000);
+        removeKeyFile();
+
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(!LocalControlHttpClient::readInstalledKey());
+        QVERIFY(QDir().rmdir(path));
+    }
+#endif
+
+    // Destroying the client ends every request still under way: the
+    // coroutine awaiting it gets a connection failure and its frame ends.
+    void requestsInFlightEndWhenTheClientGoes()
+    {
+        backend_.on("GET", "/api/monitor/slow", FakeReply::json(Json::object()).delayed(3000));
+        auto client = std::make_unique<LocalControlHttpClient>();
+        bool finished = false;
+        bool connectionError = false;
+        auto waiting = [](LocalControlHttpClient *http, bool *done, bool *lost) -> QCoro::Task<> {
+            try {
+                co_await http->get(apiUrl("/api/monitor/slow"), 10s);
+            } catch (const ConnectionError &) {
+                *lost = true;
+            }
+            *done = true;
+        }(client.get(), &finished, &connectionError);
+        QTRY_COMPARE(backend_.countOf("GET", "/api/monitor/slow"), 1);
+        client.reset();
+        QTRY_VERIFY(finished);
+        QVERIFY(connectionError);
+        QVERIFY(waiting.isReady());
+    }
+
+    void polledDocumentsPastTheirBoundAreRefusedBeforeDecoding()
+    {
+        HttpResponse response;
+        response.statusCode = 200;
+        response.body = "{\"a\":\"" + QByteArray(2000, 'x') + "\"}";
+        QVERIFY(response.jsonWithin(4096).is_object());
+        // Not even looked at: a body over the bound that is not JSON either
+        // gives the size, not a syntax error.
+        response.body = QByteArray(5000, '{');
+        try {
+            response.jsonWithin(4096);
+            QFAIL("expected a format error");
+        } catch (const FormatError &error) {
+            QCOMPARE(error.message(), QStringLiteral("resposta de 5000 bytes acima do limite de 4096"));
+        }
+    }
+
     void unreadableKeyFileKeepsTheHeldKey()
     {
         auto files = std::make_shared<platform::FakeFileSystem>();
         files->put(LocalControlHttpClient::keyFilePath(), "nova");
         files->failReadsOf(LocalControlHttpClient::keyFilePath());
-        platform::ScopedPlatform fakes({nullptr, files});
+        platform::ScopedPlatform fakes({ nullptr, files });
         LocalControlHttpClient client(QStringLiteral("anterior"));
         QVERIFY(!awaitTask(LocalControlHttpClient::loadInstalledKey()));
         awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
@@ -105,7 +207,7 @@ private slots:
         auto files = std::make_shared<platform::FakeFileSystem>();
         const QString keyPath = LocalControlHttpClient::keyFilePath();
         files->put(keyPath, "chave");
-        platform::ScopedPlatform fakes({nullptr, files});
+        platform::ScopedPlatform fakes({ nullptr, files });
         LocalControlHttpClient client;
         QVERIFY_THROWS_EXCEPTION(ConnectionError, awaitTask(client.get(QUrl("http://127.0.0.1:5099/x"), 5s)));
         QCOMPARE(files->readsOf(keyPath), 0);
@@ -141,7 +243,7 @@ private slots:
         QVERIFY(LocalControlHttpClient().headersFor(QUrl("http://localhost:5038/")).isEmpty());
         LocalControlHttpClient client(QStringLiteral(" k "));
         QCOMPARE(client.headersFor(QUrl("http://localhost:5038/")).value(LocalControlHttpClient::controlKeyHeader),
-                 QByteArray("k"));
+            QByteArray("k"));
         QVERIFY(client.headersFor(QUrl("http://localhost:8080/")).isEmpty());
     }
 
@@ -149,18 +251,19 @@ private slots:
     {
         QCOMPARE(apiBaseUrl(), QStringLiteral("http://localhost:5038"));
         QCOMPARE(spedApiBaseUrl(), QStringLiteral("http://localhost:5045"));
-        QCOMPARE(apiUrl("/api/monitor/communications", {{"limit", "80"}, {"branchId", "a b&c"}}).toString(QUrl::FullyEncoded),
-                 QStringLiteral("http://localhost:5038/api/monitor/communications?limit=80&branchId=a%20b%26c"));
+        QCOMPARE(apiUrl("/api/monitor/communications", { { "limit", "80" }, { "branchId", "a b&c" } })
+                     .toString(QUrl::FullyEncoded),
+            QStringLiteral("http://localhost:5038/api/monitor/communications?limit=80&branchId=a%20b%26c"));
     }
 
     void errorStatusIsAReplyNotAFailure()
     {
         backend_.on("PUT", "/api/monitor/settings", FakeReply::text("configuracao invalida", 422));
         LocalControlHttpClient client;
-        const auto response = awaitTask(client.putJson(apiUrl("/api/monitor/settings"), Json{{"a", 1}}, 5s));
+        const auto response = awaitTask(client.putJson(apiUrl("/api/monitor/settings"), Json { { "a", 1 } }, 5s));
         QCOMPARE(response.statusCode, 422);
         QCOMPARE(response.body, QByteArray("configuracao invalida"));
-        QVERIFY(backend_.requests().back().json() == (Json{{"a", 1}}));
+        QVERIFY(backend_.requests().back().json() == (Json { { "a", 1 } }));
         try {
             response.throwUnlessSuccess();
             QFAIL("expected a failure");
@@ -193,7 +296,7 @@ private slots:
         backend_.on("GET", "/api/monitor/drop", FakeReply::dropped());
         QVERIFY_THROWS_EXCEPTION(ConnectionError, awaitTask(client.get(apiUrl("/api/monitor/drop"), 5s)));
 
-        FakeReply cut = FakeReply::json(Json{{"items", Json::array({1, 2, 3, 4, 5})}});
+        FakeReply cut = FakeReply::json(Json { { "items", Json::array({ 1, 2, 3, 4, 5 }) } });
         cut.truncateAt = 5;
         backend_.on("GET", "/api/monitor/cut", cut);
         QVERIFY_THROWS_EXCEPTION(ConnectionError, awaitTask(client.get(apiUrl("/api/monitor/cut"), 5s)));

@@ -1,7 +1,7 @@
 #include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
-#include "app/MessageBar.h"
+#include "widgets/MessageBar.h"
 #include "features/MonitorScreens.h"
 #include "layout/ApplicationShell.h"
 #include "layout/TopBar.h"
@@ -178,7 +178,7 @@ private slots:
         awaitTask(state.closeSettings()); // past the checklist
         QPointer<QWidget> products = monitor->currentScreen();
         QVERIFY(products);
-        QCOMPARE(labelTexts(products, QStringLiteral("screenTitle")), QStringList{QStringLiteral("Painel dos produtos")});
+        QCOMPARE(products->objectName(), QStringLiteral("productsView"));
 
         // Changes of the controller, a routine tick among them, keep it.
         state.onStartActivity(QStringLiteral("Buscando retornos"), QStringLiteral("Iniciando."));
@@ -194,14 +194,13 @@ private slots:
         QCOMPARE(state.view(), MonitorView::pricing);
         QTRY_VERIFY(!products);
         QCOMPARE(labelTexts(monitor->currentScreen(), QStringLiteral("screenTitle")), QStringList{QStringLiteral("Pricing")});
-
-        state.selectView(MonitorView::products);
-        QVERIFY(monitor->currentScreen());
-        QCOMPARE(labelTexts(monitor->currentScreen(), QStringLiteral("screenTitle")),
-                 QStringList{QStringLiteral("Painel dos produtos")});
         // Every screen still under construction shows its title and that note only.
         QCOMPARE(monitor->currentScreen()->findChildren<QLabel *>().size(), 2);
         QVERIFY(labelTexts(monitor->currentScreen(), QString()).contains(QStringLiteral("Em construcao")));
+
+        state.selectView(MonitorView::products);
+        QVERIFY(monitor->currentScreen());
+        QCOMPARE(monitor->currentScreen()->objectName(), QStringLiteral("productsView"));
     }
 
     void startupMessageShowsOnceAfterTheFirstFrame()

@@ -8,6 +8,7 @@
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -77,7 +78,16 @@ Json readyReply(const Json &branches = Json::array())
     return reply;
 }
 
-QString isoIn(qint64 seconds) { return Clock::now().addSecs(seconds).toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate); }
+// Kept out of the test class: moc reads its source and counts the braces.
+QByteArray cutOffValidationReply()
+{
+    return QByteArrayLiteral("{\"vireveveConnected\":true,\"supp");
+}
+
+QString isoIn(qint64 seconds)
+{
+    return Clock::now().addSecs(seconds).toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate);
+}
 
 } // namespace
 
@@ -99,8 +109,8 @@ class IntegrationMonitorStateTest : public QObject {
         backend_.on("GET", "/api/monitor/fiscal-documents/certificates", FakeReply::json(Json::array()));
     }
 
-    std::unique_ptr<IntegrationMonitorState> loadedState(const Json &settings, const Json &validation,
-                                                          std::shared_ptr<PreferencesStore> preferences = nullptr)
+    std::unique_ptr<IntegrationMonitorState> loadedState(
+        const Json &settings, const Json &validation, std::shared_ptr<PreferencesStore> preferences = nullptr)
     {
         backend_.on("GET", settingsPath, FakeReply::json(settings));
         backend_.on("POST", validatePath, FakeReply::json(validation));
@@ -141,10 +151,10 @@ private slots:
             QStringLiteral("Aguardando o backend para recuperar a configuracao salva. Tentando novamente...");
         QElapsedTimer clock;
         clock.start();
-        QList<QPair<QString, qint64>> lines{{state.vireveveStatusMessage(), 0}};
+        QList<QPair<QString, qint64>> lines { { state.vireveveStatusMessage(), 0 } };
         connect(&state, &IntegrationMonitorState::changed, this, [&] {
             if (lines.last().first != state.vireveveStatusMessage())
-                lines.append({state.vireveveStatusMessage(), clock.elapsed()});
+                lines.append({ state.vireveveStatusMessage(), clock.elapsed() });
         });
         QTRY_VERIFY_WITH_TIMEOUT(lines.size() >= 8, 5000);
         QVERIFY(!state.settingsLoaded());
@@ -154,7 +164,7 @@ private slots:
         // Scaled to a hundredth: 2 s become 20 ms from a failure to the next try.
         for (qsizetype i = 2; i < lines.size(); i += 2)
             QVERIFY2(lines[i].second - lines[i - 1].second >= 18,
-                     qPrintable(QString::number(lines[i].second - lines[i - 1].second)));
+                qPrintable(QString::number(lines[i].second - lines[i - 1].second)));
         QCOMPARE(backend_.countOf("POST", validatePath), 0);
     }
 
@@ -185,16 +195,18 @@ private slots:
         QCOMPARE(backend_.countOf("GET", settingsPath), 1);
         QVERIFY(!state.bootstrapRetryPending());
         QVERIFY(!state.validatingVireveve());
-        QCOMPARE(state.vireveveStatusMessage(), QStringLiteral("A configuracao anterior esta preservada, mas precisa "
-                                                               "ser recuperada. A gravacao esta bloqueada."));
+        QCOMPARE(state.vireveveStatusMessage(),
+            QStringLiteral("A configuracao anterior esta preservada, mas precisa "
+                           "ser recuperada. A gravacao esta bloqueada."));
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts[0][0].value<MonitorToast>(), MonitorToast::error);
-        QVERIFY(toasts[0][2].toString().startsWith(QStringLiteral("As configurações salvas não puderam ser carregadas.")));
+        QVERIFY(
+            toasts[0][2].toString().startsWith(QStringLiteral("As configurações salvas não puderam ser carregadas.")));
 
         awaitTask(state.saveSettings());
         QCOMPARE(backend_.countOf("PUT", savePath), 0);
         QCOMPARE(toasts.last()[2].toString(),
-                 QStringLiteral("Aguarde a recuperacao da configuracao salva antes de gravar."));
+            QStringLiteral("Aguarde a recuperacao da configuracao salva antes de gravar."));
 
         awaitTask(state.bootstrapStoredSettings());
         QCOMPARE(backend_.countOf("GET", settingsPath), 2);
@@ -224,6 +236,52 @@ private slots:
         QCOMPARE(state.returnCheckTimeController().text(), QStringLiteral("02:30"));
     }
 
+    // The console writes host and database empty itself: a document it
+    // stored with a login and no branches is applied, not taken as empty
+    // (the next save would write the defaults over its times and rules).
+    void storedLoginWithoutBranchesIsApplied()
+    {
+        Json settings = storedSettings();
+        settings["vireveve"]["host"] = "";
+        settings["vireveve"]["port"] = 0;
+        settings["vireveve"]["database"] = "";
+        settings["returnCheckTime"] = "05:00";
+        auto state = loadedState(settings, readyReply());
+        QCOMPARE(state->returnCheckTimeController().text(), QStringLiteral("05:00"));
+        QCOMPARE(state->send0200Time1Controller().text(), QStringLiteral("07:00"));
+        QCOMPARE(state->vireveveUserController().text(), QStringLiteral("operador"));
+        QTRY_COMPARE(backend_.countOf("POST", validatePath), 1);
+    }
+
+    // No part of a reply reaches the log: a settings reply that does not
+    // parse is logged by the kind of fault and its position, and the bytes
+    // around the fault (here, inside the password) stay out.
+    void unreadableSettingsAreLoggedWithoutTheirBytes()
+    {
+        Clock::setTimeScale(0.01);
+        backend_.on("GET", settingsPath,
+            FakeReply::text(
+                QByteArray(R"({"vireveve":{"user":"operador","password":"s3nh@)") + '\x01' + QByteArray(R"("}})")));
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { logged << message; });
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        {
+            IntegrationMonitorState state(nullptr);
+            QTRY_VERIFY(backend_.countOf("GET", settingsPath) >= 2);
+            QVERIFY(!state.settingsLoaded());
+        }
+        restore.dismiss();
+        qInstallMessageHandler(previous);
+        QVERIFY(!logged.isEmpty());
+        QVERIFY2(
+            logged.filter(QStringLiteral("Configuracao salva ilegivel: FormatException: JSON invalido")).size() >= 1,
+            qPrintable(logged.join(QLatin1Char('\n'))));
+        for (const QString &line : std::as_const(logged))
+            QVERIFY2(!line.contains(QStringLiteral("s3nh@")), qPrintable(line));
+    }
+
     void emptyStoredSettingsOpenTheSettingsAndTheChecklistElsewhere()
     {
         QTemporaryDir folder;
@@ -231,8 +289,8 @@ private slots:
         Json settings = Json::object();
         Json vireveve = Json::object();
         vireveve["host"] = "srv-erp";
-        vireveve["user"] = "operador";
-        vireveve["database"] = "  ";
+        vireveve["user"] = "  ";
+        vireveve["database"] = "vireveve";
         settings["vireveve"] = vireveve;
         settings["returnCheckTime"] = "05:00";
         settings["branches"] = Json::array();
@@ -252,12 +310,12 @@ private slots:
         state->selectView(MonitorView::events);
         QVERIFY(state->showsSetupChecklist());
         QCOMPARE(state->startupSetupMissingItems(),
-                 (QStringList{QStringLiteral("Usuario do Vireveve."), QStringLiteral("Senha do Vireveve.")}));
+            (QStringList { QStringLiteral("Usuario do Vireveve."), QStringLiteral("Senha do Vireveve.") }));
         state->virevevePasswordController().setText(QStringLiteral("   "));
-        QCOMPARE(state->startupSetupMissingItems(), QStringList{QStringLiteral("Usuario do Vireveve.")});
+        QCOMPARE(state->startupSetupMissingItems(), QStringList { QStringLiteral("Usuario do Vireveve.") });
         state->vireveveUserController().setText(QStringLiteral("operador"));
         QCOMPARE(state->startupSetupMissingItems(),
-                 QStringList{QStringLiteral("Validar acesso ao Vireveve usando C:\\Brevan\\Vireveve\\conexao.xml.")});
+            QStringList { QStringLiteral("Validar acesso ao Vireveve usando C:\\Brevan\\Vireveve\\conexao.xml.") });
         state->selectView(MonitorView::settings);
         QVERIFY(!state->showsSetupChecklist());
 
@@ -315,13 +373,13 @@ private slots:
         branches.push_back(branchJson("k", "Com chave", true, "loja"));
         branches.push_back(branchJson("d", "Desligada", false, ""));
         for (int i = 1; i <= withoutKey; ++i)
-            branches.push_back(branchJson(QString::number(i), QStringLiteral("F%1").arg(i), true,
-                                          i == 2 ? QStringLiteral("   ") : QString()));
+            branches.push_back(branchJson(
+                QString::number(i), QStringLiteral("F%1").arg(i), true, i == 2 ? QStringLiteral("   ") : QString()));
         auto state = loadedState(storedSettings(branches), readyReply(branches));
         QTRY_VERIFY(state->vireveveReady());
         QCOMPARE(state->view(), MonitorView::products);
         QVERIFY(state->showsSetupChecklist());
-        QCOMPARE(state->startupSetupMissingItems(), QStringList{expected});
+        QCOMPARE(state->startupSetupMissingItems(), QStringList { expected });
         QCOMPARE(state->enabledBranchesWithoutToken().size(), withoutKey);
         // The merge marks an enabled branch without a key for attention.
         QCOMPARE(state->branches()[2].health, HealthState::attention);
@@ -335,13 +393,21 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ready");
         QTest::addColumn<QString>("message");
-        const QString ok = QStringLiteral("Vireveve conferido. Banco de apoio do monitor pronto.");
-        QTest::newRow("empty 200") << 200 << QByteArray("  ") << true << ok;
-        QTest::newRow("empty 500") << 500 << QByteArray() << false
-                                   << "O monitor recusou a conexao com o Vireveve, mas nao trouxe o motivo. Codigo 500.";
-        QTest::newRow("not json 200") << 200 << QByteArray("OK") << true << ok;
-        QTest::newRow("not json 502") << 502 << QByteArray(" <html>erro</html> ") << false
-                                      << "Nao foi possivel conectar ao Vireveve. Resposta do monitor: <html>erro</html>";
+        // An accepted reply that is not an object that reads is a failed
+        // validation: the ERP is never taken as ready on it.
+        const QString unreadable = QStringLiteral("Nao foi possivel conectar ao Vireveve. Resposta do monitor: ");
+        QTest::newRow("empty 200") << 200 << QByteArray("  ") << false << unreadable;
+        QTest::newRow("empty 500")
+            << 500 << QByteArray() << false
+            << "O monitor recusou a conexao com o Vireveve, mas nao trouxe o motivo. Codigo 500.";
+        QTest::newRow("not json 200") << 200 << QByteArray("OK") << false << unreadable + "OK";
+        QTest::newRow("html 200") << 200 << QByteArray("<html><body>Login</body></html>\n") << false
+                                  << unreadable + "<html><body>Login</body></html>";
+        QTest::newRow("cut-off object 200")
+            << 200 << cutOffValidationReply() << false << unreadable + QString::fromLatin1(cutOffValidationReply());
+        QTest::newRow("not json 502")
+            << 502 << QByteArray(" <html>erro</html> ") << false
+            << "Nao foi possivel conectar ao Vireveve. Resposta do monitor: <html>erro</html>";
         QTest::newRow("object ready") << 200
                                       << QByteArray(R"({"vireveveConnected":true,"supportDatabaseReady":true,)"
                                                     R"("message":"Pronto"})")
@@ -363,12 +429,11 @@ private slots:
                                            << "Nao foi possivel conectar ao Vireveve. Resposta do monitor: "
                                               R"({"vireveveConnected":true,"supportDatabaseReady":true,"message":7})";
         QTest::newRow("branch of wrong type")
-            << 200
-            << QByteArray(R"({"vireveveConnected":true,"supportDatabaseReady":true,"branches":[{"cnpj":1}]})")
+            << 200 << QByteArray(R"({"vireveveConnected":true,"supportDatabaseReady":true,"branches":[{"cnpj":1}]})")
             << false
             << "Nao foi possivel conectar ao Vireveve. Resposta do monitor: "
                R"({"vireveveConnected":true,"supportDatabaseReady":true,"branches":[{"cnpj":1}]})";
-        QTest::newRow("text 200") << 200 << QByteArray(R"("tudo certo")") << true << "tudo certo";
+        QTest::newRow("text 200") << 200 << QByteArray(R"("tudo certo")") << false << unreadable + R"("tudo certo")";
         QTest::newRow("list 400") << 400 << QByteArray("[1,2]") << false << "[1,2]";
     }
     void validationReplies()
@@ -412,7 +477,7 @@ private slots:
         // The login goes as typed: trimmed user, untrimmed password, no host.
         const Json sent = backend_.requestsTo(validatePath).front().json();
         QCOMPARE(QString::fromUtf8(jsonBytes(sent)),
-                 QStringLiteral(R"({"host":"","port":0,"database":"","user":"operador","password":"segredo"})"));
+            QStringLiteral(R"({"host":"","port":0,"database":"","user":"operador","password":"segredo"})"));
     }
 
     void refreshForTheScreens()
@@ -425,8 +490,9 @@ private slots:
         for (const RecordedRequest &request : backend_.requests())
             if (!request.path.startsWith(QStringLiteral("/api/monitor/activity/")))
                 paths << request.path;
-        QCOMPARE(paths, (QStringList{validatePath, QStringLiteral("/api/monitor/fiscal-rules/pending-cfop"),
-                                     QStringLiteral("/api/monitor/diagnostics/branches"), lockPath}));
+        QCOMPARE(paths,
+            (QStringList { validatePath, QStringLiteral("/api/monitor/fiscal-rules/pending-cfop"),
+                QStringLiteral("/api/monitor/diagnostics/branches"), lockPath }));
 
         Json refusal = Json::object();
         refusal["vireveveConnected"] = true;
@@ -472,7 +538,7 @@ private slots:
 
         Json savedBranch = branchJson("1", "Nome do ERP", true, "");
         savedBranch["pendingDocuments"] = 4;
-        backend_.on("PUT", savePath, FakeReply::json(readyReply(Json::array({savedBranch}))));
+        backend_.on("PUT", savePath, FakeReply::json(readyReply(Json::array({ savedBranch }))));
         QSignalSpy toasts(state.get(), &IntegrationMonitorState::toastRequested);
         awaitTask(state->saveSettings());
 
@@ -484,8 +550,8 @@ private slots:
         QCOMPARE(toasts[0][0].value<MonitorToast>(), MonitorToast::success);
         QCOMPARE(toasts[0][2].toString(), QStringLiteral("Configuracoes salvas. Banco de apoio pronto."));
         QCOMPARE(state->view(), MonitorView::products);
-        QCOMPARE(state->vireveveStatusMessage(),
-                 QStringLiteral("Vireveve conferido. Banco de apoio do monitor pronto."));
+        QCOMPARE(
+            state->vireveveStatusMessage(), QStringLiteral("Vireveve conferido. Banco de apoio do monitor pronto."));
         // What the operator typed survives; the backend adds its counters.
         QCOMPARE(state->branches().size(), 1);
         QCOMPARE(state->branches()[0].name, QStringLiteral("Loja Centro"));
@@ -501,17 +567,30 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("no user") << "user" << "  " << "Informe usuario e senha do Vireveve." << "";
-        QTest::newRow("one-digit hour") << "send1" << "8:00"
-                                        << "Informe os horarios de envio dos produtos no formato HH:mm." << "";
-        QTest::newRow("hour 24") << "send2" << "24:00"
-                                 << "Informe os horarios de envio dos produtos no formato HH:mm." << "";
-        QTest::newRow("ICMS rules") << "cfop" << "{" << "Confira as regras fiscais do ICMS antes de salvar."
+        QTest::newRow("no user") << "user"
+                                 << "  "
+                                 << "Informe usuario e senha do Vireveve."
+                                 << "";
+        QTest::newRow("one-digit hour") << "send1"
+                                        << "8:00"
+                                        << "Informe os horarios de envio dos produtos no formato HH:mm."
+                                        << "";
+        QTest::newRow("hour 24") << "send2"
+                                 << "24:00"
+                                 << "Informe os horarios de envio dos produtos no formato HH:mm."
+                                 << "";
+        QTest::newRow("ICMS rules") << "cfop"
+                                    << "{"
+                                    << "Confira as regras fiscais do ICMS antes de salvar."
                                     << "Regras fiscais do ICMS invalidas: FormatException: ";
-        QTest::newRow("floor area") << "area" << "muito"
+        QTest::newRow("floor area") << "area"
+                                    << "muito"
                                     << "Nao foi possivel validar a conexao com o Vireveve. Detalhe: FormatException"
                                     << "";
-        QTest::newRow("refused") << "refuse" << "" << "Senha recusada" << "";
+        QTest::newRow("refused") << "refuse"
+                                 << ""
+                                 << "Senha recusada"
+                                 << "";
     }
     void saveRefusals()
     {
@@ -601,7 +680,7 @@ private slots:
         QCOMPARE(state.activityTitle(), QStringLiteral("Conferindo retornos"));
         QVERIFY(state.activityMessage().startsWith(QStringLiteral("4 de 10 análises de produtos concluídas")));
         QCOMPARE(state.activityStartedAt()->toSecsSinceEpoch(),
-                 QDateTime::fromString(startedAt, Qt::ISODate).toSecsSinceEpoch());
+            QDateTime::fromString(startedAt, Qt::ISODate).toSecsSinceEpoch());
         QVERIFY(state.activityElapsed() >= 599s);
         QVERIFY(state.settingsRoutineRunning());
         QVERIFY(state.anyRoutineBusy());
@@ -612,12 +691,38 @@ private slots:
         const int before = backend_.countOf("GET", returnsKeyPath);
         QTest::qWait(300);
         QVERIFY2(backend_.countOf("GET", returnsKeyPath) - before >= 5,
-                 qPrintable(QString::number(backend_.countOf("GET", returnsKeyPath) - before)));
+            qPrintable(QString::number(backend_.countOf("GET", returnsKeyPath) - before)));
 
         busy = false;
         QTRY_VERIFY(!state.activityRunning());
         QCOMPARE(state.activityTitle(), QStringLiteral("Respostas buscadas"));
         QVERIFY(state.nextReturnCheckAt().has_value());
+    }
+
+    // The status documents are polled every few seconds: one past 4 MB is
+    // refused before it is decoded, as a document that does not read.
+    void oversizedStatusDocumentsAreRefused()
+    {
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        Json returns = idleActivity("varnofiscal-returns");
+        returns["status"] = "success";
+        returns["title"] = "Buscando respostas";
+        returns["message"] = std::string(5 * 1024 * 1024, 'x');
+        backend_.on("GET", returnsKeyPath, FakeReply::json(returns));
+        Json lock = Json::object();
+        lock["isActive"] = true;
+        lock["ownerName"] = std::string(5 * 1024 * 1024, 'y');
+        IntegrationMonitorState state(nullptr);
+        QTRY_VERIFY(!state.activitySyncInProgress() && backend_.countOf("GET", sendKeyPath) >= 1);
+        QCOMPARE(state.activityTitle(), QStringLiteral("Status da VarnoFiscal indisponível"));
+        QVERIFY(!state.activityStatusAvailable());
+
+        backend_.on("GET", returnsKeyPath, FakeReply::json(idleActivity("varnofiscal-returns")));
+        backend_.on("GET", lockPath, FakeReply::json(lock));
+        QVERIFY(!awaitTask(state.readVarnoFiscalLockStatus()));
+        awaitTask(state.syncVarnoFiscalActivityState());
+        QVERIFY(state.activityStatusAvailable());
+        QCOMPARE(state.lockStatus().message, QStringLiteral("Status do lock ainda nao carregado."));
     }
 
     void routinePollsNeverOverlap()
@@ -641,18 +746,25 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("available");
-        QTest::newRow("newest result") << "newest" << "Respostas buscadas" << "Lote aplicado." << true;
-        QTest::newRow("newest without message") << "newest-silent" << "Respostas buscadas"
+        QTest::newRow("newest result") << "newest"
+                                       << "Respostas buscadas"
+                                       << "Lote aplicado." << true;
+        QTest::newRow("newest without message") << "newest-silent"
+                                                << "Respostas buscadas"
                                                 << "Aguardando proximo timer." << true;
-        QTest::newRow("lock held") << "lock" << "VarnoFiscal aguardando liberar"
+        QTest::newRow("lock held") << "lock"
+                                   << "VarnoFiscal aguardando liberar"
                                    << "Fila reservada por outra rotina. Libera automaticamente em 1min 30s." << true;
-        QTest::newRow("lock held, pricing shown") << "lock-pricing" << "Backend ocioso" << "Aguardando proximo timer."
-                                                  << true;
-        QTest::newRow("one key refused") << "refused" << "Status da VarnoFiscal indisponível"
+        QTest::newRow("lock held, pricing shown") << "lock-pricing"
+                                                  << "Backend ocioso"
+                                                  << "Aguardando proximo timer." << true;
+        QTest::newRow("one key refused") << "refused"
+                                         << "Status da VarnoFiscal indisponível"
                                          << "Não foi possível atualizar o status agora. Use Atualizar para tentar "
                                             "novamente."
                                          << false;
-        QTest::newRow("lookup busy without title") << "lookup-busy" << "Buscando respostas"
+        QTest::newRow("lookup busy without title") << "lookup-busy"
+                                                   << "Buscando respostas"
                                                    << "Consultando a VarnoFiscal." << true;
     }
     void idleBanner()
@@ -720,7 +832,7 @@ private slots:
         backend_.on("GET", sendKeyPath, FakeReply::json(done));
         IntegrationMonitorState state(nullptr);
         state.onStartActivity(QStringLiteral("Enviando produtos"), QStringLiteral("Preparando dados."),
-                              QStringLiteral("varnofiscal-sped-0200"));
+            QStringLiteral("varnofiscal-sped-0200"));
         QTest::qWait(200); // the poll made at the start answers at once
         QVERIFY(state.activityRunning());
         now = now.addSecs(2);
@@ -811,7 +923,7 @@ private slots:
     void disposalWithRequestsInFlightTouchesNothing()
     {
         Clock::setTimeScale(0.01);
-        for (const QString &path : {settingsPath, sendKeyPath})
+        for (const QString &path : { settingsPath, sendKeyPath })
             backend_.on("GET", path, FakeReply::json(storedSettings()).delayed(300));
         auto state = std::make_unique<IntegrationMonitorState>(nullptr);
         state->onStartActivity(QStringLiteral("Buscando"), QString(), QStringLiteral("varnofiscal-returns"));

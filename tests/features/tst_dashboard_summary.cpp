@@ -1,9 +1,11 @@
 #include "features/dashboard/DashboardSummary.h"
-#include "helpers/RelativeTime.h"
 #include "helpers/Clock.h"
+#include "helpers/RelativeTime.h"
 #include "helpers/Texts.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
+
+#include <limits>
 
 using namespace varno;
 using namespace varno::testing;
@@ -112,6 +114,20 @@ private slots:
         QCOMPARE(summary.attentionCount, 0);
         QVERIFY(summary.allChecked);
         QCOMPARE(summary.warning(), warning);
+    }
+
+    // Totals of backend counts are held at the 64-bit limits, never wrapped.
+    void totalsPastTheRangeStayAtTheirLimit()
+    {
+        const auto branches = fixtureBranches().mid(0, 2);
+        BranchDiagnostic first = diagnostic("1", HealthState::healthy, std::numeric_limits<qint64>::max());
+        BranchDiagnostic second = diagnostic("2", HealthState::healthy, 3);
+        first.pendingFiscalDocuments = std::numeric_limits<qint64>::min();
+        second.pendingFiscalDocuments = -1;
+        const OwnerSummary summary = ownerSummary(branches, { first, second });
+        QCOMPARE(summary.failedApplicationTotal, std::numeric_limits<qint64>::max());
+        QCOMPARE(summary.pendingDocumentTotal, std::numeric_limits<qint64>::min());
+        QVERIFY(summary.warning());
     }
 
     void checkedNeedsOneDiagnosticPerBranch()

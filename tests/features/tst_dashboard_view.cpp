@@ -1,13 +1,13 @@
 #include "features/dashboard/DashboardSummary.h"
 #include "features/dashboard/DashboardView.h"
-#include "widgets/ResponsiveRow.h"
-#include "widgets/TintedBox.h"
 #include "helpers/Clock.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/InlineStates.h"
+#include "widgets/ResponsiveRow.h"
+#include "widgets/TintedBox.h"
 
 #include <QDir>
 #include <QLabel>

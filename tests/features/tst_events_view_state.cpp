@@ -280,6 +280,15 @@ private slots:
             << "Respostas buscadas"
             << "12 registros de retorno recebidos da VarnoFiscal. 0 filial(is), 0 busca(s), 0 com resposta, 0 falha(s)."
             << true;
+        // A total past the 64-bit range is held at its top, not wrapped into
+        // a negative number that drops out of the text.
+        QTest::newRow("returned items past the range")
+            << 200
+            << QByteArray(R"({"branches": [{"endpoints": [{"itemsCount": 9223372036854775807}, {"itemsCount": 1}]}]})")
+            << "Respostas buscadas"
+            << "9.223.372.036.854.775.807 registros de retorno recebidos da VarnoFiscal. 0 filial(is), 0 busca(s), 0 "
+               "com resposta, 0 falha(s)."
+            << true;
         QTest::newRow("a list") << 200 << QByteArray(" [1, 2] ") << "Respostas buscadas"
                                 << "[1, 2]" << true;
         QTest::newRow("refused") << 500 << QByteArray(QByteArray(200, 'x')) << "Busca de respostas falhou"

@@ -1,6 +1,9 @@
 #include "helpers/Failures.h"
 #include "helpers/Json.h"
+#include "helpers/JsonReaders.h"
 #include "support/TestMain.h"
+
+#include <QElapsedTimer>
 
 using namespace varno;
 
@@ -10,9 +13,32 @@ QByteArray escapedText()
 {
     return QByteArrayLiteral("{\"t\":\"a\\\"b\\\\c\\n\\u00e7\\ud83d\\ude00\",\"\\u00e9\":\"\\/\"}");
 }
-QByteArray deepList()
+QByteArray deepList(int depth)
 {
-    return QByteArray(2000, char(0x5b)) + QByteArray(2000, char(0x5d));
+    return QByteArray(depth, char(0x5b)) + QByteArray(depth, char(0x5d));
+}
+QByteArray deepObject(int depth)
+{
+    QByteArray text;
+    for (int i = 0; i < depth; ++i)
+        text += "{\"a\":";
+    return text + "1" + QByteArray(depth, char(0x7d));
+}
+QByteArray cutSecret()
+{
+    return QByteArrayLiteral("{\"password\":\"s3nh@-secr");
+}
+// An object of many distinct keys, and the same with every key repeated.
+QByteArray wideObject(int keys, bool repeated)
+{
+    QByteArray text = "{";
+    for (int pass = 0; pass < (repeated ? 2 : 1); ++pass)
+        for (int i = 0; i < keys; ++i) {
+            if (text.size() > 1)
+                text += ',';
+            text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i + pass);
+        }
+    return text + "}";
 }
 } // namespace
 
@@ -29,7 +55,9 @@ private slots:
         QTest::newRow("key order") << QByteArray(R"({"z":1,"a":{"m":[],"b":{}},"k":[{"y":2,"x":3}]})");
         QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":2,"a":{"c":3}})");
         QTest::newRow("escapes") << escapedText();
-        QTest::newRow("deep") << deepList();
+        QTest::newRow("deepest accepted list") << deepList(maxJsonDepth);
+        QTest::newRow("deepest accepted object") << deepObject(maxJsonDepth);
+        QTest::newRow("repeated keys of a wide object") << wideObject(40, true);
         QTest::newRow("blanks") << QByteArray(" \n\t{ \"a\" : [ 1 , 2 ] }\r\n");
         QTest::newRow("bare text") << QByteArray(R"("only")");
     }
@@ -52,6 +80,9 @@ private slots:
         QTest::newRow("bad utf-8") << QByteArray("\"\xff\"");
         QTest::newRow("overflow") << QByteArray("[1e400]");
         QTest::newRow("html") << QByteArray("<html>erro</html>");
+        QTest::newRow("one level too deep") << deepList(maxJsonDepth + 1);
+        QTest::newRow("objects too deep") << deepObject(maxJsonDepth + 1);
+        QTest::newRow("100000 lists deep") << deepList(100000);
     }
     void badTextIsAFormatError()
     {
@@ -62,6 +93,62 @@ private slots:
         } catch (const FormatError &error) {
             QVERIFY(!error.message().isEmpty());
         }
+    }
+
+    // The text of a format error reaches log lines: it names the kind of
+    // fault and where it is, never the bytes around it (a settings reply
+    // carries the ERP password).
+    void formatErrorsNeverQuoteTheReply_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bad literal") << QByteArray(R"({"password":"s3nh@-secreta", x})")
+                                     << QStringLiteral("JSON invalido (erro de sintaxe) na posicao 30");
+        QTest::newRow("cut in a text") << cutSecret()
+                                       << QStringLiteral("JSON invalido (erro de sintaxe) na posicao 24");
+        QTest::newRow("number overflow") << QByteArray(R"({"s3nh@":1e999})")
+                                         << QStringLiteral("JSON invalido (numero fora do alcance) na posicao 14");
+        QTest::newRow("too deep") << deepList(maxJsonDepth + 1)
+                                  << QStringLiteral("JSON aninhado demais (mais de 512 niveis)");
+    }
+    void formatErrorsNeverQuoteTheReply()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+        try {
+            parseJson(text);
+            QFAIL("expected a format error");
+        } catch (const FormatError &error) {
+            QCOMPARE(error.message(), expected);
+            QVERIFY(!error.text().contains(QStringLiteral("s3nh@")));
+        }
+    }
+
+    // A refused document is refused before anything is built from it, so
+    // writing or copying whatever was accepted never recurses past the bound.
+    void acceptedDocumentsCanBeCopiedAndWritten()
+    {
+        const Json deep = parseJson(deepList(maxJsonDepth));
+        const Json copy = deep;
+        QCOMPARE(jsonBytes(copy), deepList(maxJsonDepth));
+    }
+
+    // Decoding stays linear in the number of keys: 60,000 keys used to take
+    // seconds, because each key was looked for among all the ones before it.
+    void wideObjectsDecodeInLinearTime()
+    {
+        const QByteArray text = wideObject(60000, false);
+        QElapsedTimer timer;
+        timer.start();
+        const Json parsed = parseJson(text);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(parsed.size(), std::size_t(60000));
+        QVERIFY(parsed.begin().key() == "k0");
+        QCOMPARE(jsonInt(parsed, { "k59999" }), qint64(59999));
+
+        const Json repeated = parseJson(wideObject(60000, true));
+        QCOMPARE(repeated.size(), std::size_t(60000));
+        QCOMPARE(jsonInt(repeated, { "k7" }), qint64(8));
     }
 };
 

@@ -243,6 +243,20 @@ private slots:
         QCOMPARE(recorder.settingsOpened, 1);
     }
 
+    // The open menu is deleted with the button's children, after the
+    // button's own destructor has run: it must not write into the button then.
+    void themeMenuOpenWhenTheButtonGoes()
+    {
+        auto *button = new ThemeModeButton;
+        button->show();
+        QVERIFY(QTest::qWaitForWindowExposed(button));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->openMenu());
+        QPointer<QMenu> menu = button->openMenu();
+        delete button;
+        QVERIFY(!menu);
+    }
+
     void themeMenuHandsTheChosenMode()
     {
         Recorder recorder;

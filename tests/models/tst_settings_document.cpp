@@ -368,9 +368,11 @@ private slots:
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<bool>("empty");
         QTest::newRow("nothing") << QByteArray("{}") << true;
-        QTest::newRow("blank database") << QByteArray(
-            R"({"vireveve":{"host":"h","database":"  ","user":"u"},"branches":[]})")
-                                        << true;
+        // The console writes host and database empty itself; the login and
+        // the branches say whether anything was stored.
+        QTest::newRow("login as the console writes it")
+            << QByteArray(R"({"vireveve":{"host":"","port":0,"database":"","user":"u"},"branches":[]})") << false;
+        QTest::newRow("blank user") << QByteArray(R"({"vireveve":{"host":"h","database":"d","user":"  "}})") << true;
         QTest::newRow("full login") << QByteArray(R"({"vireveve":{"host":"h","database":"d","user":"u"}})") << false;
         QTest::newRow("branches only") << QByteArray(R"({"vireveve":"x","branches":[3,{"id":"1"}]})") << false;
         QTest::newRow("no object branches") << QByteArray(R"({"branches":[3,"x"]})") << true;

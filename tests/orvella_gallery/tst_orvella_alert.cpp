@@ -121,6 +121,27 @@ private slots:
         QVERIFY(OAlert::openToasts().isEmpty());
     }
 
+    // A toast is a window of its own that nothing else deletes: the ones
+    // still on screen when the application shuts down are freed then, and
+    // what awaits them ends instead of staying suspended.
+    void toastsStillShowingAtExitAreFreed()
+    {
+        QCoro::Task<> shown = OAlert::showSuccess(window_.get(), QStringLiteral("Eventos limpos da base."));
+        OAlert::showError(window_.get(), QStringLiteral("Opa! A comunicação não funcionou."));
+        const auto watched = tracked(OAlert::openToasts());
+        QCOMPARE(watched.size(), 2);
+        QVERIFY(!shown.isReady());
+        OAlert::releaseAll();
+        QVERIFY(std::none_of(watched.begin(), watched.end(), [](auto &t) { return bool(t); }));
+        QVERIFY(shown.isReady());
+        QVERIFY(OAlert::openToasts().isEmpty());
+
+        // Deleted by anyone before it faded out: the same.
+        QCoro::Task<> again = OAlert::showSuccess(window_.get(), QStringLiteral("Configuracao salva."));
+        delete OAlert::openToasts().value(0);
+        QVERIFY(again.isReady());
+    }
+
     void infoCarriesTheCallersTitleAndThePrimaryColour()
     {
         Clock::setTimeScale(0.01);

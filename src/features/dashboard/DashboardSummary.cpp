@@ -1,8 +1,9 @@
 #include "features/dashboard/DashboardSummary.h"
 
-#include "helpers/RelativeTime.h"
 #include "helpers/BranchLookups.h"
 #include "helpers/Dates.h"
+#include "helpers/JsonReaders.h"
+#include "helpers/RelativeTime.h"
 
 namespace varno {
 
@@ -37,8 +38,9 @@ OwnerSummary ownerSummary(const QList<BranchConfig> &branches, const QList<Branc
     for (const auto &diagnostic : diagnostics) {
         if (diagnostic.status != HealthState::healthy)
             ++summary.attentionCount;
-        summary.pendingDocumentTotal += diagnostic.pendingFiscalDocuments;
-        summary.failedApplicationTotal += diagnostic.failedReturnApplications;
+        summary.pendingDocumentTotal = saturatingAdd(summary.pendingDocumentTotal, diagnostic.pendingFiscalDocuments);
+        summary.failedApplicationTotal =
+            saturatingAdd(summary.failedApplicationTotal, diagnostic.failedReturnApplications);
         everyChecked = everyChecked && diagnostic.lastReturnCheckAt.has_value();
     }
     summary.allChecked = !branches.isEmpty() && diagnostics.size() == branches.size() && everyChecked;

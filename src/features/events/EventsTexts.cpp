@@ -1,9 +1,9 @@
 #include "features/events/EventsTexts.h"
 
-#include "helpers/VarnoFiscalActivityTexts.h"
-#include "helpers/RelativeTime.h"
 #include "helpers/JsonReaders.h"
+#include "helpers/RelativeTime.h"
 #include "helpers/Texts.h"
+#include "helpers/VarnoFiscalActivityTexts.h"
 
 namespace varno {
 
@@ -30,7 +30,7 @@ qint64 returnedItemsFromReturnPayload(const Json &reply)
     for (const Json &branch : objectItems(branches)) {
         const Json &endpoints = jsonAt(branch, "endpoints");
         for (const Json &endpoint : objectItems(endpoints))
-            total += jsonInt(endpoint, { "itemsCount" });
+            total = saturatingAdd(total, jsonInt(endpoint, { "itemsCount" }));
     }
     return total;
 }

@@ -98,11 +98,14 @@ void OPressable::handlePressed()
 {
     if (!canPress())
         return;
-    if (onPressed_.sync_) {
+    // The handler may delete this button (its screen rebuilds): nothing of
+    // the button is touched once it is gone.
+    const QPointer<OPressable> self(this);
+    if (const std::shared_ptr<PressHandler::SyncHandler> callback = onPressed_.sync_) {
         try {
-            onPressed_.sync_();
+            (*callback)();
         } catch (...) {
-            qCritical().noquote() << "Button handler failed:" << failureText(std::current_exception());
+            qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
         }
         return;
     }
@@ -111,14 +114,14 @@ void OPressable::handlePressed()
     try {
         task.emplace((*callback)());
     } catch (...) {
-        qCritical().noquote() << "Button handler failed:" << failureText(std::current_exception());
+        qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
         return;
     }
     // A task that already finished never shows the spinner; its failure, if
     // any, is still collected below.
-    if (!task->isReady())
-        setBusy(true);
-    awaitHandler(QPointer<OPressable>(this), std::move(*task), std::move(callback));
+    if (self && !task->isReady())
+        self->setBusy(true);
+    awaitHandler(self, std::move(*task), std::move(callback));
 }
 
 QCoro::Task<> OPressable::awaitHandler(
@@ -127,7 +130,7 @@ QCoro::Task<> OPressable::awaitHandler(
     try {
         co_await std::move(task);
     } catch (...) {
-        qCritical().noquote() << "Button handler failed:" << failureText(std::current_exception());
+        qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
     }
     keepAlive.reset();
     if (self && self->busy_)

@@ -8,7 +8,6 @@
 #include "orvella_gallery/theme/Theme.h"
 
 #include <QApplication>
-#include <QCoroSignal>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -183,7 +182,7 @@ OAlertOverlay::OAlertOverlay(const QWidget *context, QString title, QString mess
     connect(animation_, &QVariantAnimation::finished, this, [this] {
         if (!dismissed_)
             return;
-        emit removed();
+        announceRemoved();
         hide();
         deleteLater();
     });
@@ -203,6 +202,17 @@ OAlertOverlay::~OAlertOverlay()
 {
     timer_->stop();
     animation_->stop();
+    // Deleted before it faded out (the application shuts down): a task
+    // awaiting the toast would otherwise stay suspended for good.
+    announceRemoved();
+}
+
+void OAlertOverlay::announceRemoved()
+{
+    if (removedAnnounced_)
+        return;
+    removedAnnounced_ = true;
+    emit removed();
 }
 
 void OAlertOverlay::place(const QWidget *context)
@@ -297,6 +307,11 @@ void OAlertOverlay::dismiss()
 QPointer<OAlertOverlay> OAlert::show(
     const QWidget *context, const QString &message, const QString &icon, const QColor &color, const QString &title)
 {
+    static const bool releasedAtExit = [] {
+        qAddPostRoutine(&OAlert::releaseAll);
+        return true;
+    }();
+    Q_UNUSED(releasedAtExit);
     auto *toast = new OAlertOverlay(context, title, message, icon, color);
     toasts().append(QPointer<OAlertOverlay>(toast));
     QObject::connect(toast, &OAlertOverlay::removed, toast, [toast] {
@@ -319,17 +334,54 @@ void OAlert::showWarning(const QWidget *context, const QString &message)
     show(context, message, QStringLiteral("round/warning"), warningAccent, alertTitle);
 }
 
+namespace {
+
+// Resumes its coroutine from within the toast's `removed`, before the toast
+// is gone. An awaiter whose resumption is queued to the toast would lose it
+// when the toast is deleted without fading out (the application shutting
+// down), and the coroutine would stay suspended for good.
+class ToastGone final {
+public:
+    explicit ToastGone(OAlertOverlay *toast)
+        : toast_(toast)
+    {
+    }
+    bool await_ready() const noexcept { return !toast_; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        auto resumed = std::make_shared<bool>(false);
+        QObject::connect(toast_.data(), &OAlertOverlay::removed, [waiting, resumed]() mutable {
+            if (std::exchange(*resumed, true))
+                return;
+            waiting.resume();
+        });
+    }
+    void await_resume() const noexcept { }
+
+private:
+    QPointer<OAlertOverlay> toast_;
+};
+
+} // namespace
+
 QCoro::Task<> OAlert::showSuccess(const QWidget *context, QString message)
 {
     QPointer<OAlertOverlay> toast = show(context, message, QStringLiteral("check"), successAccent, alertTitle);
     if (!toast)
         co_return;
-    co_await qCoro(toast.data(), &OAlertOverlay::removed);
+    co_await ToastGone(toast.data());
 }
 
 void OAlert::showInfo(const QWidget *context, const QString &message, const QString &title)
 {
     show(context, message, QStringLiteral("round/notifications_active"), themeOf(context).scheme.primary, title);
+}
+
+void OAlert::releaseAll()
+{
+    const QList<QPointer<OAlertOverlay>> shown = std::exchange(toasts(), {});
+    for (const QPointer<OAlertOverlay> &toast : shown)
+        delete toast.data();
 }
 
 QList<OAlertOverlay *> OAlert::openToasts()

@@ -84,11 +84,15 @@ private:
     void place(const QWidget *context);
     QRectF restingOuterRect() const;
 
+    // Tells whoever awaits the toast (a success toast's task) that it is gone.
+    void announceRemoved();
+
     QString title_;
     QString message_;
     QString icon_;
     QColor color_;
     bool dismissed_ = false;
+    bool removedAnnounced_ = false;
     qreal cardHeight_ = 0;
     qreal cardWidth_ = 0;
     qreal progress_ = 0; // 0 hidden .. 1 in place, before the curve
@@ -111,6 +115,10 @@ public:
     // The toasts on screen that have not begun to close, oldest first (the
     // last one is on top).
     static QList<OAlertOverlay *> openToasts();
+    // Deletes every toast still on screen, and ends what awaits them. A toast
+    // is a window of its own, which nothing else deletes: the application
+    // runs this as it shuts down.
+    static void releaseAll();
 
 private:
     static QPointer<OAlertOverlay> show(

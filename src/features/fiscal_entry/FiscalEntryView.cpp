@@ -1,0 +1,97 @@
+#include "features/fiscal_entry/FiscalEntryView.h"
+
+#include "features/fiscal_entry/FiscalEntryDonutSummary.h"
+#include "features/fiscal_entry/FiscalEntryHeader.h"
+#include "features/fiscal_entry/FiscalEntryHelpSection.h"
+#include "features/fiscal_entry/FiscalEntryViewState.h"
+#include "orvella_gallery/feedback/OAlert.h"
+#include "widgets/ViewRebuild.h"
+
+#include <QBoxLayout>
+#include <QScrollArea>
+
+namespace varno {
+
+FiscalEntryView::FiscalEntryView(QList<BranchConfig> branches, RefreshMonitorData onRefreshMonitorData,
+    FinishActivity onFinishActivity, QWidget *parent)
+    : QWidget(parent)
+    , state_(new FiscalEntryViewState(
+          std::move(branches), std::move(onRefreshMonitorData), std::move(onFinishActivity), this))
+{
+    setObjectName(QStringLiteral("fiscalEntryView"));
+    state_->setDialogParent(this);
+    scroll_ = makeViewScrollArea(this);
+    content_ = new QWidget(scroll_);
+    content_->setObjectName(QStringLiteral("fiscalEntryContent"));
+    contentLayout_ = new QVBoxLayout(content_);
+    contentLayout_->setContentsMargins(20, 20, 20, 20);
+    contentLayout_->setSpacing(16);
+
+    FiscalEntryViewState *state = state_;
+    FiscalEntryHeader::Handlers handlers;
+    handlers.refresh = [state] { return state->loadData(); };
+    handlers.sync = [state] { return state->syncClassified(); };
+    handlers.uploadXml = [state] { return state->uploadManualXml(); };
+    handlers.launchXml = [state] { return state->launchManualXml(); };
+    // The help neither disables nor spins its button while it is open.
+    handlers.help = [this] { (void)showFiscalEntryHelp(this); };
+    header_ = new FiscalEntryHeader(std::move(handlers), content_);
+    summary_ = new FiscalEntryDonutSummary(content_);
+    contentLayout_->addWidget(header_);
+    contentLayout_->addWidget(summary_);
+    contentLayout_->addStretch(1);
+    scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false);
+
+    connect(state_, &FiscalEntryViewState::changed, this, [this](FiscalEntryChanges what) {
+        if (what & FiscalEntryChange::busy)
+            syncHeader();
+        if (what & (FiscalEntryChange::documents | FiscalEntryChange::summary))
+            syncSummary();
+    });
+    connect(state_, &FiscalEntryViewState::toastRequested, this, [this](MonitorToast kind, const QString &message) {
+        switch (kind) {
+        case MonitorToast::success:
+            (void)OAlert::showSuccess(this, message);
+            break;
+        case MonitorToast::warning:
+            OAlert::showWarning(this, message);
+            break;
+        case MonitorToast::error:
+            OAlert::showError(this, message);
+            break;
+        case MonitorToast::info:
+            OAlert::showInfo(this, message, QStringLiteral("Aviso"));
+            break;
+        }
+    });
+    syncHeader();
+    syncSummary();
+}
+
+FiscalEntryView::~FiscalEntryView() = default;
+
+void FiscalEntryView::setBranches(const QList<BranchConfig> &branches)
+{
+    state_->setBranches(branches);
+}
+
+void FiscalEntryView::syncHeader()
+{
+    header_->setFlags(
+        { state_->loading(), state_->syncing(), state_->uploadingManualXml(), state_->launchingManualXml() });
+}
+
+void FiscalEntryView::syncSummary()
+{
+    summary_->setData(state_->queueDocumentCount(), state_->summary().launchedToday,
+        fiscalEntryDonutSegments(state_->statusCounts(), state_->summary().launchedToday));
+}
+
+QWidget *buildFiscalEntryView(const QList<BranchConfig> &branches, RefreshMonitorData onRefreshMonitorData,
+    FinishActivity onFinishActivity, QWidget *parent)
+{
+    return new FiscalEntryView(branches, std::move(onRefreshMonitorData), std::move(onFinishActivity), parent);
+}
+
+} // namespace varno
