@@ -26,6 +26,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -252,8 +253,9 @@ public:
     void onFiscalEntryEnabledChanged(bool value) override;
     void onFiscalEntryAutomaticModeChanged(bool value) override;
 
-    // Actions whose requests belong to the manual routines and the
-    // settings-screen actions; see IntegrationMonitorPendingActions.cpp.
+    // Service key capture, certificates and LC 224
+    // (IntegrationMonitorSettingsActions.cpp); the routines started by hand
+    // (IntegrationMonitorRoutines.cpp). None of them throws.
     QCoro::Task<> captureVarnoToken(BranchConfig branch) override;
     QCoro::Task<> uploadFiscalDocumentCertificate(BranchConfig branch) override;
     QCoro::Task<> deleteFiscalDocumentCertificate(BranchConfig branch) override;
@@ -268,6 +270,15 @@ public:
     QCoro::Task<> previewLc224() override;
     QCoro::Task<> applyLc224() override;
     QCoro::Task<> checkForApplicationUpdate();
+
+    // The LC 224 request body for the branch the card shows and the two list
+    // texts as typed.
+    Json lc224Payload() const;
+    // A branch that is monitored and has a service key typed, on the list
+    // rebuilt from the form.
+    bool hasActiveVarnoFiscalToken() const;
+    // The refusal text of a settings-screen request: the body, or the status.
+    static QString httpBodyMessage(const HttpResponse &response);
 
 Q_SIGNALS:
     // A toast for the window the controller is drawn in.
@@ -289,6 +300,20 @@ private:
     void updateVarnoFiscalReturnCountdown();
     void startProgressPollTask();
     QTimer *makeTimer(bool singleShot);
+
+    // Manual routines.
+    using BusyFlag = bool IntegrationMonitorState::*;
+    using RoutineBody = std::function<Json(const SettingsForm &, const QList<BranchConfig> &)>;
+    void warn(const QString &message);
+    bool documentSendGuardsPass();
+    QCoro::Task<std::optional<QList<BranchConfig>>> saveBeforeRoutine(QString pausedTitle);
+    QCoro::Task<> sendFiscalDocumentsManual(QString activityMessage, QString activityTitle, RoutineBody body,
+        QString nothingSentTitle, QString path, BusyFlag flag, QString successTitle);
+
+    // Settings-screen actions.
+    QCoro::Task<> importLc224Csv(TextController *controller);
+    QCoro::Task<std::optional<QString>> askCertificatePassphrase(QString branchName);
+    void showInlineMessage(const QString &text);
 
     std::shared_ptr<PreferencesStore> preferences_;
 

@@ -23,4 +23,26 @@ QCoro::Task<HttpResponse> monitorPutJson(QString path, Json body, std::chrono::m
     co_return co_await std::move(request);
 }
 
+QCoro::Task<HttpResponse> monitorPostEmpty(QString path, std::chrono::milliseconds timeout)
+{
+    const QUrl url = apiUrl(path);
+    auto request = localMonitorHttp().post(url, QByteArray(), timeout);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<HttpResponse> monitorDelete(QString path, std::chrono::milliseconds timeout)
+{
+    const QUrl url = apiUrl(path);
+    auto request = localMonitorHttp().deleteResource(url, timeout);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<HttpResponse> monitorPostMultipart(
+    QString path, QList<MultipartPart> parts, std::chrono::milliseconds timeout)
+{
+    const QUrl url = apiUrl(path);
+    auto request = localMonitorHttp().sendMultipart(url, std::move(parts), timeout);
+    co_return co_await std::move(request);
+}
+
 } // namespace varno

@@ -16,5 +16,10 @@ namespace varno {
 QCoro::Task<HttpResponse> monitorGet(QString path, std::chrono::milliseconds timeout);
 QCoro::Task<HttpResponse> monitorPostJson(QString path, Json body, std::chrono::milliseconds timeout);
 QCoro::Task<HttpResponse> monitorPutJson(QString path, Json body, std::chrono::milliseconds timeout);
+// A POST with neither body nor Content-Type.
+QCoro::Task<HttpResponse> monitorPostEmpty(QString path, std::chrono::milliseconds timeout);
+QCoro::Task<HttpResponse> monitorDelete(QString path, std::chrono::milliseconds timeout);
+QCoro::Task<HttpResponse> monitorPostMultipart(
+    QString path, QList<MultipartPart> parts, std::chrono::milliseconds timeout);
 
 } // namespace varno

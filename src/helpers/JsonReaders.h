@@ -37,6 +37,11 @@ std::optional<qint64> readNullableInt(const Json &value);
 // An integer as it is; anything else its text form parsed, 0 when that fails.
 qint64 readPricingInt(const Json &value);
 
+// A count of a routine's reply: an integer as it is, a real truncated toward
+// zero, any other value its text form parsed; nothing for null or a value
+// that is no number.
+std::optional<qint64> readIntPayload(const Json &value);
+
 // Sums of counts a backend sends: held at the 64-bit limits instead of
 // wrapping round, so a total past the range never turns negative.
 inline qint64 saturatingAdd(qint64 a, qint64 b)
