@@ -331,6 +331,7 @@ private:
     QList<FiscalDocumentCertificateStatus> certificates_;
     QList<CfopPendingRule> cfopPendingRules_;
     bool loadingCfopPendingRules_ = false;
+    quint64 cfopPendingRulesLoad_ = 0;
     QString lc224BranchId_ = QStringLiteral("all");
     std::optional<QString> lc224PreviewFingerprint_;
     QString lc224Message_;
