@@ -2,11 +2,11 @@
 
 #include "app/IntegrationMonitorState.h"
 #include "app/MessageBar.h"
-#include "features/MonitorScreens.h"
-#include "models/MonitorViewTitles.h"
 #include "app/MonitorWaitingView.h"
 #include "app/VireveveRequiredView.h"
+#include "features/MonitorScreens.h"
 #include "layout/ApplicationShell.h"
+#include "models/MonitorViewTitles.h"
 #include "orvella_gallery/feedback/OAlert.h"
 
 #include <QPointer>

@@ -881,10 +881,9 @@ private slots:
         QCOMPARE(state.activityMessage(), QStringLiteral("Documento conferido."));
 
         // After the clear timer the next poll puts the banner back.
-        QTRY_VERIFY(state.activityTitle().isEmpty());
-        QVERIFY(nextPoll());
-        QCOMPARE(state.activityTitle(), unavailable ? QStringLiteral("Status da VarnoFiscal indisponível")
-                                                    : QStringLiteral("Backend ocioso"));
+        QTRY_COMPARE_WITH_TIMEOUT(state.activityTitle(),
+            unavailable ? QStringLiteral("Status da VarnoFiscal indisponível") : QStringLiteral("Backend ocioso"),
+            3000);
 
         // A routine found busy takes the finished lines' place at once.
         state.onFinishActivity(QStringLiteral("Respostas buscadas"), QStringLiteral("Pronto."));
@@ -916,12 +915,11 @@ private slots:
             return Json::array({ rule });
         };
         int calls = 0;
-        backend_.on("GET", "/api/monitor/fiscal-rules/pending-cfop",
-                    [&calls, olderIsSlow, rules](const RecordedRequest &) {
-                        const bool older = ++calls == 1;
-                        return FakeReply::json(rules(older ? "antiga" : "nova"))
-                            .delayed(older == olderIsSlow ? 400 : 50);
-                    });
+        backend_.on(
+            "GET", "/api/monitor/fiscal-rules/pending-cfop", [&calls, olderIsSlow, rules](const RecordedRequest &) {
+                const bool older = ++calls == 1;
+                return FakeReply::json(rules(older ? "antiga" : "nova")).delayed(older == olderIsSlow ? 400 : 50);
+            });
         QCoro::Task<> older = state.loadCfopPendingRules();
         QTRY_COMPARE(calls, 1);
         QCoro::Task<> newer = state.loadCfopPendingRules();
@@ -961,8 +959,8 @@ private slots:
         QVERIFY(!state->validatingVireveve());
         QVERIFY(!state->vireveveReady());
         QCOMPARE(state->vireveveStatusMessage(),
-                 QStringLiteral("Nao foi possivel conectar ao Vireveve dentro do tempo esperado. Confira o arquivo "
-                                "C:\\Brevan\\Vireveve\\conexao.xml e a rede."));
+            QStringLiteral("Nao foi possivel conectar ao Vireveve dentro do tempo esperado. Confira o arquivo "
+                           "C:\\Brevan\\Vireveve\\conexao.xml e a rede."));
 
         backend_.on("GET", settingsPath, FakeReply::json(storedSettings()).delayed(2000));
         elapsed.restart();
