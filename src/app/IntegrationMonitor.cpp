@@ -1,7 +1,7 @@
 #include "app/IntegrationMonitor.h"
 
 #include "app/IntegrationMonitorState.h"
-#include "app/MessageBar.h"
+#include "widgets/MessageBar.h"
 #include "app/MonitorWaitingView.h"
 #include "app/VireveveRequiredView.h"
 #include "features/MonitorScreens.h"

@@ -5,12 +5,18 @@
 #include "features/events/EventsListModels.h"
 #include "features/events/EventsView.h"
 #include "features/events/EventsViewState.h"
+#include "features/fiscal_entry/FiscalEntryDonutSummary.h"
+#include "features/fiscal_entry/FiscalEntryHeader.h"
+#include "features/fiscal_entry/FiscalEntryView.h"
+#include "features/fiscal_entry/FiscalEntryViewState.h"
 #include "layout/ApplicationShell.h"
 #include "layout/DesktopShell.h"
 #include "layout/NavButton.h"
 #include "layout/SidePanel.h"
 #include "layout/ThemeModeButton.h"
 #include "layout/TopBar.h"
+#include "orvella_gallery/feedback/OAlert.h"
+#include "platform/Fakes.h"
 #include "services/PreferencesStore.h"
 #include "services/StartupPreferences.h"
 #include "support/FakeBackend.h"
@@ -20,6 +26,7 @@
 #include "widgets/PageListView.h"
 #include "widgets/StatusChip.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -200,6 +207,49 @@ private slots:
         QVERIFY(!state.activityRunning());
         QVERIFY(
             state.activityMessage().endsWith(QStringLiteral("2 filial(is), 4 busca(s), 4 com resposta, 0 falha(s).")));
+    }
+
+    // The fiscal-entry screen as a new user meets it: the header and the
+    // donut from the sample replies, the sync and the XML import reporting,
+    // the import's outcome in the top bar, and the help.
+    void fiscalEntryFromTheSandbox()
+    {
+        auto dialogs = std::make_shared<platform::FakeDialogs>(QList<platform::DialogAnswer> {
+            platform::DialogAnswer::file(QStringLiteral("48213.xml"), QByteArrayLiteral("<nfeProc/>")) });
+        platform::ScopedPlatform scope({ .dialogs = dialogs });
+        auto app = shownApp(freshStore(), QSize(1400, 900));
+        IntegrationMonitorState &state = app->monitor()->state();
+        QTRY_VERIFY(state.settingsLoaded() && !state.bootstrapping());
+        awaitTask(state.closeSettings());
+        select(*app, MonitorView::fiscalEntry);
+        QTRY_VERIFY(qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen()));
+        auto *screen = qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen());
+        QTRY_VERIFY(!screen->state().loading());
+        QCOMPARE(screen->summary()->total(), 12);
+        QCOMPARE(screen->summary()->launchedToday(), 3);
+        QCOMPARE(screen->summary()->lineText(), QStringLiteral("3 lancada(s) hoje pelo monitor."));
+
+        const auto toastShown = [](const QString &start) {
+            for (const OAlertOverlay *toast : OAlert::openToasts())
+                if (toast->message().startsWith(start))
+                    return true;
+            return false;
+        };
+        QTest::mouseClick(screen->header()->syncButton(), Qt::LeftButton);
+        QTRY_VERIFY(toastShown(QStringLiteral("Consulta finalizada. 4 nota(s)")));
+        QTRY_VERIFY(!screen->state().syncing());
+
+        QTest::mouseClick(screen->header()->launchButton(), Qt::LeftButton);
+        QTRY_COMPARE(state.activityTitle(), QStringLiteral("XML validado"));
+        QVERIFY(state.activityMessage().startsWith(QStringLiteral("XML validado: nota 48213")));
+        QTRY_VERIFY(toastShown(QStringLiteral("XML validado: nota 48213")));
+        QTRY_VERIFY(!screen->state().launchingManualXml());
+        QCOMPARE(backend_.countOf("POST", QStringLiteral("/api/monitor/fiscal-entry/xml/launch")), 1);
+
+        QTest::mouseClick(screen->header()->helpButton(), Qt::LeftButton);
+        QDialog *help = nullptr;
+        QTRY_VERIFY((help = app->findChild<QDialog *>(QStringLiteral("fiscalEntryHelpDialog"))));
+        help->reject();
     }
 };
 

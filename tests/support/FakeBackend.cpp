@@ -2,10 +2,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -305,30 +302,6 @@ FakeGate FakeBackend::hold(const QByteArray &method, const QString &path)
         return reply;
     }));
     return gate;
-}
-
-void FakeBackend::serveFolder(const QString &folder)
-{
-    QDir root(folder);
-    QDirIterator it(folder, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString relative = root.relativeFilePath(file);
-        const int slash = relative.indexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            continue;
-        const QByteArray method = relative.left(slash).toUpper().toLatin1();
-        QString path = relative.mid(slash);
-        path.chop(5); // .json
-        if (path.endsWith(QLatin1String("/index")))
-            path.chop(6);
-        QFile source(file);
-        if (!source.open(QIODevice::ReadOnly))
-            continue;
-        FakeReply reply;
-        reply.body = source.readAll();
-        on(method, path, reply);
-    }
 }
 
 void FakeBackend::clearRoutes()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include <functional>
@@ -142,8 +143,12 @@ public:
     // none) until the gate lets it go; registering the route again drops the hold.
     FakeGate hold(const QByteArray &method, const QString &path);
     // Serves a folder laid out as METHOD/path/of/the/route.json (a file
-    // named index.json answers the folder's own path).
-    void serveFolder(const QString &folder);
+    // named index.json answers the folder's own path). A file may be a reply
+    // wrapper (status, headers, delay, a sequence, a body saved for a later
+    // GET) and may answer only some query parameters (route@page=2.json);
+    // tests/fixtures/sandbox/README.md describes both. Gives one line per
+    // file it could not read as it meant to, empty when all is well.
+    QStringList serveFolder(const QString &folder);
     void clearRoutes();
 
     const std::vector<RecordedRequest> &requests() const { return requests_; }

@@ -1,8 +1,14 @@
 #include "api/LocalControlHttpClient.h"
+#include "features/fiscal_entry/FiscalEntryModels.h"
+#include "features/fiscal_entry/FiscalEntryStatus.h"
+#include "helpers/JsonReaders.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace varno;
 using namespace varno::testing;
@@ -28,7 +34,7 @@ bool validCnpj(const QString &digits)
 } // namespace
 
 // The sample replies that the sandbox backend serves, read the way the
-// console reads them.
+// console reads them, and the folder conventions they are written in.
 class SandboxBackendTest : public QObject {
     Q_OBJECT
     FakeBackend backend_;
@@ -42,11 +48,22 @@ class SandboxBackendTest : public QObject {
         return response.json();
     }
 
-private slots:
-    void initTestCase()
+    HttpResponse send(const QByteArray &method, const QString &path, const QByteArray &body = {})
     {
-        QVERIFY(backend_.start());
-        backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"));
+        const QUrl url = QUrl::fromEncoded(("http://localhost:5038" + path).toUtf8(), QUrl::StrictMode);
+        return method == "PUT" ? awaitTask(client_.put(url, body, 5s)) : awaitTask(client_.get(url, 5s));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(backend_.start()); }
+    // Served again before each case: sequences start over and saved bodies
+    // are forgotten. Every sample file reads as it was meant to.
+    void init()
+    {
+        QVERIFY(backend_.settle());
+        backend_.clearRoutes();
+        QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
+        QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sample_replies")), QStringList());
     }
 
     void settingsCarryThreeBranchesWithValidCnpjs()
@@ -76,6 +93,191 @@ private slots:
             QVERIFY2(activity.is_object() && jsonAt(activity, "isBusy").is_boolean(), key);
             QCOMPARE(strictBool(activity, "isBusy"), QByteArray(key) == "varnofiscal-product-lookup");
         }
+    }
+
+    // The fiscal-entry queue holds documents in every status, an operation
+    // link that waits for an ICMS rule, rules of two branches (one disabled)
+    // and ERP operations of two of the three branches.
+    void fiscalEntryRepliesCoverEveryStatus()
+    {
+        const auto documents =
+            readObjectList(get("/api/monitor/fiscal-entry/documents"), FiscalEntryDocument::fromJson);
+        QVERIFY(documents.size() >= 12);
+        QSet<QString> statuses;
+        bool icmsRuleIssue = false;
+        for (const FiscalEntryDocument &document : documents) {
+            statuses.insert(document.workflowStatus);
+            icmsRuleIssue |= document.workflowStatus == fiscal_entry_status::waitingOperationLink
+                && isFiscalEntryTaxRuleIssue(document);
+            QVERIFY2(validCnpj(document.supplierCnpj), qPrintable(document.supplierCnpj));
+            QCOMPARE(document.accessKey.size(), 44);
+        }
+        QCOMPARE(statuses,
+            QSet<QString>({ "received", "waiting_operation_link", "waiting_product_link", "waiting_tax_rule",
+                "already_registered", "rejected", "ready", "ready_to_launch", "launched" }));
+        QVERIFY(icmsRuleIssue);
+        QCOMPARE(FiscalEntrySummary::fromJson(get("/api/monitor/fiscal-entry/summary")).launchedToday, 3);
+        const auto rules =
+            readObjectList(get("/api/monitor/fiscal-entry/operation-rules"), FiscalEntryOperationRule::fromJson);
+        QVERIFY(std::any_of(rules.begin(), rules.end(), [](const auto &rule) { return !rule.enabled; }));
+        QSet<QString> operationBranches;
+        for (const auto &option :
+            readObjectList(get("/api/monitor/fiscal-entry/operations"), FiscalEntryOperationOption::fromJson))
+            operationBranches.insert(option.branchId);
+        QCOMPARE(operationBranches, QSet<QString>({ "1", "2" }));
+        for (const char *path : { "/api/monitor/fiscal-entry/sync-classified", "/api/monitor/fiscal-entry/xml/manual",
+                 "/api/monitor/fiscal-entry/xml/launch" }) {
+            const auto response = awaitTask(client_.post(apiUrl(QString::fromLatin1(path)), {}, 5s));
+            QCOMPARE(response.statusCode, 200);
+            QVERIFY2(!strictText(response.json(), "message").isEmpty(), path);
+        }
+    }
+    // The event log's branch filter: each branch sees its own events only,
+    // whatever else the query carries; without the filter, every event.
+    void branchFilterAnswersFromItsOwnFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<int>("count");
+        QTest::newRow("events, branch 2") << "/api/monitor/communications?limit=200&branchId=2"
+                                          << "2" << 2;
+        QTest::newRow("events, branch 3") << "/api/monitor/communications?branchId=3"
+                                          << "3" << 0;
+        QTest::newRow("events, all") << "/api/monitor/communications?limit=200"
+                                     << "" << 7;
+        QTest::newRow("audit, branch 1") << "/api/monitor/products/audit-logs?pageSize=50&branchId=1"
+                                         << "1" << 3;
+    }
+    void branchFilterAnswersFromItsOwnFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, branch);
+        QFETCH(int, count);
+        const auto response = send("GET", path);
+        QCOMPARE(response.statusCode, 200);
+        const auto items = objectItems(response.json());
+        QCOMPARE(int(items.size()), count);
+        for (const Json &item : items)
+            if (!branch.isEmpty())
+                QCOMPARE(textOf(item, "branchId"), branch);
+    }
+
+    // The file that names the most of the request's parameters wins.
+    void queryPicksTheMostSpecificFile_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << ""
+                              << "plain";
+        QTest::newRow("page 2") << "?page=2"
+                                << "page 2";
+        QTest::newRow("both, either order") << "?status=em%20curso&x=1&page=2"
+                                            << "page 2 em curso";
+        QTest::newRow("status alone") << "?status=em%20curso"
+                                      << "plain";
+        QTest::newRow("other status") << "?page=2&status=feito"
+                                      << "page 2";
+        QTest::newRow("other page") << "?page=3"
+                                    << "plain";
+    }
+    void queryPicksTheMostSpecificFile()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        QCOMPARE(send("GET", "/sample/items" + query).json(), Json::array({ expected.toStdString() }));
+    }
+
+    void wrapperCarriesStatusHeadersAndDelay()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto response = send("GET", "/sample/unavailable");
+        QVERIFY(clock.elapsed() >= 290);
+        QCOMPARE(response.statusCode, 503);
+        QCOMPARE(response.header("Retry-After"), QByteArray("5"));
+        QCOMPARE(response.json(), Json({ { "message", "Servico em manutencao." } }));
+    }
+
+    void sequenceAnswersInTurnThenRepeatsItsLast()
+    {
+        const auto first = send("GET", "/sample/flaky");
+        QCOMPARE(first.statusCode, 500);
+        QCOMPARE(first.body, QByteArray("falha temporaria"));
+        QVERIFY(first.header("Content-Type").startsWith("text/plain"));
+        for (int i = 0; i < 2; ++i) {
+            const auto next = send("GET", "/sample/flaky");
+            QCOMPARE(next.statusCode, 200);
+            QCOMPARE(next.json(), Json({ { "accepted", true } }));
+        }
+    }
+
+    // A failed save keeps nothing; a good one answers the next load.
+    void savedBodyAnswersTheNextGet()
+    {
+        QCOMPARE(send("GET", "/sample/preferences").statusCode, 404);
+        QCOMPARE(send("PUT", "/sample/preferences", R"({"columns":["a"]})").statusCode, 500);
+        QCOMPARE(send("GET", "/sample/preferences").statusCode, 404);
+        QCOMPARE(send("PUT", "/sample/preferences", R"({"columns":["b"]})").json(), Json({ { "saved", true } }));
+        QCOMPARE(send("GET", "/sample/preferences?x=1").json(), Json({ { "columns", { "b" } } }));
+    }
+
+    void savedSettingsAreLoadedBack()
+    {
+        Json settings = get("/api/monitor/settings/current");
+        settings["pollingMinutes"] = 9;
+        const auto saved = send("PUT", "/api/monitor/settings", jsonBytes(settings));
+        QCOMPARE(saved.statusCode, 200);
+        QVERIFY(isTrue(saved.json(), "vireveveConnected"));
+        QCOMPARE(get("/api/monitor/settings/current"), settings);
+    }
+
+    // The SPED engine's TXT files come as the engine writes them: Latin-1
+    // bytes with CRLF line ends, each module its own file.
+    void spedExportsAreLatin1Bytes()
+    {
+        for (const char *module : { "icms-ipi", "contribuicoes" }) {
+            const HttpResponse reply = send("GET", QStringLiteral("/api/sped/modules/%1/export/txt").arg(module));
+            QCOMPARE(reply.statusCode, 200);
+            QVERIFY(reply.body.startsWith("|0000|"));
+            QVERIFY(reply.body.endsWith("|\r\n"));
+            QVERIFY(reply.body.contains("COM\xC9RCIO"));
+            QVERIFY(!reply.body.contains("COM\xC3\x89RCIO")); // not UTF-8
+            QCOMPARE(reply.body.count("\n"), reply.body.count("\r\n"));
+        }
+    }
+
+    void brokenFilesAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("status"); // what the route answers afterwards
+        QTest::newRow("not JSON, served as it is") << QByteArray("{oops") << "not JSON" << 200;
+        QTest::newRow("unknown key") << QByteArray(R"({"$reply": {"delay": 5}})") << "unknown key \"delay\"" << 404;
+        QTest::newRow("status out of range") << QByteArray(R"({"$reply": {"status": 99}})") << "status" << 404;
+        QTest::newRow("status not a number") << QByteArray(R"({"$reply": {"status": "500"}})") << "status" << 404;
+        QTest::newRow("wrapper beside other keys") << QByteArray(R"({"$reply": {}, "status": 500})") << "alone" << 404;
+        QTest::newRow("sequence beside a status")
+            << QByteArray(R"({"$reply": {"status": 500, "sequence": [{}]}})") << "stands alone" << 404;
+        QTest::newRow("empty sequence") << QByteArray(R"({"$reply": {"sequence": []}})") << "non-empty" << 404;
+        QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "one of" << 404;
+        QTest::newRow("latin1 beyond Latin-1")
+            << QByteArray("{\"$reply\": {\"latin1\": \"\u20ac\"}}") << "Latin-1 characters" << 404;
+    }
+    void brokenFilesAreReported()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        QFETCH(int, status);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath("GET/broken"));
+        QFile file(folder.filePath("GET/broken/reply.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        const QStringList problems = backend_.serveFolder(folder.path());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].startsWith("GET/broken/reply.json: ") && problems[0].contains(problem),
+            qPrintable(problems[0]));
+        QCOMPARE(send("GET", "/broken/reply").statusCode, status);
     }
 };
 

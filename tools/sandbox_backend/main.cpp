@@ -1,6 +1,8 @@
 // Serves a folder of sample replies on the backends' ports (5038 and 5045)
 // until it is stopped, so that the console can be tried without the real
-// backends. The folder is laid out as METHOD/path/of/the/route.json.
+// backends. The folder is laid out as METHOD/path/of/the/route.json; its
+// README.md tells how a file carries a status, a delay, a sequence, a query it
+// answers or a body it saves.
 
 #include "support/FakeBackend.h"
 
@@ -27,7 +29,10 @@ int main(int argc, char **argv)
     }
 
     varno::testing::FakeBackend backend;
-    backend.serveFolder(folder);
+    const QStringList problems = backend.serveFolder(folder);
+    for (const QString &problem : problems)
+        err << "Resposta de exemplo ignorada ou servida como esta: " << problem << "\n";
+    err.flush();
     if (!backend.start({ 5038, 5045 }, 0)) {
         err << "As portas 5038 e 5045 estao ocupadas: feche o backend que as usa e tente de novo.\n";
         return 1;

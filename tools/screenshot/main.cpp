@@ -6,7 +6,12 @@
 //              [--click label]...
 //
 // --click presses, halfway through the wait, the visible control announced
-// with that label (a navigation entry such as "Eventos"), one after another.
+// with that label (a navigation entry such as "Eventos") or that objectName
+// ("eventsBranchFilter"), one after another.
+// Every other visible top-level window (a dialog, a toast, a dropdown list,
+// a tooltip) is written beside the main one as shot-1-<objectName>.png,
+// shot-2-..., so that what a click opened can be looked at too; older files
+// of that pattern beside the shot are removed first.
 // --preferences copies a file in as the preferences store (a broken one shows
 // the start-up message); --splash keeps the start-up splash on.
 //
@@ -19,15 +24,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
 #include <QCoroTimer>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 QCoro::Task<varno::StartupPreferencesLoadResult> neverLoads()
@@ -35,7 +45,8 @@ QCoro::Task<varno::StartupPreferencesLoadResult> neverLoads()
     co_await QCoro::sleepFor(std::chrono::hours(1));
     co_return varno::StartupPreferencesLoadResult();
 }
-// The visible widget announced with the label, or showing it as its text.
+// The visible widget announced with the label, showing it as its text, or
+// named so (its objectName: a dropdown announces no label of its own).
 QWidget *findLabelled(QWidget *root, const QString &label)
 {
     const auto widgets = root->findChildren<QWidget *>();
@@ -43,7 +54,7 @@ QWidget *findLabelled(QWidget *root, const QString &label)
         if (!widget->isVisible())
             continue;
         const auto *button = qobject_cast<QAbstractButton *>(widget);
-        if (widget->accessibleName() == label || (button && button->text() == label))
+        if (widget->accessibleName() == label || (button && button->text() == label) || widget->objectName() == label)
             return widget;
     }
     return nullptr;
@@ -55,12 +66,60 @@ void press(QWidget *widget)
         button->click();
         return;
     }
-    const QPointF centre = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(centre);
-    QMouseEvent down(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent up(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QApplication::sendEvent(widget, &up);
+    // To what lies under the centre, as a real click would: a labelled
+    // control passes it on to its trigger, or up to itself.
+    const QPoint middle = widget->rect().center();
+    QWidget *target = widget->childAt(middle);
+    if (!target)
+        target = widget;
+    const QPointF global = widget->mapToGlobal(QPointF(middle));
+    const QPointF local = target->mapFromGlobal(global);
+    QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QApplication::sendEvent(target, &up);
+}
+
+// The visible windows other than the main one, in an order that does not
+// change from run to run: by name, then top to bottom, left to right.
+QList<QWidget *> otherWindows(const QWidget *main)
+{
+    QList<QWidget *> windows;
+    const auto topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels)
+        if (widget != main && widget->isVisible() && !widget->size().isEmpty())
+            windows.append(widget);
+    auto key = [](const QWidget *widget) {
+        const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                            : widget->objectName();
+        return std::make_tuple(name, widget->y(), widget->x());
+    };
+    std::stable_sort(windows.begin(), windows.end(), [&](QWidget *a, QWidget *b) { return key(a) < key(b); });
+    return windows;
+}
+
+// shot.png gives shot-1-<name>.png: the name is the window's objectName (its
+// class when it has none), reduced to characters every file system takes.
+QString otherWindowPath(const QString &out, int index, const QWidget *window)
+{
+    const QFileInfo info(out);
+    QString name =
+        window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+    return info.dir().filePath(QStringLiteral("%1-%2-%3.png").arg(info.completeBaseName()).arg(index).arg(name));
+}
+
+// A run that opens fewer windows than the last one must not leave the last
+// run's dialogs beside the new shot.
+void removeOldOtherWindows(const QString &out)
+{
+    const QFileInfo info(out);
+    const QRegularExpression pattern(
+        QStringLiteral("^%1-[0-9]+-[A-Za-z0-9_-]+\\.png$").arg(QRegularExpression::escape(info.completeBaseName())));
+    const auto files = info.dir().entryList({ info.completeBaseName() + QStringLiteral("-*.png") }, QDir::Files);
+    for (const QString &file : files)
+        if (pattern.match(file).hasMatch())
+            QFile::remove(info.dir().filePath(file));
 }
 } // namespace
 
@@ -88,8 +147,9 @@ int main(int argc, char **argv)
         QStringLiteral("preferences"), QStringLiteral("File to use as the preferences store."), QStringLiteral("file"));
     const QCommandLineOption splashOption(QStringLiteral("splash"), QStringLiteral("Keep the start-up splash on."));
     const QCommandLineOption clickOption(
-        QStringLiteral("click"), QStringLiteral("Press the control with this label first."), QStringLiteral("label"));
-    parser.addOptions({ outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption, clickOption });
+        QStringLiteral("click"), QStringLiteral("Press the control with this label or objectName first."), QStringLiteral("label"));
+    parser.addOptions(
+        { outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption, clickOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -149,6 +209,19 @@ int main(int argc, char **argv)
         } else {
             QTextStream(stdout) << out << ": " << window->width() << "x" << window->height() << ", title \""
                                 << window->windowTitle() << "\"\n";
+            removeOldOtherWindows(out);
+            int index = 0;
+            const auto windows = otherWindows(window);
+            for (QWidget *other : windows) {
+                const QString path = otherWindowPath(out, ++index, other);
+                if (!other->grab().save(path, "PNG")) {
+                    err << "Could not write " << path << "\n";
+                    status = 1;
+                    continue;
+                }
+                QTextStream(stdout) << path << ": " << other->metaObject()->className() << ' ' << other->width() << "x"
+                                    << other->height() << ", title \"" << other->windowTitle() << "\"\n";
+            }
         }
         window->close();
         window->deleteLater();
