@@ -164,8 +164,7 @@ private slots:
         QTRY_COMPARE(monitor->state().view(), MonitorView::settings);
         QVERIFY(!checklist->isVisible());
         QVERIFY(monitor->currentScreen());
-        QCOMPARE(labelTexts(monitor->currentScreen(), QStringLiteral("screenTitle")),
-                 QStringList{QStringLiteral("Configuracao da voriderado")});
+        QCOMPARE(monitor->currentScreen()->objectName(), QStringLiteral("settingsView"));
 
         // Leaving the settings brings the checklist back; the screen it
         // replaces is hidden at once, not left showing until it is deleted.

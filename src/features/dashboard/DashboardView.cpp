@@ -1,7 +1,6 @@
 #include "features/dashboard/DashboardView.h"
 
 #include "features/dashboard/DashboardSummary.h"
-#include "features/dashboard/StateColor.h"
 #include "helpers/Texts.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/theme/ColorMath.h"
@@ -12,6 +11,7 @@
 #include "widgets/RelativeTimeLabels.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
+#include "widgets/StateColor.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewLabels.h"
 #include "widgets/ViewRebuild.h"
