@@ -1,15 +1,15 @@
 #pragma once
 
-#include "models/MonitorChanges.h"
 #include "features/MonitorScreens.h"
-#include "helpers/VarnoFiscalActivityTexts.h"
 #include "features/settings/SettingsViewSource.h"
 #include "helpers/Json.h"
+#include "helpers/VarnoFiscalActivityTexts.h"
 #include "models/BranchConfig.h"
 #include "models/BranchDiagnostic.h"
 #include "models/CfopPendingRule.h"
 #include "models/FiscalDocumentCertificateStatus.h"
 #include "models/Lc224ProductPreview.h"
+#include "models/MonitorChanges.h"
 #include "models/MonitorView.h"
 #include "models/SettingsForm.h"
 #include "models/VarnoFiscalLockStatus.h"
@@ -56,8 +56,7 @@ public:
     QCoro::Task<> onRefreshMonitorData();
     // Starts following a routine (also what the 5 s poll does when it finds one busy).
     void onStartActivity(const QString &title, const QString &message,
-                         std::optional<QString> progressKey = std::nullopt,
-                         std::optional<QDateTime> startedAt = std::nullopt);
+        std::optional<QString> progressKey = std::nullopt, std::optional<QDateTime> startedAt = std::nullopt);
     // Stops following it and shows its final lines for 8 s.
     void onFinishActivity(const QString &title, const QString &message);
     // The three as values that stop doing anything once the controller is gone.
@@ -110,8 +109,7 @@ public:
 
     // The merge of branches that came back from the backend with the form.
     QList<BranchConfig> mergeBranchTokens(const QList<BranchConfig> &returned,
-                                          std::optional<QList<BranchConfig>> localBranches = std::nullopt,
-                                          bool preserveLocalBranchData = false) const;
+        std::optional<QList<BranchConfig>> localBranches = std::nullopt, bool preserveLocalBranchData = false) const;
     void replaceBranchesFromBackend(const QList<BranchConfig> &returned);
     void syncControllers();
     // The branch list rebuilt from the per-branch form fields.
@@ -164,8 +162,7 @@ public:
 
     QCoro::Task<> syncVarnoFiscalActivityState();
     void startVarnoFiscalActivity(const QString &title, const QString &message,
-                                  std::optional<QString> progressKey = std::nullopt,
-                                  std::optional<QDateTime> startedAt = std::nullopt);
+        std::optional<QString> progressKey = std::nullopt, std::optional<QDateTime> startedAt = std::nullopt);
     void finishVarnoFiscalActivity(const QString &title, const QString &message);
     QCoro::Task<> pollVarnoFiscalActivityProgress();
     QCoro::Task<std::optional<VarnoFiscalLockStatus>> readVarnoFiscalLockStatus();
@@ -186,10 +183,7 @@ public:
     TextController &lc224InclusionController() override { return form_.lc224InclusionController; }
     TextController &lc224ExceptionController() override { return form_.lc224ExceptionController; }
     TextController &pricingBaseUrlController() override { return form_.pricingBaseUrlController; }
-    TextController &pricingPriceCheckIntervalController() override
-    {
-        return form_.pricingPriceCheckIntervalController;
-    }
+    TextController &pricingPriceCheckIntervalController() override { return form_.pricingPriceCheckIntervalController; }
     TextController &vireveveUserController() override { return form_.vireveveUserController; }
     TextController &virevevePasswordController() override { return form_.virevevePasswordController; }
 
@@ -211,7 +205,10 @@ public:
     {
         return form_.branchTokenAliasControllers;
     }
-    const BranchTextControllers &branchTestTokenControllers() const override { return form_.branchTestTokenControllers; }
+    const BranchTextControllers &branchTestTokenControllers() const override
+    {
+        return form_.branchTestTokenControllers;
+    }
     const BranchTextControllers &branchSquareMetersControllers() const override
     {
         return form_.branchSquareMetersControllers;
@@ -220,7 +217,10 @@ public:
     {
         return form_.branchMunicipalCodeControllers;
     }
-    const BranchTextControllers &branchTaxRegimeControllers() const override { return form_.branchTaxRegimeControllers; }
+    const BranchTextControllers &branchTaxRegimeControllers() const override
+    {
+        return form_.branchTaxRegimeControllers;
+    }
     const BranchTextControllers &branchSpedProfileControllers() const override
     {
         return form_.branchSpedProfileControllers;
@@ -352,10 +352,11 @@ private:
 
     // Data for the dashboard and the settings screen.
     QList<BranchDiagnostic> branchDiagnostics_;
-    VarnoFiscalLockStatus lockStatus_;  // "not loaded yet" until the first read
+    VarnoFiscalLockStatus lockStatus_; // "not loaded yet" until the first read
     QList<FiscalDocumentCertificateStatus> certificates_;
     QList<CfopPendingRule> cfopPendingRules_;
     bool loadingCfopPendingRules_ = false;
+    quint64 cfopPendingRulesLoad_ = 0;
     QString lc224BranchId_ = QStringLiteral("all");
     std::optional<QString> lc224PreviewFingerprint_;
     QString lc224Message_;
@@ -367,11 +368,11 @@ private:
     bool activitySyncInProgress_ = false;
     QString activityTitle_;
     QString activityMessage_;
-    std::chrono::milliseconds activityElapsed_{0};
+    std::chrono::milliseconds activityElapsed_ { 0 };
     std::optional<QDateTime> activityStartedAt_;
     Json activityProgress_ = Json::object();
     std::optional<QString> activityProgressKey_;
-    std::chrono::milliseconds returnCountdown_{0};
+    std::chrono::milliseconds returnCountdown_ { 0 };
     std::optional<QDateTime> nextReturnCheckAt_;
     // The key whose progress request is under way, so a 2 s tick never sends
     // a second one for the same routine while the first is unanswered.
