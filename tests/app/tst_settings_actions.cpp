@@ -687,6 +687,40 @@ private slots:
         QCOMPARE(actionChanges(changes), 0);
     }
 
+    // The controller goes away while an action waits: the answer touches nothing.
+    void aControllerGoneMidActionTouchesNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("capture") << "capture";
+        QTest::newRow("upload") << "upload";
+        QTest::newRow("removal") << "delete";
+        QTest::newRow("preview") << "preview";
+    }
+    void aControllerGoneMidActionTouchesNothing()
+    {
+        QFETCH(QString, action);
+        auto state = readyState();
+        auto dialogs = std::make_shared<FakeDialogs>(QList<DialogAnswer> {
+            DialogAnswer::file(QStringLiteral("a.pfx"), "x"), DialogAnswer::text(QStringLiteral("s")) });
+        platform::ScopedPlatform fakes({ .dialogs = dialogs });
+        FakeGate gate;
+        auto releaseGate = qScopeGuard([gate]() mutable { gate.release(); });
+        for (const auto &[method, path] : { std::pair<QByteArray, QString> { "POST", capturePath },
+                 { "POST", certificatePath }, { "DELETE", certificatePath }, { "POST", previewPath } })
+            backend_.on(method, path, FakeReply::json(Json::object({ { "message", "ok" } })).heldBy(gate));
+        const BranchConfig target = branch(*state, QStringLiteral("01/A"));
+        QCoro::Task<> running = action == QLatin1String("capture") ? state->captureVarnoToken(target)
+            : action == QLatin1String("upload")                    ? state->uploadFiscalDocumentCertificate(target)
+            : action == QLatin1String("delete")                    ? state->deleteFiscalDocumentCertificate(target)
+                                                                   : state->previewLc224();
+        QTRY_COMPARE(gate.waiting(), 1);
+        state.reset();
+        gate.release();
+        awaitTask(std::move(running));
+        QVERIFY(backend_.settle());
+        QCOMPARE(backend_.countOf("GET", settingsPath), 0);
+    }
+
     // ----- Setters ------------------------------------------------------------------------
 
     void branchFieldSettersChangeOneField()
