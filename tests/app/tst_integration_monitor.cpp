@@ -165,6 +165,15 @@ private slots:
         QVERIFY(!checklist->isVisible());
         QVERIFY(monitor->currentScreen());
         QCOMPARE(monitor->currentScreen()->objectName(), QStringLiteral("settingsView"));
+
+        // Leaving the settings brings the checklist back; the screen it
+        // replaces is hidden at once, not left showing until it is deleted.
+        QPointer<QWidget> settings = monitor->currentScreen();
+        monitor->state().selectView(MonitorView::products);
+        QVERIFY(checklist->isVisible());
+        QVERIFY(settings);
+        QVERIFY(!settings->isVisible());
+        QTRY_VERIFY(!settings);
     }
 
     void aScreenLivesWhileSelectedAndStartsAfreshWhenSelectedAgain()

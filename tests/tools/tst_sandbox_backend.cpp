@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(statuses, (QStringList { "ready", "expired", "cnpj_mismatch", "missing" }));
         QCOMPARE(send("POST", "/api/monitor/fiscal-documents/certificates/6").statusCode, 200);
         QCOMPARE(send("DELETE", "/api/monitor/fiscal-documents/certificates/2").statusCode, 200);
-        QCOMPARE(send("DELETE", "/api/monitor/fiscal-documents/certificates/1").statusCode, 500);
+        QCOMPARE(send("DELETE", "/api/monitor/fiscal-documents/certificates/5").statusCode, 500);
     }
 
     // The lock is free and the sends are idle; the product lookup runs, so
