@@ -121,6 +121,7 @@ private slots:
         QStringList entries;
         for (const FiscalDocumentCertificateStatus &certificate : state_->certificates())
             entries << certificate.branchId + u':' + certificate.status;
+        entries.sort();
         QCOMPARE(entries, (QStringList { "2:ready", "5:cnpj_mismatch", "6:missing" }));
         // A removal the monitor refuses keeps the entry and says why.
         awaitTask(state_->deleteFiscalDocumentCertificate(branch(QStringLiteral("5"))));

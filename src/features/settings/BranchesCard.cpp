@@ -108,8 +108,7 @@ QString pendingKeyMessage(const QList<BranchConfig> &branches)
         + names.mid(0, 3).join(QStringLiteral(", "));
     if (names.size() > 3)
         message += QStringLiteral(" e mais ") + QString::number(names.size() - 3);
-    return message
-        + QStringLiteral(". Envios e consultas dessa filial vao falhar ate a chave ser preenchida e salva.");
+    return message + QStringLiteral(". Envios e consultas dessa filial vao falhar ate a chave ser preenchida e salva.");
 }
 
 StatusDot::StatusDot(HealthState state, QWidget *parent)
@@ -151,8 +150,9 @@ VarnoFiscalCredentialBanner::VarnoFiscalCredentialBanner(const QString &title, c
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    row->addWidget(new ThemedIcon(QStringLiteral("outlined/key_off"), 20,
-                       [](const QWidget *w) { return orvella(w).warning; }, box),
+    row->addWidget(
+        new ThemedIcon(
+            QStringLiteral("outlined/key_off"), 20, [](const QWidget *w) { return orvella(w).warning; }, box),
         0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -340,8 +340,8 @@ void BranchConfigForm::buildBody()
     auto *switchRow = new QHBoxLayout;
     switchRow->addStretch(1);
     QPointer<SettingsViewSource> guard(&source_);
-    monitoring_ = settingsSwitch(QStringLiteral("branchMonitoring"), state_.branch.enabled, QString(),
-        QStringLiteral("Filial"), true,
+    monitoring_ = settingsSwitch(
+        QStringLiteral("branchMonitoring"), state_.branch.enabled, QString(), QStringLiteral("Filial"), true,
         [guard, id](bool value) {
             if (guard)
                 guard->setBranchMonitoring(id, value);
@@ -440,7 +440,8 @@ void BranchConfigForm::buildBody()
     fields_->addTile(sizeBox);
 
     fields_->addTile(choice("branchEntryOrigin", QStringLiteral("Entrada padrao"),
-        { QStringLiteral("ED"), QStringLiteral("EI"), QStringLiteral("ES"), QStringLiteral("BO"), QStringLiteral("TR") },
+        { QStringLiteral("ED"), QStringLiteral("EI"), QStringLiteral("ES"), QStringLiteral("BO"),
+            QStringLiteral("TR") },
         entryOriginLabel, [guard, id](const QString &code) {
             if (guard)
                 guard->setBranchDefaultEntryOrigin(id, code);
@@ -463,16 +464,16 @@ void BranchConfigForm::buildBody()
             if (guard)
                 guard->setBranchTaxRegime(id, code);
         }));
-    fields_->addTile(text("branchSpedProfile", source_.branchSpedProfileControllers(),
-        QStringLiteral("Perfil do SPED"), std::nullopt, true, QStringLiteral("A")));
+    fields_->addTile(text("branchSpedProfile", source_.branchSpedProfileControllers(), QStringLiteral("Perfil do SPED"),
+        std::nullopt, true, QStringLiteral("A")));
     fields_->addTile(text("branchActivityType", source_.branchActivityTypeControllers(),
         QStringLiteral("Tipo de atividade"), KeyboardType::number));
     fields_->addTile(text("branchStreet", source_.branchStreetControllers(), QStringLiteral("Logradouro")));
     fields_->addTile(text("branchNumber", source_.branchNumberControllers(), QStringLiteral("Numero")));
     fields_->addTile(text("branchDistrict", source_.branchDistrictControllers(), QStringLiteral("Bairro")));
     // Every branch works in production; a choice here changes nothing.
-    ODropdown<QString> *environment = choice("branchEnvironment", QStringLiteral("Ambiente"),
-        { QStringLiteral("producao"), QStringLiteral("homologacao") },
+    ODropdown<QString> *environment = choice(
+        "branchEnvironment", QStringLiteral("Ambiente"), { QStringLiteral("producao"), QStringLiteral("homologacao") },
         [](const QString &code) {
             return code == QLatin1String("homologacao") ? QStringLiteral("Homologacao") : QStringLiteral("Producao");
         },
@@ -559,8 +560,9 @@ BranchesCard::BranchesCard(SettingsViewSource &source, QWidget *parent)
     header->boxLayout()->addWidget(refresh_, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(header);
     empty_ = new InlineEmptyState(QStringLiteral("outlined/store"),
-        QStringLiteral("Nenhuma filial carregada. Depois que o Vireveve estiver conectado, as empresas reais aparecerao "
-                       "aqui."),
+        QStringLiteral(
+            "Nenhuma filial carregada. Depois que o Vireveve estiver conectado, as empresas reais aparecerao "
+            "aqui."),
         box);
     empty_->setObjectName(QStringLiteral("branchesEmpty"));
     column->addWidget(empty_);

@@ -76,8 +76,8 @@ CertificateConfigPanel::CertificateConfigPanel(PressHandler upload, PressHandler
     infoColumn->setSpacing(6);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new ThemedIcon(QStringLiteral("outlined/badge"), 20,
-        [this](const QWidget *) { return color(); }, info));
+    heading->addWidget(new ThemedIcon(
+        QStringLiteral("outlined/badge"), 20, [this](const QWidget *) { return color(); }, info));
     auto *title = new ThemedText(
         QStringLiteral("Certificado A1"), [](const QWidget *w) { return themeOf(w).text.titleSmall.withWeight(800); },
         [](const QWidget *w) { return orvella(w).text; }, 1, info);

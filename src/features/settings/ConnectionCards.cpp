@@ -38,7 +38,8 @@ VireveveValidationBanner::VireveveValidationBanner(
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     spinner_ = new CircularSpinner(box_, 16, 2);
-    mark_ = new ThemedIcon(QString(), 20, [this](const QWidget *) { return toneColor(); }, box_);
+    mark_ = new ThemedIcon(
+        QString(), 20, [this](const QWidget *) { return toneColor(); }, box_);
     message_ = new ThemedText(
         message, [](const QWidget *w) { return themeOf(w).text.bodyMedium; },
         [](const QWidget *w) { return orvella(w).text; }, 0, box_);

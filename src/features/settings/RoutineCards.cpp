@@ -73,11 +73,13 @@ RoutineCard::RoutineCard(SettingsViewSource &source, QWidget *parent)
     times_->setObjectName(QStringLiteral("routineTimesRow"));
     times_->boxLayout()->setSpacing(12);
     // The times stay editable whatever the lock.
-    times_->boxLayout()->addWidget(settingsField(QStringLiteral("send0200Time1"), &source_.send0200Time1Controller(),
-                                       { QStringLiteral("Enviar produtos - horario 1"), QStringLiteral("08:00") }, times_),
+    times_->boxLayout()->addWidget(
+        settingsField(QStringLiteral("send0200Time1"), &source_.send0200Time1Controller(),
+            { QStringLiteral("Enviar produtos - horario 1"), QStringLiteral("08:00") }, times_),
         1);
-    times_->boxLayout()->addWidget(settingsField(QStringLiteral("send0200Time2"), &source_.send0200Time2Controller(),
-                                       { QStringLiteral("Enviar produtos - horario 2"), QStringLiteral("18:00") }, times_),
+    times_->boxLayout()->addWidget(
+        settingsField(QStringLiteral("send0200Time2"), &source_.send0200Time2Controller(),
+            { QStringLiteral("Enviar produtos - horario 2"), QStringLiteral("18:00") }, times_),
         1);
     times_->boxLayout()->addWidget(
         settingsField(QStringLiteral("returnCheckTime"), &source_.returnCheckTimeController(),
@@ -162,8 +164,8 @@ void RoutineCard::refresh(MonitorChanges what)
     syncSettingsSwitch(taxCorrections_, source_.applyTaxCorrectionsToItems(), taxCorrections_->title(),
         taxCorrections_->subtitle(), unlocked);
     const bool entryOn = source_.fiscalEntryEnabled();
-    syncSettingsSwitch(fiscalEntry_, entryOn,
-        routineOnOff(entryOn, "Escrituracao ligada", "Escrituracao desligada"), QString(), unlocked);
+    syncSettingsSwitch(fiscalEntry_, entryOn, routineOnOff(entryOn, "Escrituracao ligada", "Escrituracao desligada"),
+        QString(), unlocked);
     const bool automatic = source_.fiscalEntryAutomaticMode();
     syncSettingsSwitch(automatic_, automatic, routineOnOff(automatic, "Automatico ligado", "Automatico desligado"),
         QString(), unlocked && entryOn);
@@ -182,8 +184,8 @@ void RoutineCard::syncProgress()
         return;
     }
     if (progress_) {
-        progress_->setState(source_.activityTitle(), source_.activityMessage(), source_.activityProgress(),
-            source_.activityElapsed());
+        progress_->setState(
+            source_.activityTitle(), source_.activityMessage(), source_.activityProgress(), source_.activityElapsed());
     } else {
         progress_ = new VarnoFiscalRoutineProgress(source_.activityTitle(), source_.activityMessage(),
             source_.activityProgress(), source_.activityElapsed(), progressSlot_);
@@ -233,8 +235,8 @@ void PricingCard::refresh()
             "filial destino.",
             "Desligado: os precos liberados pela VarnoFiscal nao sao consultados nem aplicados no Vireveve."),
         unlocked);
-    syncSettingsSwitch(approval_, source_.requireProductPriceApproval(), approval_->title(), approval_->subtitle(),
-        unlocked && on);
+    syncSettingsSwitch(
+        approval_, source_.requireProductPriceApproval(), approval_->title(), approval_->subtitle(), unlocked && on);
     interval_->setReadOnly(!unlocked);
 }
 
@@ -313,10 +315,10 @@ void DocumentsCard::refresh()
 {
     const bool unlocked = source_.editUnlocked();
     const bool on = source_.pricingEnabled();
+    syncSettingsSwitch(sending_, on, routineOnOff(on, "Documentos fiscais ligado", "Documentos fiscais desligado"),
+        QString(), unlocked);
     syncSettingsSwitch(
-        sending_, on, routineOnOff(on, "Documentos fiscais ligado", "Documentos fiscais desligado"), QString(), unlocked);
-    syncSettingsSwitch(skip_, source_.skipFiscalDocumentsWithoutAccessKey(), skip_->title(), skip_->subtitle(),
-        unlocked && on);
+        skip_, source_.skipFiscalDocumentsWithoutAccessKey(), skip_->title(), skip_->subtitle(), unlocked && on);
     address_->setReadOnly(!unlocked);
     interval_->setReadOnly(!unlocked);
     const bool documentRoutine = source_.sendingPricing() || source_.sendingFiscalDocumentsFullLoad()
@@ -337,15 +339,17 @@ FiscalDocumentMonitoringCard::FiscalDocumentMonitoringCard(SettingsViewSource &s
     setObjectName(QStringLiteral("fiscalDocumentMonitoringCard"));
     QVBoxLayout *column = settingsTopicCardColumn(this, RoutineTopic::monitoring);
     QWidget *box = column->parentWidget();
-    column->addWidget(new SectionTitle(QStringLiteral("outlined/sensors"),
-        QStringLiteral("Monitoramento de documentos fiscais"),
-        QStringLiteral("Consulta automaticamente NF-e e CT-e na SEFAZ para as filiais com certificado A1 valido."), box));
+    column->addWidget(
+        new SectionTitle(QStringLiteral("outlined/sensors"), QStringLiteral("Monitoramento de documentos fiscais"),
+            QStringLiteral("Consulta automaticamente NF-e e CT-e na SEFAZ para as filiais com certificado A1 valido."),
+            box));
     monitoring_ = settingsSwitch(QStringLiteral("fiscalDocumentsMonitoring"), false, QString(), QString(), false,
         routineSetter(source_, &SettingsViewSource::onFiscalDocumentsMonitoringChanged), box);
     store_ = settingsSwitch(QStringLiteral("storeInManifestTables"), false,
         QStringLiteral("Guardar no Vireveve para manifestacao"),
-        QStringLiteral("Tambem grava os documentos monitorados nas tabelas MD-e do Vireveve quando elas existirem. Isso "
-                       "permite que a manifestacao e a escrituracao acompanhem o mesmo documento."),
+        QStringLiteral(
+            "Tambem grava os documentos monitorados nas tabelas MD-e do Vireveve quando elas existirem. Isso "
+            "permite que a manifestacao e a escrituracao acompanhem o mesmo documento."),
         false, routineSetter(source_, &SettingsViewSource::onStoreInVireveveManifestTablesChanged), box);
     column->addWidget(monitoring_);
     column->addWidget(store_);
@@ -366,8 +370,7 @@ void FiscalDocumentMonitoringCard::refresh()
             "O motor consulta as filiais elegiveis no intervalo configurado e atualiza a tela Documentos fiscais.",
             "A consulta automatica fica pausada. A consulta manual pela tela Documentos fiscais continua disponivel."),
         unlocked);
-    syncSettingsSwitch(
-        store_, source_.storeInVireveveManifestTables(), store_->title(), store_->subtitle(), unlocked);
+    syncSettingsSwitch(store_, source_.storeInVireveveManifestTables(), store_->title(), store_->subtitle(), unlocked);
 }
 
 QWidget *routineCard(SettingsViewSource &source, QWidget *parent)

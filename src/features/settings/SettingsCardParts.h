@@ -51,8 +51,8 @@ struct SettingsFieldOptions {
     bool readOnly = false;
     InputFormatters formatters;
 };
-OTextInput *settingsField(const QString &name, TextController *controller, const SettingsFieldOptions &options,
-    QWidget *parent);
+OTextInput *settingsField(
+    const QString &name, TextController *controller, const SettingsFieldOptions &options, QWidget *parent);
 
 // A switch row calling `onChanged` with the new value; the owner shows the
 // value the source holds after it (the switch never flips itself).
