@@ -1,6 +1,6 @@
 #include "widgets/ProductFilterDropdown.h"
 
-#include "orvella_gallery/theme/ColorMath.h"
+#include "orvella_gallery/painting/MaterialIcon.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ViewText.h"
 
@@ -14,6 +14,40 @@ namespace varno {
 
 namespace {
 const QString compactAllValue = QStringLiteral("all");
+
+// The plain dropdown inside the compact field: no frame, no fill and no
+// underline of its own; the chosen label on one line, cut with an ellipsis,
+// and the arrow, in the theme's colours of the moment.
+class CompactProductCombo final : public QComboBox {
+public:
+    explicit CompactProductCombo(QWidget *parent)
+        : QComboBox(parent)
+    {
+        setFrame(false);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override { return { 48, CompactProductDropdown::fieldHeight - 4 }; }
+    QSize minimumSizeHint() const override { return { 32, CompactProductDropdown::fieldHeight - 4 }; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const AppOrvellaColors &colors = orvella(this);
+        constexpr qreal arrow = 18;
+        const QRectF arrowBox(width() - arrow - 2, (height() - arrow) / 2.0, arrow, arrow);
+        const QFont font = themeOf(this).text.bodySmall.withWeight(600).font();
+        painter.setFont(font);
+        painter.setPen(colors.text);
+        const QRect textBox = rect().adjusted(2, 0, -int(arrow) - 4, 0);
+        painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetrics(font).elidedText(currentText(), Qt::ElideRight, textBox.width()));
+        paintMaterialIcon(painter, arrowBox, QStringLiteral("outlined/keyboard_arrow_down"), colors.textSoft);
+    }
+};
 } // namespace
 
 CompactProductDropdown::CompactProductDropdown(const QString &label, QList<CompactDropdownChoice> choices,
@@ -33,13 +67,11 @@ CompactProductDropdown::CompactProductDropdown(const QString &label, QList<Compa
     label_ = new ThemedText(
         label, [](const QWidget *w) { return themeOf(w).text.labelSmall.withWeight(700); },
         [](const QWidget *w) { return orvella(w).textSoft; }, 1, this);
-    label_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    // The label keeps its whole width; the value takes what is left.
+    label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(label_, 0, Qt::AlignVCenter);
-    combo_ = new QComboBox(this);
+    combo_ = new CompactProductCombo(this);
     combo_->setObjectName(QStringLiteral("compactProductDropdownValues"));
-    combo_->setFrame(false);
-    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo_->setMinimumContentsLength(3);
     combo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo_->view()->setTextElideMode(Qt::ElideRight);
     combo_->setToolTip(toolTip());

@@ -164,8 +164,16 @@ private slots:
         QTRY_COMPARE(monitor->state().view(), MonitorView::settings);
         QVERIFY(!checklist->isVisible());
         QVERIFY(monitor->currentScreen());
-        QCOMPARE(labelTexts(monitor->currentScreen(), QStringLiteral("screenTitle")),
-                 QStringList{QStringLiteral("Configuracao da voriderado")});
+        QCOMPARE(monitor->currentScreen()->objectName(), QStringLiteral("settingsView"));
+
+        // Leaving the settings brings the checklist back; the screen it
+        // replaces is hidden at once, not left showing until it is deleted.
+        QPointer<QWidget> settings = monitor->currentScreen();
+        monitor->state().selectView(MonitorView::products);
+        QVERIFY(checklist->isVisible());
+        QVERIFY(settings);
+        QVERIFY(!settings->isVisible());
+        QTRY_VERIFY(!settings);
     }
 
     void aScreenLivesWhileSelectedAndStartsAfreshWhenSelectedAgain()

@@ -4,6 +4,7 @@
 #include "helpers/Clock.h"
 #include "helpers/Dates.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "platform/Dialogs.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -146,7 +147,7 @@ private slots:
         auto *layout = new QVBoxLayout(&panel);
         auto *overview = new FiscalCertificatesOverview(sampleBranches(), &panel);
         layout->addWidget(overview);
-        panel.resize(1000, 220);
+        panel.resize(1000, 260);
         panel.show();
         const auto cards = overview->findChildren<FiscalCertificateStatusCard *>();
         QCOMPARE(cards.size(), 4);
@@ -241,6 +242,33 @@ private slots:
         QTest::mouseClick(dialog.continueButton(), Qt::LeftButton);
         QCOMPARE(dialog.answer(), std::optional<QString>("Mercadoria devolvida ao transportador."));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // The confirmation is the platform's own dialog, with the screen's text.
+    void confirmationPictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void confirmationPictures()
+    {
+        QFETCH(bool, dark);
+        useTheme(dark);
+        platform::QtDialogs dialogs;
+        bool answered = false;
+        auto asking = [](platform::QtDialogs &d, QWidget *parent, bool *flag) -> QCoro::Task<> {
+            co_await d.confirm(parent, QStringLiteral("Confirmar manifestacao"),
+                QStringLiteral("Enviar \"Ciencia da operacao\" para a SEFAZ na nota NF 123 serie 1?"),
+                QStringLiteral("Enviar"), QStringLiteral("Cancelar"));
+            *flag = true;
+        }(dialogs, window(), &answered);
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window_->findChild<QDialog *>(QStringLiteral("platformDialog"))) && dialog->isVisible());
+        QTest::qWait(50);
+        QVERIFY(saveScreen(*dialog, dark ? "fiscal-confirm-manifestation-dark" : "fiscal-confirm-manifestation-light"));
+        dialog->reject();
+        QTRY_VERIFY(answered);
     }
 
     void justificationEscapeAnswersNothing()

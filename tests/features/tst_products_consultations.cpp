@@ -5,6 +5,8 @@
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
 
+#include <QSignalSpy>
+
 using namespace varno;
 using namespace varno::testing;
 
@@ -281,6 +283,12 @@ private slots:
             shown.append(state->liveProgress().counts.value(QStringLiteral("icms"), -1));
         }
         QCOMPARE(shown, QList<qint64>({ 0, 4, 0, 0, 2 }));
+        // A poll that finds the same counts redraws nothing.
+        backend_.on("GET", activityPath, FakeReply::json(busyDocument("t2", 5)));
+        QSignalSpy changes(state.get(), &ProductsViewState::changed);
+        awaitTask(state->pollLiveTaxProgress());
+        QCOMPARE(changes.size(), 0);
+        backend_.on("GET", activityPath, FakeReply::json(Json { { "isBusy", false } }));
         QVERIFY(!state->liveProgress().counts.contains(QStringLiteral("ncm")));
         QVERIFY(backend_.requestsTo(dashboardPath).empty());
 

@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 
 using namespace varno;
 using namespace varno::testing;
@@ -142,6 +143,39 @@ private slots:
         // Only the entry whose doNotSend is the JSON true and that names both
         // parts is blocked.
         QCOMPARE(state.blockedKeys(), QSet<QString>({ QStringLiteral("1|A1") }));
+    }
+
+    void sandboxRepliesFillTheScreen()
+    {
+        backend_.clearRoutes();
+        backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"));
+        auto state = startedState();
+        QCOMPARE(state->products().size(), 50);
+        // A page of 50 is applied in one batch: one change as the load
+        // starts, one as its reply replaces the page.
+        QSignalSpy changes(state.get(), &ProductsViewState::changed);
+        awaitTask(state->loadProductsPage());
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(state->totalItems(), 120);
+        QCOMPARE(state->pageCount(), 3);
+        QVERIFY(state->summary().conformance.has_value());
+        QCOMPARE(state->blockedKeys().size(), 2);
+        QCOMPARE(state->filterOptions().sections.size(), 3);
+        QCOMPARE(state->taxDashboard()->topics.size(), 5);
+        QSet<QString> branches;
+        for (const ProductIntegration &product : state->products())
+            branches.insert(product.branchId);
+        QCOMPARE(branches.size(), 3);
+
+        state->goToPage(2);
+        settle(*state);
+        QCOMPARE(state->pageIndex(), 2);
+        QCOMPARE(state->products().size(), 20);
+        state->selectTab(ProductsViewState::tabApplicationIssues);
+        settle(*state);
+        QVERIFY(!state->products().isEmpty());
+        for (const ProductIntegration &product : state->products())
+            QVERIFY(product.hasApplicationIssue);
     }
 
     void controlChangesSendTheirQueries_data()

@@ -133,6 +133,17 @@ bool folderVariantMatches(const FolderVariant &variant, const RecordedRequest &r
     });
 }
 
+// Files other than JSON are served as they are, with the content type of
+// their kind: a document that the console hands to the browser.
+QByteArray folderContentType(const QString &file)
+{
+    if (file.endsWith(QLatin1String(".xml")))
+        return "application/xml";
+    if (file.endsWith(QLatin1String(".pdf")))
+        return "application/pdf";
+    return "application/json; charset=utf-8";
+}
+
 FakeReply folderNotFound(const QString &why)
 {
     return FakeReply::json(Json { { "message", why.toStdString() } }, 404);
@@ -144,7 +155,8 @@ QStringList FakeBackend::serveFolder(const QString &folder)
     QStringList problems;
     QDir root(folder);
     QStringList files;
-    QDirIterator it(folder, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, { QStringLiteral("*.json"), QStringLiteral("*.xml"), QStringLiteral("*.pdf") }, QDir::Files,
+        QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next());
     files.sort(); // the same file wins a tie on every machine
@@ -165,7 +177,8 @@ QStringList FakeBackend::serveFolder(const QString &folder)
             continue;
         const QByteArray method = relative.left(slash).toUpper().toLatin1();
         QString path = relative.mid(slash);
-        path.chop(5); // .json
+        const bool isJson = file.endsWith(QLatin1String(".json"));
+        path.truncate(path.lastIndexOf(QLatin1Char('.')));
         FolderVariant variant;
         const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
         const qsizetype at = path.indexOf(QLatin1Char('@'), nameStart);
@@ -188,6 +201,12 @@ QStringList FakeBackend::serveFolder(const QString &folder)
         }
         FakeReply plain;
         plain.body = source.readAll();
+        if (!isJson) {
+            plain.contentType = folderContentType(file);
+            variant.replies.append(plain);
+            routeFor(method, path).variants.push_back(std::move(variant));
+            continue;
+        }
         Json document;
         try {
             document = parseJson(plain.body);

@@ -231,6 +231,59 @@ private slots:
         QCOMPARE(get("/api/monitor/settings/current"), settings);
     }
 
+    // The fiscal-documents inbox: one page of 200 documents of every kind
+    // below a larger total, two more pages by hand, and the details, XML and
+    // DANFE of a few of them.
+    void fiscalDocumentsOverviewCoversEveryKind()
+    {
+        const Json overview = get("/api/monitor/fiscal-documents/overview?page=1&pageSize=50");
+        const auto documents = objectItems(jsonAt(overview, "documents"));
+        QCOMPARE(int(documents.size()), 200);
+        QVERIFY(strictInt(overview, "documentsTotalFiltered") > 200);
+        QVERIFY(strictBool(overview, "documentsHasNextPage"));
+        QSet<QString> models;
+        QSet<QString> statuses;
+        bool event = false;
+        bool summary = false;
+        bool written = false;
+        bool bonus = false;
+        for (const Json &document : documents) {
+            models.insert(strictText(document, "documentModel"));
+            statuses.insert(strictText(document, "manifestationStatus"));
+            event |= strictText(document, "documentType").contains(QLatin1String("Evento"));
+            summary |= !strictBool(document, "hasXml");
+            written |= strictText(document, "fiscalEntryStatus") == QLatin1String("written");
+            bonus |= strictText(document, "mainCfop") == QLatin1String("5910");
+        }
+        QCOMPARE(models, QSet<QString>({ "55", "65", "57" }));
+        QCOMPARE(statuses.size(), 6);
+        QVERIFY(event && summary && written && bonus);
+        QSet<QString> certificates;
+        for (const Json &branch : objectItems(jsonAt(overview, "branches")))
+            certificates.insert(strictText(branch, "certificateStatus"));
+        QCOMPARE(certificates, QSet<QString>({ "ready", "missing", "expired" }));
+
+        const Json last = get("/api/monitor/fiscal-documents/overview?page=3&pageSize=200");
+        QCOMPARE(strictInt(last, "documentsPage"), 3);
+        QVERIFY(!strictBool(last, "documentsHasNextPage"));
+    }
+
+    void fiscalDocumentFilesAreServedAsTheyAre()
+    {
+        const Json overview = get("/api/monitor/fiscal-documents/overview");
+        const Json first = objectItems(jsonAt(overview, "documents")).front();
+        const QString document = QStringLiteral("/api/monitor/fiscal-documents/branches/%1/documents/%2")
+                                     .arg(strictText(first, "branchId"), strictText(first, "accessKey"));
+        QVERIFY(!objectItems(jsonAt(get(document + "/details"), "items")).empty());
+        const auto xml = send("GET", document + "/xml");
+        QCOMPARE(xml.statusCode, 200);
+        QCOMPARE(xml.header("Content-Type"), QByteArray("application/xml"));
+        QVERIFY(xml.body.contains(strictText(first, "accessKey").toLatin1()));
+        const auto danfe = send("GET", document + "/danfe");
+        QCOMPARE(danfe.header("Content-Type"), QByteArray("application/pdf"));
+        QVERIFY(danfe.body.startsWith("%PDF-"));
+    }
+
     // The SPED engine's TXT files come as the engine writes them: Latin-1
     // bytes with CRLF line ends, each module its own file.
     void spedExportsAreLatin1Bytes()

@@ -1,8 +1,11 @@
+#include "support/ScreenGrab.h"
 #include "support/TestMain.h"
+#include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/ProductFilterDropdown.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 
 using namespace varno;
 
@@ -89,6 +92,28 @@ private slots:
         QCOMPARE(dropdown.value(), QStringLiteral("all"));
         QCOMPARE(dropdown.comboBox()->currentText(), QStringLiteral("Todos"));
         QCOMPARE(dropdown.toolTip(), QStringLiteral("Filtro LC 224"));
+    }
+
+    void picturesInBothThemes()
+    {
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
+            applyApplicationTheme(brightness);
+            QWidget panel;
+            auto *row = new QHBoxLayout(&panel);
+            row->setContentsMargins(16, 16, 16, 16);
+            row->addWidget(new ProductFilterDropdown(QStringLiteral("Grupo"), QStringLiteral("10"), groups(), {}));
+            row->addWidget(new ProductFilterDropdown(QStringLiteral("Departamento"), std::nullopt, groups(), {}));
+            auto *period = new CompactProductDropdown(QStringLiteral("Periodo"),
+                { { "all", "Todo historico" }, { "7d", "Ultimos 7 dias" } }, QStringLiteral("7d"), {});
+            period->setFixedWidth(150);
+            row->addWidget(period);
+            panel.show();
+            testing::fillBackground(panel, orvella(&panel).background);
+            QVERIFY(QTest::qWaitForWindowExposed(&panel));
+            QVERIFY(testing::saveScreen(panel,
+                QStringLiteral("product-filter-dropdown-") + (brightness == Brightness::dark ? "dark" : "light")));
+        }
+        applyApplicationTheme(Brightness::light);
     }
 };
 
