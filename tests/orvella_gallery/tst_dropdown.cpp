@@ -2,6 +2,8 @@
 #include "orvella_gallery/inputs/ODropdown.h"
 #include "support/TestMain.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -83,6 +85,11 @@ private slots:
     void clickOutsideOnlyClosesTheList();
     void disabledDropdownIgnoresClicks();
     void emptyListOpensAnEmptyPanel();
+    void aSecondCloseDuringTheFadeLeavesNothingBehind_data();
+    void aSecondCloseDuringTheFadeLeavesNothingBehind();
+    void doubleClickOnARowIsOneChoice();
+    void ownerMayDeleteTheDropdownInOnChanged();
+    void keysAndHoverReachTheScreenWhileOpen();
 };
 
 void DropdownTest::estimateAndPanelHeights_data()
@@ -189,7 +196,7 @@ void DropdownTest::escapeAndTriggerClose()
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     w.clickTrigger();
     QVERIFY(w.dropdown->isOpen());
-    QTest::keyClick(w.dropdown->popup(), Qt::Key_Escape);
+    QTest::keyClick(w.dropdown, Qt::Key_Escape);
     QTRY_VERIFY(!w.dropdown->isOpen());
     QVERIFY(w.picks.isEmpty());
 
@@ -263,6 +270,114 @@ void DropdownTest::emptyListOpensAnEmptyPanel()
     QVERIFY(w.dropdown->isOpen());
     QCOMPARE(w.panelGlobal().height(), 12);
     QVERIFY(w.dropdown->panel()->items().isEmpty());
+}
+
+void DropdownTest::aSecondCloseDuringTheFadeLeavesNothingBehind_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::newRow("toggle") << QStringLiteral("toggle");
+    QTest::newRow("click on the trigger") << QStringLiteral("trigger");
+    QTest::newRow("click outside") << QStringLiteral("outside");
+}
+
+// Esc starts the fade-out; a second close during it removes the list at
+// once. The next opening stays open: nothing of the first close is left.
+void DropdownTest::aSecondCloseDuringTheFadeLeavesNothingBehind()
+{
+    QFETCH(QString, second);
+    DropdownWindow w(3, 60);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.clickTrigger();
+    QTest::qWait(200); // past the opening animation
+    w.dropdown->hideOverlay(); // what Esc does
+    QVERIFY(w.dropdown->popup()); // fading out
+    if (second == QLatin1String("toggle"))
+        w.dropdown->toggle();
+    else if (second == QLatin1String("trigger"))
+        w.clickTrigger();
+    else
+        QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, w.button->geometry().center());
+    QTRY_VERIFY(!w.dropdown->isOpen());
+    QVERIFY(!w.dropdown->popup());
+
+    w.clickTrigger();
+    QVERIFY(w.dropdown->isOpen());
+    QTest::qWait(400);
+    QVERIFY(w.dropdown->isOpen());
+    QVERIFY(w.dropdown->popup() && w.dropdown->popup()->isVisible());
+    QCOMPARE(w.buttonClicks, 0);
+}
+
+void DropdownTest::doubleClickOnARowIsOneChoice()
+{
+    DropdownWindow w(3, 60, QStringLiteral("A"));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.clickTrigger();
+    QTest::qWait(200); // past the opening animation, so the pick fades out
+    QPointer<DropdownItem> row = w.row(QStringLiteral("Opção B"));
+    QVERIFY(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    QVERIFY(row && row->isVisible()); // still shown while the list fades out
+    // The second click of a double click.
+    QTest::mouseClick(row, Qt::LeftButton);
+    QCOMPARE(w.picks, QStringList { QStringLiteral("B") });
+    QTRY_VERIFY(!w.dropdown->isOpen());
+
+    // The next opening takes a choice again.
+    w.clickTrigger();
+    QTest::mouseClick(w.row(QStringLiteral("Opção C")), Qt::LeftButton);
+    QCOMPARE(w.picks, (QStringList { QStringLiteral("B"), QStringLiteral("C") }));
+}
+
+// The owner rebuilds its screen from onChanged and deletes the dropdown: the
+// list is not deleted inside its row's own click, and goes away after it.
+void DropdownTest::ownerMayDeleteTheDropdownInOnChanged()
+{
+    DropdownWindow w(3, 60);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.clickTrigger();
+    QPointer<QWidget> popup = w.dropdown->popup();
+    QPointer<DropdownItem> row = w.row(QStringLiteral("Opção A"));
+    QVERIFY(popup && row);
+    bool listAliveInHandler = false;
+    w.dropdown->setOnChanged([&](const QString &) {
+        delete w.dropdown;
+        w.dropdown = nullptr;
+        listAliveInHandler = !popup.isNull() && !row.isNull();
+    });
+    QTest::mouseClick(row, Qt::LeftButton);
+    QVERIFY(!w.dropdown);
+    QVERIFY(listAliveInHandler);
+    QTRY_VERIFY(popup.isNull());
+}
+
+// While the list is open, typing still reaches the focused field and the
+// pointer still hovers the screen beneath; only Esc and clicks are the list's.
+void DropdownTest::keysAndHoverReachTheScreenWhileOpen()
+{
+    DropdownWindow w(3, 200);
+    auto *edit = new QLineEdit(&w.window);
+    edit->setGeometry(10, 60, 200, 30);
+    edit->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    edit->setFocus();
+    QTest::mouseMove(w.window.windowHandle(), QPoint(300, 20));
+    QVERIFY(!w.button->underMouse());
+    w.dropdown->toggle();
+    QVERIFY(w.dropdown->isOpen());
+    for (const char key : { 'a', 'b', 'c' })
+        QTest::keyClick(w.window.windowHandle(), key);
+    QCOMPARE(edit->text(), QStringLiteral("abc"));
+    QVERIFY(w.dropdown->isOpen());
+
+    QTest::mouseMove(w.window.windowHandle(), w.button->geometry().center());
+    QTRY_VERIFY(w.button->underMouse());
+    QVERIFY(w.dropdown->isOpen());
+
+    QTest::keyClick(w.window.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!w.dropdown->isOpen());
+    QCOMPARE(edit->text(), QStringLiteral("abc"));
 }
 
 VARNO_TEST_MAIN(DropdownTest)

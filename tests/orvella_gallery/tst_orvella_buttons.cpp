@@ -247,6 +247,85 @@ private slots:
         QTest::qWait(20);
     }
 
+    // Any task is asynchronous, whatever it yields: the spinner, the guard
+    // against a second press and the failure report hold for Task<bool> too.
+    void taskOfAnyResultKeepsTheControlBusy_data() { addKinds(); }
+    void taskOfAnyResultKeepsTheControlBusy()
+    {
+        QFETCH(Kind, kind);
+        Gate gate;
+        int calls = 0;
+        auto control = makeControl(kind, [&gate, &calls]() -> QCoro::Task<bool> {
+            ++calls;
+            co_await qCoro(&gate, &Gate::opened);
+            if (calls == 2)
+                throw OperationError(QStringLiteral("Falha ao aprovar"));
+            co_return true;
+        });
+        control->show();
+        click(control.get());
+        QVERIFY(control->isBusy());
+        click(control.get());
+        QCOMPARE(calls, 1);
+        gate.release();
+        QTRY_VERIFY(!control->isBusy());
+
+        click(control.get());
+        QVERIFY(control->isBusy());
+        QTest::ignoreMessage(QtCriticalMsg, "Button handler failed: Exception (mensagem omitida)");
+        gate.release();
+        QTRY_VERIFY(!control->isBusy());
+    }
+
+    // A screen that rebuilds from the handler deletes the button inside its
+    // own press: the handler runs to its end with its captures, and the
+    // button is not touched afterwards.
+    void handlerMayDeleteItsButton_data()
+    {
+        QTest::addColumn<bool>("async");
+        QTest::newRow("plain handler") << false;
+        QTest::newRow("task handler") << true;
+    }
+
+    void handlerMayDeleteItsButton()
+    {
+        QFETCH(bool, async);
+        // Statics: nothing is read through the handler's captures once its
+        // button is gone, whether or not they survived.
+        static OButton *victim = nullptr;
+        static std::weak_ptr<int> observed;
+        static long usesAfterDelete = 0;
+        static Gate *gate = nullptr;
+        Gate localGate;
+        gate = &localGate;
+        usesAfterDelete = 0;
+        auto token = std::make_shared<int>(1);
+        observed = token;
+        PressHandler handler;
+        if (async)
+            handler = [token]() -> QCoro::Task<> {
+                delete victim;
+                victim = nullptr;
+                usesAfterDelete = observed.use_count();
+                co_await qCoro(gate, &Gate::opened);
+            };
+        else
+            handler = [token] {
+                delete victim;
+                victim = nullptr;
+                usesAfterDelete = observed.use_count();
+            };
+        victim = new OButton(QStringLiteral("Excluir"), std::move(handler));
+        token.reset();
+        victim->show();
+        click(victim);
+        QVERIFY(!victim);
+        QVERIFY2(usesAfterDelete >= 1, "the handler's captures went with its button");
+        localGate.release();
+        QTest::qWait(10);
+        QTRY_VERIFY(observed.expired());
+    }
+
     void runningHandlerOutlivesItsReplacement()
     {
         Gate gate;

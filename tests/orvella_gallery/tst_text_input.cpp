@@ -62,6 +62,8 @@ private slots:
     void lengthPillFollowsTheController();
     void singleLineRefusesCharactersBeyondTheLimit();
     void multiLineRefusesCharactersBeyondTheLimit();
+    void ownersLongerTextStaysWhole_data();
+    void ownersLongerTextStaysWhole();
     void pillOnlyForMultiLineFieldsWithALimit_data();
     void pillOnlyForMultiLineFieldsWithALimit();
     void editsReachControllerAndHandler();
@@ -155,6 +157,38 @@ void TextInputTest::multiLineRefusesCharactersBeyondTheLimit()
     QTest::keyClicks(w.plain(), QStringLiteral("XYZ"));
     QCOMPARE(w.controller.text(), QStringLiteral("Xabcd"));
     QCOMPARE(w.plain()->textCursor().position(), 1);
+}
+
+void TextInputTest::ownersLongerTextStaysWhole_data()
+{
+    QTest::addColumn<int>("maxLines");
+    QTest::newRow("one line") << 1;
+    QTest::newRow("several lines") << 3;
+}
+
+// The limit binds typing: a longer text the owner sets shows and stays whole,
+// typing cannot make it longer, and deleting still works.
+void TextInputTest::ownersLongerTextStaysWhole()
+{
+    QFETCH(int, maxLines);
+    OTextInputOptions options;
+    options.maxLines = maxLines;
+    options.maxLength = 5;
+    FieldWindow w(std::move(options), QStringLiteral("abcdefgh"));
+    QCOMPARE(w.field->text(), QStringLiteral("abcdefgh"));
+    if (w.pill())
+        QCOMPARE(w.pill()->text(), QStringLiteral("8/máx."));
+
+    w.field->editor()->setFocus();
+    QTest::keyClick(w.field->editor(), Qt::Key_End);
+    QTest::keyClick(w.field->editor(), Qt::Key_X);
+    QCOMPARE(w.controller.text(), QStringLiteral("abcdefgh"));
+    QCOMPARE(w.field->text(), QStringLiteral("abcdefgh"));
+
+    QTest::keyClick(w.field->editor(), Qt::Key_Backspace);
+    QCOMPARE(w.controller.text(), QStringLiteral("abcdefg"));
+    QTest::keyClick(w.field->editor(), Qt::Key_Y);
+    QCOMPARE(w.controller.text(), QStringLiteral("abcdefg"));
 }
 
 void TextInputTest::pillOnlyForMultiLineFieldsWithALimit_data()

@@ -98,9 +98,12 @@ void OPressable::handlePressed()
 {
     if (!canPress())
         return;
-    if (onPressed_.sync_) {
+    // The handler may delete this button (its screen rebuilds): nothing of
+    // the button is touched once it is gone.
+    const QPointer<OPressable> self(this);
+    if (const std::shared_ptr<PressHandler::SyncHandler> callback = onPressed_.sync_) {
         try {
-            onPressed_.sync_();
+            (*callback)();
         } catch (...) {
             qCritical().noquote() << "Button handler failed:" << failureLogText(std::current_exception());
         }
@@ -116,9 +119,9 @@ void OPressable::handlePressed()
     }
     // A task that already finished never shows the spinner; its failure, if
     // any, is still collected below.
-    if (!task->isReady())
-        setBusy(true);
-    awaitHandler(QPointer<OPressable>(this), std::move(*task), std::move(callback));
+    if (self && !task->isReady())
+        self->setBusy(true);
+    awaitHandler(self, std::move(*task), std::move(callback));
 }
 
 QCoro::Task<> OPressable::awaitHandler(

@@ -18,12 +18,26 @@ class QVariantAnimation;
 
 namespace varno {
 
+namespace detail {
+template <typename T> struct IsQCoroTask : std::false_type {
+};
+template <typename T> struct IsQCoroTask<QCoro::Task<T>> : std::true_type {
+};
+
+// Awaits a task of any result type; the result is not the button's.
+template <typename T> QCoro::Task<> discardResult(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+} // namespace detail
+
 // What a kit button runs when pressed: a plain callback, or one that returns
-// a task, during which the button stays busy. Empty means "no action", which
-// leaves OButton and OActionButton disabled.
+// a task (of any result type), during which the button stays busy. Empty
+// means "no action", which leaves OButton and OActionButton disabled.
 class PressHandler final {
 public:
     using AsyncHandler = std::function<QCoro::Task<>()>;
+    using SyncHandler = std::function<void()>;
 
     PressHandler() = default;
     PressHandler(std::nullptr_t) { }
@@ -33,20 +47,25 @@ public:
             F &> && !std::is_same_v<std::decay_t<F>, PressHandler> && !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
         PressHandler(F callback)
     {
-        if constexpr (std::is_same_v<std::invoke_result_t<F &>, QCoro::Task<>>)
+        using Result = std::invoke_result_t<F &>;
+        if constexpr (std::is_same_v<Result, QCoro::Task<>>)
             async_ = std::make_shared<AsyncHandler>(std::move(callback));
+        else if constexpr (detail::IsQCoroTask<Result>::value)
+            async_ = std::make_shared<AsyncHandler>(
+                [callback = std::move(callback)]() mutable { return detail::discardResult(callback()); });
         else
-            sync_ = [callback = std::move(callback)]() mutable { (void)callback(); };
+            sync_ = std::make_shared<SyncHandler>([callback = std::move(callback)]() mutable { (void)callback(); });
     }
 
-    explicit operator bool() const { return sync_ || (async_ && *async_); }
+    explicit operator bool() const { return (sync_ && *sync_) || (async_ && *async_); }
     bool isAsync() const { return async_ && *async_; }
 
 private:
     friend class OPressable;
-    std::function<void()> sync_;
-    // Shared so that a running task keeps its callback (and a coroutine
-    // lambda's captures) alive even when the owner replaces the handler.
+    // Shared so that a running handler keeps its callback (and a lambda's
+    // captures) alive even when the owner replaces the handler or deletes
+    // the button from inside it.
+    std::shared_ptr<SyncHandler> sync_;
     std::shared_ptr<AsyncHandler> async_;
 };
 

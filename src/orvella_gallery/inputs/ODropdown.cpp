@@ -5,6 +5,7 @@
 #include "orvella_gallery/theme/Curves.h"
 #include "orvella_gallery/theme/Theme.h"
 
+#include <QApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -159,10 +161,9 @@ DropdownPanel::DropdownPanel(const std::vector<DropdownEntry> &entries, int curr
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
     scroll_->setWidget(column);
-    // The panel paints the white rounded box; the scrolling parts stay clear
-    // (a rule, since the application's style sheet fills scroll areas).
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#dropdownRows"
-                                          " { background: transparent; border: none; }"));
+    // The panel paints the white rounded box; the scrolling parts stay clear.
+    scroll_->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
     naturalHeight_ = dropdownPanelHeight(int(entries.size()), maxHeight);
 }
 
@@ -197,19 +198,24 @@ void DropdownPanel::paintEvent(QPaintEvent *)
 
 // --- Popup window -------------------------------------------------------------
 
-// The window of the open list. A press anywhere but on a row closes it and
-// is not passed on to what lies beneath.
+// The window of the open list. It takes no focus and grabs nothing: the
+// pointer still hovers the screen beneath and keys still reach the focused
+// control. Presses outside the rows are caught by the trigger's application
+// filter (or here, on the shadow around the panel) and only close the list.
 class ODropdownBase::Popup final : public QWidget {
 public:
     Popup(ODropdownBase *owner, DropdownPanel *panel)
-        : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+        // A tool-tip kind of window: above its owner, never activated (a
+        // window that took the activation would take the keys).
+        : QWidget(
+            owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus)
         , owner_(owner)
         , panel_(panel)
     {
         setObjectName(QStringLiteral("dropdownPopup"));
         setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_NoMouseReplay);
-        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
         panel_->setParent(this);
     }
 
@@ -236,31 +242,17 @@ protected:
 
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (!panel_->geometry().contains(event->position().toPoint())
-            || !rect().contains(event->position().toPoint())) {
-            event->accept();
-            if (owner_)
-                owner_->hideOverlay();
-            return;
-        }
-        QWidget::mousePressEvent(event);
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape) {
-            event->accept();
-            if (owner_)
-                owner_->hideOverlay();
-            return;
-        }
-        QWidget::keyPressEvent(event);
+        event->accept();
+        // A press between the rows is the list's; the shadow around the
+        // panel is outside it.
+        if (owner_ && !panel_->geometry().contains(event->position().toPoint()))
+            owner_->hideOverlay();
     }
 
     void hideEvent(QHideEvent *event) override
     {
         QWidget::hideEvent(event);
-        // Closed by the window system (a press outside): the list is gone.
+        // Hidden by the window system: the list is gone.
         if (owner_ && owner_->popup_ == this)
             owner_->finishRemoval();
     }
@@ -297,9 +289,15 @@ ODropdownBase::ODropdownBase(bool enabled, QString hint, int maxHeight, QWidget 
 
 ODropdownBase::~ODropdownBase()
 {
-    if (popup_) {
-        popup_->detach();
-        delete popup_.data();
+    qApp->removeEventFilter(this);
+    QObject::disconnect(fadeOutDone_);
+    // The owner may delete the dropdown from onChanged, inside the click of a
+    // row of the list: the list goes away later, out of its own handler.
+    if (Popup *closing = popup_.data()) {
+        closing->detach();
+        closing->hide();
+        closing->setParent(nullptr, closing->windowFlags());
+        closing->deleteLater();
     }
     if (watchedWindow_)
         watchedWindow_->removeEventFilter(this);
@@ -384,8 +382,19 @@ void ODropdownBase::showOverlay()
     if (popup_ || !isVisible() || !window())
         return;
     auto *panel = new DropdownPanel(entries_, currentIndex_, maxHeight_, [this](int index) { pick(index); });
+    QObject::disconnect(fadeOutDone_);
+    pickedThisOpening_ = false;
     popup_ = new Popup(this, panel);
     placePopup();
+    if (!popup_)
+        return;
+    // The click catcher: presses anywhere outside the rows only close the list.
+    qApp->installEventFilter(this);
+    // Nor does the list stay above other applications.
+    connect(qApp, &QGuiApplication::applicationStateChanged, popup_, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            removeOverlay(true);
+    });
 
     if (watchedWindow_ != window()) {
         if (watchedWindow_)
@@ -396,7 +405,6 @@ void ODropdownBase::showOverlay()
 
     popup_->setWindowOpacity(0);
     popup_->show();
-    popup_->setFocus(Qt::PopupFocusReason);
     open_ = true;
     update();
 
@@ -419,6 +427,11 @@ void ODropdownBase::placePopup()
     const QWidget *top = window();
     const QRect windowGlobal(top->mapToGlobal(QPoint(0, 0)), top->size());
     const QRect triggerGlobal(mapToGlobal(QPoint(0, 0)), size());
+    if (visibleRegion().isEmpty()) {
+        // The trigger was scrolled or covered out of sight: so is its list.
+        removeOverlay(true);
+        return;
+    }
     const DropdownPlacement placement = placeDropdown(windowGlobal, triggerGlobal, count(), maxHeight_);
     opensUpward_ = placement.opensUpward;
     popup_->place(placement.panel);
@@ -444,7 +457,8 @@ void ODropdownBase::removeOverlay(bool immediate)
         listAnimation_->setEasingCurve(easeInCurve());
         listAnimation_->setStartValue(popup_->windowOpacity());
         listAnimation_->setEndValue(0.0);
-        connect(
+        QObject::disconnect(fadeOutDone_);
+        fadeOutDone_ = connect(
             listAnimation_, &QVariantAnimation::finished, this,
             [this] {
                 if (popup_)
@@ -459,7 +473,12 @@ void ODropdownBase::removeOverlay(bool immediate)
 
 void ODropdownBase::finishRemoval()
 {
+    // A close that comes during the fade-out ends it here: the fade's own end
+    // must not close the next opening.
+    QObject::disconnect(fadeOutDone_);
     listAnimation_->stop();
+    if (!swallowRelease_)
+        qApp->removeEventFilter(this);
     if (Popup *closing = popup_.data()) {
         popup_ = nullptr;
         closing->detach();
@@ -478,6 +497,11 @@ void ODropdownBase::finishRemoval()
 
 void ODropdownBase::pick(int index)
 {
+    // One change per opening: a second click on a row while the list fades
+    // out is not a second choice.
+    if (!popup_ || pickedThisOpening_)
+        return;
+    pickedThisOpening_ = true;
     QPointer<ODropdownBase> self(this);
     picked(index);
     if (self)
@@ -499,8 +523,49 @@ bool ODropdownBase::event(QEvent *event)
 
 bool ODropdownBase::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == watchedWindow_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        placePopup();
+    if (watched == watchedWindow_) {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            placePopup();
+        else if (event->type() == QEvent::WindowDeactivate)
+            removeOverlay(true);
+    }
+    // The application filter while the list is open (and for the release of
+    // the press that closed it). Only widgets are looked at: the same events
+    // pass their window first.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || (popup_ && widget->window() == popup_.data()))
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (popup_) {
+            swallowRelease_ = true;
+            hideOverlay();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (swallowRelease_) {
+            swallowRelease_ = false;
+            if (!popup_)
+                qApp->removeEventFilter(this);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (popup_ && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            hideOverlay();
+            return true;
+        }
+        break;
+    case QEvent::Wheel:
+        // The wheel scrolls the screen beneath; the list follows its trigger.
+        if (popup_)
+            QTimer::singleShot(0, this, [this] { placePopup(); });
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -141,6 +141,10 @@ private:
     bool pressed_ = false;
     qreal arrowTurn_ = 0;
     QPointer<Popup> popup_;
+    bool pickedThisOpening_ = false;
+    // The press that closed the list was taken; so is its release.
+    bool swallowRelease_ = false;
+    QMetaObject::Connection fadeOutDone_;
     QVariantAnimation *listAnimation_ = nullptr;
     QVariantAnimation *arrowAnimation_ = nullptr;
     QPointer<QWidget> watchedWindow_;

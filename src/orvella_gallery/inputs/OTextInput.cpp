@@ -91,15 +91,19 @@ void OTextInput::buildEditor()
         line_->setFrame(false);
         line_->setObjectName(QStringLiteral("editor"));
         line_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
-        if (options_.maxLength)
-            line_->setMaxLength(std::max(*options_.maxLength, 0));
+        // The limit is applied to typing here, not through the line edit's
+        // own maximum, which would cut an owner's longer text.
+        line_->setMaxLength(32767);
         line_->installEventFilter(this);
         connect(line_, &QLineEdit::textEdited, this, [this](const QString &after) {
             const QString before = shownText_;
-            const QString formatted = applyInputFormatters(options_.inputFormatters, before, after);
+            LimitedEdit edit { after, line_->cursorPosition() };
+            if (options_.maxLength)
+                edit = limitTypedLength(before, after, edit.position, *options_.maxLength);
+            const QString formatted = applyInputFormatters(options_.inputFormatters, before, edit.text);
             if (formatted != after) {
-                const int cursor = std::clamp(
-                    line_->cursorPosition() - int(after.size() - formatted.size()), 0, int(formatted.size()));
+                const int cursor =
+                    std::clamp(edit.position - int(edit.text.size() - formatted.size()), 0, int(formatted.size()));
                 line_->setText(formatted);
                 line_->setCursorPosition(cursor);
             }
@@ -123,17 +127,11 @@ void OTextInput::buildEditor()
                 return;
             const QString before = shownText_;
             QString after = plain_->toPlainText();
-            QTextCursor cursor = plain_->textCursor();
-            int position = cursor.position();
-            if (options_.maxLength && after.size() > *options_.maxLength) {
-                // Refuse what goes beyond the limit: the tail of what was just
-                // inserted, which ends at the caret.
-                const int excess = int(after.size()) - *options_.maxLength;
-                const int from = std::max(position - excess, 0);
-                after.remove(from, std::min(excess, int(after.size()) - from));
-                if (after.size() > *options_.maxLength)
-                    after.truncate(*options_.maxLength);
-                position = from;
+            int position = plain_->textCursor().position();
+            if (options_.maxLength) {
+                LimitedEdit edit = limitTypedLength(before, after, position, *options_.maxLength);
+                after = std::move(edit.text);
+                position = edit.position;
             }
             const QString formatted = applyInputFormatters(options_.inputFormatters, before, after);
             position = std::clamp(position - int(after.size() - formatted.size()), 0, int(formatted.size()));

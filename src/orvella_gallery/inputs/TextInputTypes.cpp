@@ -1,5 +1,7 @@
 #include "orvella_gallery/inputs/TextInputTypes.h"
 
+#include <algorithm>
+
 namespace varno {
 
 InputFormatter digitsOnlyFormatter()
@@ -21,6 +23,20 @@ QString applyInputFormatters(const InputFormatters &formatters, const QString &b
         if (formatter)
             text = formatter(before, text);
     return text;
+}
+
+LimitedEdit limitTypedLength(const QString &before, QString after, int position, int maxLength)
+{
+    const int allowed = std::max(std::max(maxLength, 0), int(before.size()));
+    if (after.size() <= allowed)
+        return { std::move(after), position };
+    const int excess = int(after.size()) - allowed;
+    const int from = std::clamp(position - excess, 0, int(after.size()));
+    after.remove(from, std::min(excess, int(after.size()) - from));
+    if (after.size() > allowed)
+        after.truncate(allowed);
+    const int caret = std::min(from, int(after.size()));
+    return { std::move(after), caret };
 }
 
 } // namespace varno

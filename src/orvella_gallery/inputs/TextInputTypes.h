@@ -20,4 +20,15 @@ InputFormatter digitsOnlyFormatter();
 
 QString applyInputFormatters(const InputFormatters &formatters, const QString &before, const QString &after);
 
+// An edit under a length limit, which binds typing only: the edit may not
+// make the text longer than the limit, nor longer than it already was (an
+// owner's longer text stays whole and may be shortened). What goes beyond is
+// taken off the end of the insertion, which ends at position; returns the
+// text to keep and the caret position after it.
+struct LimitedEdit {
+    QString text;
+    int position = 0;
+};
+LimitedEdit limitTypedLength(const QString &before, QString after, int position, int maxLength);
+
 } // namespace varno
