@@ -104,6 +104,17 @@ std::optional<qint64> readNullableInt(const Json &value)
     return parseIntegerText(jsonText(value));
 }
 
+std::optional<qint64> readIntPayload(const Json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_number_integer())
+        return exactInteger(value);
+    if (value.is_number_float())
+        return truncatedReal(value.get<double>());
+    return parseIntegerText(jsonText(value));
+}
+
 qint64 readPricingInt(const Json &value)
 {
     return readNullableInt(value).value_or(0);

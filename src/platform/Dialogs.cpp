@@ -88,20 +88,6 @@ QDialogButtonBox *dialogButtons(QDialog *dialog, const QString &acceptLabel, con
     return buttons;
 }
 
-// The dialog's title at the top of its body, as the kit's dialogs show it.
-QLabel *dialogHeading(QWidget *parent, const QString &title)
-{
-    auto *heading = new QLabel(title, parent);
-    heading->setObjectName(QStringLiteral("dialogTitle"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setWordWrap(true);
-    QFont font = heading->font();
-    font.setPixelSize(20);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    return heading;
-}
-
 QLabel *dialogText(QWidget *parent, const QString &text, const QString &name)
 {
     auto *label = new QLabel(text, parent);
@@ -209,6 +195,19 @@ std::optional<QString> firstSelectedPath(QFileDialog *dialog, int result)
 }
 
 } // namespace
+
+QLabel *dialogHeading(QWidget *parent, const QString &title)
+{
+    auto *heading = new QLabel(title, parent);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    QFont font = heading->font();
+    font.setPixelSize(20);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    return heading;
+}
 
 QStringList nameFilters(const QList<FileFilter> &filters)
 {

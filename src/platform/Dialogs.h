@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QLabel;
 class QWidget;
 
 namespace varno::platform {
@@ -91,5 +92,9 @@ public:
 
 // The name filters of a file dialog: "Arquivos XML (*.xml)".
 QStringList nameFilters(const QList<FileFilter> &filters);
+
+// The title at the top of a dialog's body, as the console's dialogs show it
+// (their window frames may not show one).
+QLabel *dialogHeading(QWidget *parent, const QString &title);
 
 } // namespace varno::platform

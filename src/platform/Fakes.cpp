@@ -1,5 +1,7 @@
 #include "platform/Fakes.h"
 
+#include "helpers/Failures.h"
+
 #include <QCoroTimer>
 
 #include <thread>
@@ -317,6 +319,10 @@ QCoro::Task<std::optional<QString>> FakeDialogs::promptSecret(
 bool FakeBrowser::openUrl(const QUrl &url)
 {
     opened_.append(url);
+    if (failure_) {
+        const QString message = *std::exchange(failure_, std::nullopt);
+        throw OperationError(message);
+    }
     if (!results_.isEmpty())
         return results_.takeFirst();
     return opens_;

@@ -172,11 +172,15 @@ public:
     bool openUrl(const QUrl &url) override;
     void setOpens(bool opens) { opens_ = opens; }
     void scriptResults(QList<bool> results) { results_ = std::move(results); }
+    // The next opening throws an OperationError with the message, as a
+    // system that fails outright rather than answering "not opened".
+    void failNextWith(QString message) { failure_ = std::move(message); }
     const QList<QUrl> &opened() const { return opened_; }
 
 private:
     QList<QUrl> opened_;
     QList<bool> results_;
+    std::optional<QString> failure_;
     bool opens_ = true;
 };
 

@@ -1,7 +1,7 @@
 #include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
-#include "app/MessageBar.h"
+#include "widgets/MessageBar.h"
 #include "features/MonitorScreens.h"
 #include "layout/ApplicationShell.h"
 #include "layout/TopBar.h"
@@ -164,8 +164,16 @@ private slots:
         QTRY_COMPARE(monitor->state().view(), MonitorView::settings);
         QVERIFY(!checklist->isVisible());
         QVERIFY(monitor->currentScreen());
-        QCOMPARE(labelTexts(monitor->currentScreen(), QStringLiteral("screenTitle")),
-                 QStringList{QStringLiteral("Configuracao da voriderado")});
+        QCOMPARE(monitor->currentScreen()->objectName(), QStringLiteral("settingsView"));
+
+        // Leaving the settings brings the checklist back; the screen it
+        // replaces is hidden at once, not left showing until it is deleted.
+        QPointer<QWidget> settings = monitor->currentScreen();
+        monitor->state().selectView(MonitorView::products);
+        QVERIFY(checklist->isVisible());
+        QVERIFY(settings);
+        QVERIFY(!settings->isVisible());
+        QTRY_VERIFY(!settings);
     }
 
     void aScreenLivesWhileSelectedAndStartsAfreshWhenSelectedAgain()
@@ -178,7 +186,7 @@ private slots:
         awaitTask(state.closeSettings()); // past the checklist
         QPointer<QWidget> products = monitor->currentScreen();
         QVERIFY(products);
-        QCOMPARE(labelTexts(products, QStringLiteral("screenTitle")), QStringList{QStringLiteral("Painel dos produtos")});
+        QCOMPARE(products->objectName(), QStringLiteral("productsView"));
 
         // Changes of the controller, a routine tick among them, keep it.
         state.onStartActivity(QStringLiteral("Buscando retornos"), QStringLiteral("Iniciando."));
@@ -194,14 +202,13 @@ private slots:
         QCOMPARE(state.view(), MonitorView::pricing);
         QTRY_VERIFY(!products);
         QCOMPARE(labelTexts(monitor->currentScreen(), QStringLiteral("screenTitle")), QStringList{QStringLiteral("Pricing")});
-
-        state.selectView(MonitorView::products);
-        QVERIFY(monitor->currentScreen());
-        QCOMPARE(labelTexts(monitor->currentScreen(), QStringLiteral("screenTitle")),
-                 QStringList{QStringLiteral("Painel dos produtos")});
         // Every screen still under construction shows its title and that note only.
         QCOMPARE(monitor->currentScreen()->findChildren<QLabel *>().size(), 2);
         QVERIFY(labelTexts(monitor->currentScreen(), QString()).contains(QStringLiteral("Em construcao")));
+
+        state.selectView(MonitorView::products);
+        QVERIFY(monitor->currentScreen());
+        QCOMPARE(monitor->currentScreen()->objectName(), QStringLiteral("productsView"));
     }
 
     void startupMessageShowsOnceAfterTheFirstFrame()

@@ -1,6 +1,6 @@
 #include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitor.h"
-#include "app/MessageBar.h"
+#include "widgets/MessageBar.h"
 #include "app/StartupApp.h"
 #include "app/StartupSurface.h"
 #include "app/VarnoFiscalApp.h"

@@ -1,4 +1,5 @@
 #include "api/LocalControlHttpClient.h"
+#include "features/FiscalDocumentsTestSupport.h"
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
 #include "helpers/Clock.h"
 #include "support/FakeBackend.h"
@@ -33,21 +34,6 @@ Json overviewJson(const QString &message, int page, const QStringList &keys, int
         { "documents", documents } };
 }
 
-struct Toasts {
-    struct Shown {
-        MonitorToast kind;
-        QString message;
-        QString title;
-    };
-    std::vector<Shown> shown;
-    void watch(FiscalDocumentsViewState &state)
-    {
-        QObject::connect(&state, &FiscalDocumentsViewState::toastRequested, &state,
-            [this](MonitorToast kind, const QString &message, const QString &title) {
-                shown.push_back({ kind, message, title });
-            });
-    }
-};
 } // namespace
 
 class FiscalDocumentsStateTest : public QObject {
@@ -61,12 +47,7 @@ class FiscalDocumentsStateTest : public QObject {
     }
 
     // A state whose first load has ended.
-    std::unique_ptr<FiscalDocumentsViewState> loadedState()
-    {
-        auto state = std::make_unique<FiscalDocumentsViewState>();
-        QTest::qWaitFor([&] { return !state->loading(); }, 10000);
-        return state;
-    }
+    std::unique_ptr<FiscalDocumentsViewState> loadedState() { return loadedFiscalState(); }
 
 private slots:
     void initTestCase()
@@ -184,7 +165,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(backend_.countOf("GET", overviewPath), 0);
 
-        Toasts toasts;
+        FiscalToasts toasts;
         toasts.watch(*state);
         state->applyFilters();
         QCOMPARE(toasts.shown.size(), size_t(1));
@@ -218,7 +199,7 @@ private slots:
         state->setDocumentSelected(QStringLiteral("1|b"), true);
         state->issuerController().setText(QStringLiteral("ACME"));
         backend_.on("GET", overviewPath, reply);
-        Toasts toasts;
+        FiscalToasts toasts;
         toasts.watch(*state);
 
         state->refresh();
@@ -253,7 +234,7 @@ private slots:
     void refreshConfirmsSuccess()
     {
         auto state = loadedState();
-        Toasts toasts;
+        FiscalToasts toasts;
         toasts.watch(*state);
         state->refresh();
         QTRY_VERIFY(!state->loading());

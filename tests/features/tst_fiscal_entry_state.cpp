@@ -4,6 +4,7 @@
 #include "features/fiscal_entry/FiscalEntryViewState.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
+#include "platform/Fakes.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
 
@@ -22,6 +23,9 @@ const QString summaryPath = QStringLiteral("/api/monitor/fiscal-entry/summary");
 const QString rulesPath = QStringLiteral("/api/monitor/fiscal-entry/operation-rules");
 const QString operationsPath = QStringLiteral("/api/monitor/fiscal-entry/operations");
 const QString syncPath = QStringLiteral("/api/monitor/fiscal-entry/sync-classified");
+const QString manualPath = QStringLiteral("/api/monitor/fiscal-entry/xml/manual");
+const QString launchPath = QStringLiteral("/api/monitor/fiscal-entry/xml/launch");
+const QString emptyXmlWarning = QStringLiteral("O XML selecionado esta vazio.");
 const QString branchWarning =
     QStringLiteral("Habilite uma filial e informe a chave VarnoFiscal em Configuracoes > Filiais.");
 const QString refreshWarning = QStringLiteral(
@@ -72,6 +76,44 @@ struct Toasts {
             [this](MonitorToast kind, const QString &message) { shown.emplace_back(kind, message); });
     }
 };
+
+// Each toast as its kind's letter and its text.
+QStringList toastLines(const Toasts &toasts)
+{
+    QStringList lines;
+    for (const auto &[kind, text] : toasts.shown)
+        lines.append(QString(kind == MonitorToast::success   ? "s:"
+                             : kind == MonitorToast::warning ? "w:"
+                                                             : "e:")
+            + text);
+    return lines;
+}
+
+void compareToasts(const Toasts &toasts, const QStringList &expected)
+{
+    const QStringList got = toastLines(toasts);
+    QCOMPARE(got.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(got[i].startsWith(expected[i]), qPrintable(got[i]));
+}
+
+const QByteArray sampleXml =
+    QByteArrayLiteral("<?xml version=\"1.0\"?><nfeProc><NFe>\r\n--boundary?\x00\x01</NFe></nfeProc>");
+
+// The operator picks this XML in the file dialog.
+std::shared_ptr<platform::FakeDialogs> pickingXml(const QString &name)
+{
+    return std::make_shared<platform::FakeDialogs>(
+        QList<platform::DialogAnswer> { platform::DialogAnswer::file(name, sampleXml) });
+}
+
+// A reply of a status with a body as given, announced as JSON.
+FakeReply jsonBody(const QByteArray &body, int status)
+{
+    FakeReply reply = FakeReply::text(body, status);
+    reply.contentType = "application/json";
+    return reply;
+}
 
 void writeUpdateState(const QByteArray &contents)
 {
@@ -249,9 +291,7 @@ private slots:
         backend_.on("GET", summaryPath, FakeReply::json(Json { { "launchedToday", 5 } }));
         backend_.on("GET", rulesPath, FakeReply::json(Json::array({ { { "id", 7 } } })));
         backend_.on("GET", operationsPath, FakeReply::json(Json::array({ { { "id", 8 } } })));
-        FakeReply failure = FakeReply::text(body, status);
-        failure.contentType = "application/json";
-        backend_.on("GET", failing, failure);
+        backend_.on("GET", failing, jsonBody(body, status));
         awaitTask(state->loadData());
 
         QCOMPARE(toasts.shown.size(), size_t(1));
@@ -322,18 +362,17 @@ private slots:
     {
         auto state = loadedState({}, std::make_shared<RefreshLog>());
         QVERIFY(state);
-        int served = 0;
-        backend_.on("GET", documentsPath, [&served](const RecordedRequest &) {
-            // The first of the two loads answers last, with what was true before.
-            return ++served == 1 ? FakeReply::json(documentsNumbered({ "old" })).delayed(600)
-                                 : FakeReply::json(documentsNumbered({ "new" }));
-        });
+        backend_.clearRequests();
+        // The first of the two loads answers last, with what was true before.
+        backend_.onSequence("GET", documentsPath,
+            { FakeReply::json(documentsNumbered({ "old" })).delayed(600),
+                FakeReply::json(documentsNumbered({ "new" })) });
         auto first = state->loadData();
         auto second = state->loadData();
         awaitTask(std::move(second));
         QCOMPARE(documentNumbers(state->documents()), QStringList({ "new" }));
         awaitTask(std::move(first));
-        QCOMPARE(served, 2);
+        QCOMPARE(backend_.countOf("GET", documentsPath), 2);
         QCOMPARE(documentNumbers(state->documents()), QStringList({ "new" }));
         QVERIFY(!state->loading());
     }
@@ -342,11 +381,9 @@ private slots:
     {
         auto state = loadedState({}, std::make_shared<RefreshLog>());
         QVERIFY(state);
-        int served = 0;
-        backend_.on("GET", documentsPath, [&served](const RecordedRequest &) {
-            return ++served == 1 ? FakeReply::json(documentsNumbered({ "old" }))
-                                 : FakeReply::json(documentsNumbered({ "new" })).delayed(400);
-        });
+        backend_.onSequence("GET", documentsPath,
+            { FakeReply::json(documentsNumbered({ "old" })),
+                FakeReply::json(documentsNumbered({ "new" })).delayed(400) });
         auto first = state->loadData();
         auto second = state->loadData();
         awaitTask(std::move(first));
@@ -452,9 +489,7 @@ private slots:
         QFETCH(QStringList, toasts);
         QFETCH(int, reloads);
         QFETCH(int, refreshes);
-        FakeReply reply = FakeReply::text(body, status);
-        reply.contentType = "application/json";
-        backend_.on("POST", syncPath, reply);
+        backend_.on("POST", syncPath, jsonBody(body, status));
         auto log = std::make_shared<RefreshLog>();
         auto state = loadedState(readyBranches, log);
         QVERIFY(state);
@@ -474,15 +509,7 @@ private slots:
         QCOMPARE(backend_.countOf("GET", documentsPath), reloads);
         QCOMPARE(backend_.countOf("GET", operationsPath), reloads);
         QCOMPARE(log->calls, refreshes);
-        QStringList got;
-        for (const auto &[kind, text] : shown.shown)
-            got.append(QString(kind == MonitorToast::success   ? "s:"
-                               : kind == MonitorToast::warning ? "w:"
-                                                               : "e:")
-                + text);
-        QCOMPARE(got.size(), toasts.size());
-        for (int i = 0; i < toasts.size(); ++i)
-            QVERIFY2(got[i].startsWith(toasts[i]), qPrintable(got[i]));
+        compareToasts(shown, toasts);
     }
 
     void aSyncRefusedWhileTheBackendsUpdateToldOnlyByTheUpdateState()
@@ -521,6 +548,246 @@ private slots:
         QCOMPARE(toasts.shown.front().second, errors::reasonPrefix + errors::timeoutText);
         QCOMPARE(log->calls, 1);
         QVERIFY(!state->syncing());
+    }
+
+    void uploadSendsTheFileAsOnePart()
+    {
+        // The installed key travels with the upload as with every request.
+        const QString keyPath = LocalControlHttpClient::keyFilePath();
+        QDir().mkpath(QFileInfo(keyPath).absolutePath());
+        QFile key(keyPath);
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("chave-local-123\n");
+        key.close();
+        auto dialogs = std::make_shared<platform::FakeDialogs>(QList<platform::DialogAnswer> {
+            platform::DialogAnswer::file(QStringLiteral("nota \"1\".xml"), sampleXml) });
+        platform::ScopedPlatform scope({ .dialogs = dialogs });
+        backend_.on("POST", manualPath, FakeReply::json(Json { { "message", "XML recebido pelo coletor." } }));
+        auto log = std::make_shared<RefreshLog>();
+        auto state = loadedState(readyBranches, log);
+        QVERIFY(state);
+        Toasts toasts;
+        toasts.watch(*state);
+        backend_.clearRequests();
+
+        awaitTask(state->uploadManualXml());
+        QFile::remove(keyPath);
+        QCOMPARE(dialogs->asked().size(), 1);
+        const platform::DialogRequest &asked = dialogs->lastAsked();
+        QCOMPARE(asked.kind, platform::DialogRequest::Kind::openFile);
+        QCOMPARE(asked.filters.size(), 1);
+        QCOMPARE(asked.filters.front().extensions, QStringList { "xml" });
+        const auto uploads = backend_.requestsTo(manualPath);
+        QCOMPARE(uploads.size(), size_t(1));
+        QCOMPARE(uploads.front().method, QByteArray("POST"));
+        QCOMPARE(uploads.front().header(LocalControlHttpClient::controlKeyHeader), QByteArray("chave-local-123"));
+        const std::vector<RecordedPart> parts = uploads.front().parts();
+        QCOMPARE(parts.size(), size_t(1));
+        QCOMPARE(parts.front().name, QStringLiteral("file"));
+        QVERIFY(parts.front().isFile());
+        // The quote in the name cannot end the header's quoted file name.
+        QVERIFY(parts.front().headers.value("content-disposition").contains("filename=\"nota %221%22.xml\""));
+        QCOMPARE(parts.front().contentType, QByteArray("application/octet-stream"));
+        QCOMPARE(parts.front().body, sampleXml);
+        compareToasts(toasts, { "s:XML recebido pelo coletor." });
+        QCOMPARE(log->calls, 1);
+        QCOMPARE(backend_.countOf("GET", documentsPath), 0); // the screen's data are not reloaded
+        QVERIFY(!state->uploadingManualXml());
+    }
+
+    void uploadOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("refreshFailsFrom");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::addColumn<int>("refreshes");
+        QTest::newRow("sent") << 200 << QByteArray("{}") << 0 << QStringList { "s:XML enviado para a VarnoFiscal." }
+                              << 1;
+        QTest::newRow("message null") << 201 << QByteArray(R"({"message": null})") << 0
+                                      << QStringList { "s:XML enviado para a VarnoFiscal." } << 1;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"message": "XML sem protocolo"})") << 0
+                                 << QStringList { "e:" + errors::reasonPrefix + "XML sem protocolo" } << 1;
+        QTest::newRow("not JSON") << 200 << QByteArray("OK") << 0
+                                  << QStringList { "e:" + errors::reasonPrefix + "FormatException: " } << 1;
+        QTest::newRow("sent, refresh fails twice")
+            << 200 << QByteArray("{}") << 1
+            << QStringList { "s:XML enviado para a VarnoFiscal.",
+                   "e:" + errors::reasonPrefix + "Informe usuario e senha do Vireveve." }
+            << 2;
+    }
+    void uploadOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, refreshFailsFrom);
+        QFETCH(QStringList, toasts);
+        QFETCH(int, refreshes);
+        auto dialogs = pickingXml(QStringLiteral("nota.xml"));
+        platform::ScopedPlatform scope({ .dialogs = dialogs });
+        backend_.on("POST", manualPath, jsonBody(body, status));
+        auto log = std::make_shared<RefreshLog>();
+        auto state = loadedState(readyBranches, log);
+        QVERIFY(state);
+        log->failFromCall = refreshFailsFrom;
+        Toasts shown;
+        shown.watch(*state);
+        awaitTask(state->uploadManualXml());
+        compareToasts(shown, toasts);
+        QCOMPARE(log->calls, refreshes);
+        QVERIFY(!state->uploadingManualXml());
+    }
+
+    void xmlActionsStopBeforeSending_data()
+    {
+        QTest::addColumn<bool>("launch");
+        QTest::addColumn<bool>("branchesReady");
+        QTest::addColumn<QString>("answer"); // cancel, empty, unreadable
+        QTest::addColumn<int>("dialogsAsked");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("upload without a ready branch")
+            << false << false << "cancel" << 0 << QStringList { "w:" + branchWarning };
+        QTest::newRow("upload cancelled") << false << true << "cancel" << 1 << QStringList {};
+        QTest::newRow("upload of an empty file")
+            << false << true << "empty" << 1 << QStringList { "w:" + emptyXmlWarning };
+        QTest::newRow("upload of an unreadable file")
+            << false << true << "unreadable" << 1 << QStringList { "e:" + errors::reasonPrefix };
+        QTest::newRow("launch needs no ready branch, cancelled") << true << false << "cancel" << 1 << QStringList {};
+        QTest::newRow("launch of an empty file")
+            << true << false << "empty" << 1 << QStringList { "w:" + emptyXmlWarning };
+    }
+    void xmlActionsStopBeforeSending()
+    {
+        QFETCH(bool, launch);
+        QFETCH(bool, branchesReady);
+        QFETCH(QString, answer);
+        QFETCH(int, dialogsAsked);
+        QFETCH(QStringList, toasts);
+        const platform::DialogAnswer scripted = answer == "empty"
+            ? platform::DialogAnswer::file(QStringLiteral("vazio.xml"), QByteArray())
+            : answer == "unreadable" ? platform::DialogAnswer::unreadableFile()
+                                     : platform::DialogAnswer::cancel();
+        auto dialogs = std::make_shared<platform::FakeDialogs>(QList<platform::DialogAnswer> { scripted });
+        platform::ScopedPlatform scope({ .dialogs = dialogs });
+        auto log = std::make_shared<RefreshLog>();
+        auto state = loadedState(branchesReady ? readyBranches : QList<BranchConfig> {}, log);
+        QVERIFY(state);
+        Toasts shown;
+        shown.watch(*state);
+        QSignalSpy changes(state.get(), &FiscalEntryViewState::changed);
+        backend_.clearRequests();
+        awaitTask(launch ? state->launchManualXml() : state->uploadManualXml());
+        QCOMPARE(dialogs->asked().size(), dialogsAsked);
+        compareToasts(shown, toasts);
+        QVERIFY(backend_.requests().empty());
+        QVERIFY(changes.isEmpty());
+        QCOMPARE(log->calls, 0);
+    }
+
+    void launchOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("title"); // empty: no finished activity
+        QTest::addColumn<QString>("activityMessage");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::addColumn<int>("reloads");
+        const QString longMessage = QString(300, QLatin1Char('v'));
+        const QByteArray longBody =
+            QByteArray(R"({"status": "ready_to_launch", "message": ")") + longMessage.toUtf8() + QByteArray(R"("})");
+        QTest::newRow("validated, long message")
+            << 200 << longBody << "XML validado" << QString(220, QLatin1Char('v')) + QStringLiteral("...")
+            << QStringList { "w:" + longMessage } << 1;
+        QTest::newRow("launched") << 200 << QByteArray(R"({"status": "launched", "message": " Entrada 77 gravada "})")
+                                  << "XML lancado"
+                                  << "Entrada 77 gravada" << QStringList { "s: Entrada 77 gravada " } << 1;
+        QTest::newRow("success") << 200 << QByteArray(R"({"status": "success"})") << "XML lancado"
+                                 << "XML validado para lancamento no Vireveve."
+                                 << QStringList { "s:XML validado para lancamento no Vireveve." } << 1;
+        QTest::newRow("already registered in capitals")
+            << 200 << QByteArray(R"({"status": "  ALREADY_REGISTERED ", "message": "Nota 1234 ja existe"})")
+            << "Nota ja lancada"
+            << "Nota 1234 ja existe" << QStringList { "w:Nota 1234 ja existe" } << 1;
+        QTest::newRow("rejected") << 200 << QByteArray(R"({"status": "rejected", "message": "CFOP sem regra"})")
+                                  << "XML aguardando ajustes"
+                                  << "CFOP sem regra" << QStringList { "w:CFOP sem regra" } << 1;
+        QTest::newRow("no status") << 200 << QByteArray("{}") << "XML lancado"
+                                   << "XML validado para lancamento no Vireveve."
+                                   << QStringList { "s:XML validado para lancamento no Vireveve." } << 1;
+        QTest::newRow("status of a list") << 200 << QByteArray("[1]") << "XML lancado"
+                                          << "XML validado para lancamento no Vireveve."
+                                          << QStringList { "s:XML validado para lancamento no Vireveve." } << 1;
+        QTest::newRow("refused") << 422 << QByteArray(R"({"detail": "Chave de acesso invalida"})") << ""
+                                 << "" << QStringList { "e:" + errors::reasonPrefix + "Chave de acesso invalida" } << 0;
+    }
+    void launchOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, title);
+        QFETCH(QString, activityMessage);
+        QFETCH(QStringList, toasts);
+        QFETCH(int, reloads);
+        auto dialogs = pickingXml(QStringLiteral("entrada.xml"));
+        platform::ScopedPlatform scope({ .dialogs = dialogs });
+        backend_.on("POST", launchPath, jsonBody(body, status));
+        auto log = std::make_shared<RefreshLog>();
+        std::vector<Finished> finished;
+        auto state = loadedState({}, log, &finished);
+        QVERIFY(state);
+        Toasts shown;
+        shown.watch(*state);
+        backend_.clearRequests();
+        awaitTask(state->launchManualXml());
+
+        const auto launches = backend_.requestsTo(launchPath);
+        QCOMPARE(launches.size(), size_t(1));
+        QCOMPARE(launches.front().parts().size(), size_t(1));
+        QCOMPARE(launches.front().parts().front().body, sampleXml);
+        QCOMPARE(finished.size(), size_t(title.isEmpty() ? 0 : 1));
+        if (!title.isEmpty()) {
+            QCOMPARE(finished.front().title, title);
+            QCOMPARE(finished.front().message, activityMessage);
+        }
+        compareToasts(shown, toasts);
+        QCOMPARE(backend_.countOf("GET", documentsPath), reloads);
+        QCOMPARE(backend_.countOf("GET", summaryPath), reloads);
+        QCOMPARE(log->calls, 1);
+        QVERIFY(!state->launchingManualXml());
+        QVERIFY(!state->loading());
+    }
+
+    void theLaunchShowsItsFlagWhileItRuns()
+    {
+        auto dialogs = pickingXml(QStringLiteral("entrada.xml"));
+        platform::ScopedPlatform scope({ .dialogs = dialogs });
+        backend_.on("POST", launchPath, FakeReply::json(Json { { "status", "launched" } }));
+        FakeGate gate = backend_.hold("POST", launchPath);
+        auto state = loadedState({}, std::make_shared<RefreshLog>());
+        QVERIFY(state);
+        auto running = state->launchManualXml();
+        QTRY_COMPARE(gate.waiting(), 1);
+        QVERIFY(state->launchingManualXml());
+        QVERIFY(!state->uploadingManualXml());
+        gate.release();
+        awaitTask(std::move(running));
+        QVERIFY(!state->launchingManualXml());
+    }
+
+    void anUploadWithoutReplyTimesOutAndRefreshes()
+    {
+        auto dialogs = pickingXml(QStringLiteral("nota.xml"));
+        platform::ScopedPlatform scope({ .dialogs = dialogs });
+        backend_.on("POST", manualPath, FakeReply::json(Json::object()).delayed(2000));
+        auto log = std::make_shared<RefreshLog>();
+        auto state = loadedState(readyBranches, log);
+        QVERIFY(state);
+        Toasts shown;
+        shown.watch(*state);
+        Clock::setTimeScale(0.001); // 300 s become 300 ms
+        awaitTask(state->uploadManualXml());
+        compareToasts(shown, { "e:" + errors::reasonPrefix + errors::timeoutText });
+        QCOMPARE(log->calls, 1);
     }
 };
 

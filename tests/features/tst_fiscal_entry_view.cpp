@@ -321,7 +321,11 @@ private slots:
         auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("fiscalEntryHelpScroll"));
         QCOMPARE(scroll->width(), 720);
         QVERIFY(scroll->height() <= 620);
-        saveScreen(*dialog, QStringLiteral("fiscal_entry_help"));
+        saveScreen(*dialog, QStringLiteral("fiscal_entry_help_light"));
+        applyApplicationTheme(Brightness::dark);
+        QTest::qWait(20);
+        saveScreen(*dialog, QStringLiteral("fiscal_entry_help_dark"));
+        applyApplicationTheme(Brightness::light);
 
         auto *close = dialog->findChild<OButton *>(QStringLiteral("fiscalEntryHelpClose"));
         QCOMPARE(close->label(), QStringLiteral("Fechar"));

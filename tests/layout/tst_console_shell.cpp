@@ -2,21 +2,31 @@
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
 #include "app/VarnoFiscalApp.h"
+#include "features/events/EventsListModels.h"
 #include "features/events/EventsView.h"
 #include "features/events/EventsViewState.h"
+#include "features/fiscal_entry/FiscalEntryDonutSummary.h"
+#include "features/fiscal_entry/FiscalEntryHeader.h"
+#include "features/fiscal_entry/FiscalEntryView.h"
+#include "features/fiscal_entry/FiscalEntryViewState.h"
 #include "layout/ApplicationShell.h"
 #include "layout/DesktopShell.h"
 #include "layout/NavButton.h"
 #include "layout/SidePanel.h"
 #include "layout/ThemeModeButton.h"
 #include "layout/TopBar.h"
+#include "orvella_gallery/feedback/OAlert.h"
+#include "platform/Fakes.h"
 #include "services/PreferencesStore.h"
 #include "services/StartupPreferences.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
+#include "support/WidgetTexts.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/PageListView.h"
 #include "widgets/StatusChip.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -33,13 +43,6 @@ QString screensFolder()
     return folder;
 }
 
-QStringList labelTexts(const QWidget *root, const QString &objectName)
-{
-    QStringList texts;
-    for (const QLabel *label : root->findChildren<QLabel *>(objectName))
-        texts << label->text();
-    return texts;
-}
 } // namespace
 
 // The whole console in its shells against the sandbox's sample replies.
@@ -118,21 +121,35 @@ private slots:
         QTRY_VERIFY(qobject_cast<EventsView *>(app->monitor()->currentScreen()));
         auto *events = qobject_cast<EventsView *>(app->monitor()->currentScreen());
         QTRY_VERIFY(!events->state().loading());
-        QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("communicationTimelineRow")).size(), 7);
-        QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("auditLogRow")).size(), 4);
+        // The timeline and the audit log are lists on models: rows, not widgets.
+        auto *timeline = events->findChild<PageListView *>(QStringLiteral("communicationTimelineRows"));
+        auto *audit = events->findChild<PageListView *>(QStringLiteral("auditLogRows"));
+        QVERIFY(timeline && audit);
+        QCOMPARE(timeline->model()->rowCount(), 7);
+        QCOMPARE(audit->model()->rowCount(), 4);
         QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("communicationNode")).size(), 4);
-        QCOMPARE(labelTexts(events, QStringLiteral("detailHeading")),
+        QStringList headings;
+        QStringList statuses;
+        for (int row = 0; row < timeline->model()->rowCount(); ++row) {
+            const QModelIndex index = timeline->model()->index(row, 0);
+            if (const QString heading = index.data(CommunicationTimelineModel::detailHeadingRole).toString();
+                !heading.isEmpty())
+                headings << heading;
+            statuses << index.data(CommunicationTimelineModel::statusLabelRole).toString();
+        }
+        QCOMPARE(headings,
             (QStringList {
                 "Detalhes da falha", "Detalhes da atenção", "Detalhes do processamento", "Detalhes da falha" }));
-        QStringList statuses;
-        for (const StatusChip *chip : events->findChildren<StatusChip *>(QStringLiteral("timelineStatus")))
-            statuses << chip->label();
         QCOMPARE(statuses, (QStringList { "OK", "OK", "Enviado", "Atenção", "Processando", "Falha", "OK" }));
         QCOMPARE(labelTexts(events, QStringLiteral("lastCommunicationRoute")),
             QStringList { "Monitor -> VarnoFiscal - VarnoFiscal API - 842 ms" });
-        QCOMPARE(labelTexts(events, QStringLiteral("auditChange")).front(), QStringLiteral("NCM: 22021000 → 22029900"));
-        QCOMPARE(
-            labelTexts(events, QStringLiteral("auditChange")).at(1), QStringLiteral("CEST: Não informado → 0300700"));
+        QCOMPARE(audit->model()->index(0, 0).data(AuditLogModel::changeRole).toString(),
+            QStringLiteral("NCM: 22021000 → 22029900"));
+        QCOMPARE(audit->model()->index(1, 0).data(AuditLogModel::changeRole).toString(),
+            QStringLiteral("CEST: Não informado → 0300700"));
+        // Each list is as tall as its rows: the page scrolls, not the list.
+        QVERIFY(timeline->height() >= timeline->heightForWidth(timeline->width()) - 1);
+        QVERIFY(timeline->height() > 7 * 60);
 
         // The screen keeps its state across the shells: the same widget moves.
         QPointer<QWidget> screen = events;
@@ -190,6 +207,49 @@ private slots:
         QVERIFY(!state.activityRunning());
         QVERIFY(
             state.activityMessage().endsWith(QStringLiteral("2 filial(is), 4 busca(s), 4 com resposta, 0 falha(s).")));
+    }
+
+    // The fiscal-entry screen as a new user meets it: the header and the
+    // donut from the sample replies, the sync and the XML import reporting,
+    // the import's outcome in the top bar, and the help.
+    void fiscalEntryFromTheSandbox()
+    {
+        auto dialogs = std::make_shared<platform::FakeDialogs>(QList<platform::DialogAnswer> {
+            platform::DialogAnswer::file(QStringLiteral("48213.xml"), QByteArrayLiteral("<nfeProc/>")) });
+        platform::ScopedPlatform scope({ .dialogs = dialogs });
+        auto app = shownApp(freshStore(), QSize(1400, 900));
+        IntegrationMonitorState &state = app->monitor()->state();
+        QTRY_VERIFY(state.settingsLoaded() && !state.bootstrapping());
+        awaitTask(state.closeSettings());
+        select(*app, MonitorView::fiscalEntry);
+        QTRY_VERIFY(qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen()));
+        auto *screen = qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen());
+        QTRY_VERIFY(!screen->state().loading());
+        QCOMPARE(screen->summary()->total(), 12);
+        QCOMPARE(screen->summary()->launchedToday(), 3);
+        QCOMPARE(screen->summary()->lineText(), QStringLiteral("3 lancada(s) hoje pelo monitor."));
+
+        const auto toastShown = [](const QString &start) {
+            for (const OAlertOverlay *toast : OAlert::openToasts())
+                if (toast->message().startsWith(start))
+                    return true;
+            return false;
+        };
+        QTest::mouseClick(screen->header()->syncButton(), Qt::LeftButton);
+        QTRY_VERIFY(toastShown(QStringLiteral("Consulta finalizada. 4 nota(s)")));
+        QTRY_VERIFY(!screen->state().syncing());
+
+        QTest::mouseClick(screen->header()->launchButton(), Qt::LeftButton);
+        QTRY_COMPARE(state.activityTitle(), QStringLiteral("XML validado"));
+        QVERIFY(state.activityMessage().startsWith(QStringLiteral("XML validado: nota 48213")));
+        QTRY_VERIFY(toastShown(QStringLiteral("XML validado: nota 48213")));
+        QTRY_VERIFY(!screen->state().launchingManualXml());
+        QCOMPARE(backend_.countOf("POST", QStringLiteral("/api/monitor/fiscal-entry/xml/launch")), 1);
+
+        QTest::mouseClick(screen->header()->helpButton(), Qt::LeftButton);
+        QDialog *help = nullptr;
+        QTRY_VERIFY((help = app->findChild<QDialog *>(QStringLiteral("fiscalEntryHelpDialog"))));
+        help->reject();
     }
 };
 

@@ -39,7 +39,7 @@ using FolderSaved = QHash<QString, QByteArray>;
 // Reads one reply of a wrapper into reply; the problem when it is malformed.
 QString readFolderStep(const Json &step, FakeReply &reply)
 {
-    static const QStringList known = { "status", "delayMs", "headers", "body", "text", "contentType" };
+    static const QStringList known = { "status", "delayMs", "headers", "body", "text", "latin1", "contentType" };
     for (auto it = step.begin(); it != step.end(); ++it)
         if (!known.contains(toQString(it.key())))
             return QStringLiteral("unknown key \"%1\"").arg(toQString(it.key()));
@@ -65,8 +65,8 @@ QString readFolderStep(const Json &step, FakeReply &reply)
             reply.headers.append({ QByteArray::fromStdString(it.key()), QByteArray::fromStdString(it.value()) });
         }
     }
-    if (step.contains("body") && step.contains("text"))
-        return QStringLiteral("a reply has a body or a text, not both");
+    if (int(step.contains("body")) + int(step.contains("text")) + int(step.contains("latin1")) > 1)
+        return QStringLiteral("a reply has one of body, text and latin1");
     if (step.contains("body")) {
         reply.body = jsonBytes(step["body"], 2);
     } else if (step.contains("text")) {
@@ -74,6 +74,14 @@ QString readFolderStep(const Json &step, FakeReply &reply)
             return QStringLiteral("text must be a text");
         reply.body = QByteArray::fromStdString(step["text"]);
         reply.contentType = "text/plain; charset=utf-8";
+    } else if (step.contains("latin1")) {
+        // A file in a legacy encoding (a SPED TXT), one byte per character.
+        const QString text = step["latin1"].is_string() ? toQString(step["latin1"]) : QString();
+        if (!step["latin1"].is_string()
+            || std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; }))
+            return QStringLiteral("latin1 must be a text of Latin-1 characters");
+        reply.body = text.toLatin1();
+        reply.contentType = "text/plain; charset=iso-8859-1";
     }
     if (step.contains("contentType")) {
         if (!step["contentType"].is_string())
@@ -125,6 +133,17 @@ bool folderVariantMatches(const FolderVariant &variant, const RecordedRequest &r
     });
 }
 
+// Files other than JSON are served as they are, with the content type of
+// their kind: a document that the console hands to the browser.
+QByteArray folderContentType(const QString &file)
+{
+    if (file.endsWith(QLatin1String(".xml")))
+        return "application/xml";
+    if (file.endsWith(QLatin1String(".pdf")))
+        return "application/pdf";
+    return "application/json; charset=utf-8";
+}
+
 FakeReply folderNotFound(const QString &why)
 {
     return FakeReply::json(Json { { "message", why.toStdString() } }, 404);
@@ -136,7 +155,8 @@ QStringList FakeBackend::serveFolder(const QString &folder)
     QStringList problems;
     QDir root(folder);
     QStringList files;
-    QDirIterator it(folder, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, { QStringLiteral("*.json"), QStringLiteral("*.xml"), QStringLiteral("*.pdf") }, QDir::Files,
+        QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next());
     files.sort(); // the same file wins a tie on every machine
@@ -157,7 +177,8 @@ QStringList FakeBackend::serveFolder(const QString &folder)
             continue;
         const QByteArray method = relative.left(slash).toUpper().toLatin1();
         QString path = relative.mid(slash);
-        path.chop(5); // .json
+        const bool isJson = file.endsWith(QLatin1String(".json"));
+        path.truncate(path.lastIndexOf(QLatin1Char('.')));
         FolderVariant variant;
         const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
         const qsizetype at = path.indexOf(QLatin1Char('@'), nameStart);
@@ -180,6 +201,12 @@ QStringList FakeBackend::serveFolder(const QString &folder)
         }
         FakeReply plain;
         plain.body = source.readAll();
+        if (!isJson) {
+            plain.contentType = folderContentType(file);
+            variant.replies.append(plain);
+            routeFor(method, path).variants.push_back(std::move(variant));
+            continue;
+        }
         Json document;
         try {
             document = parseJson(plain.body);

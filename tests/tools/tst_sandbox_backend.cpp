@@ -1,4 +1,7 @@
 #include "api/LocalControlHttpClient.h"
+#include "features/fiscal_entry/FiscalEntryModels.h"
+#include "features/fiscal_entry/FiscalEntryStatus.h"
+#include "helpers/JsonReaders.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
 
@@ -92,6 +95,43 @@ private slots:
         }
     }
 
+    // The fiscal-entry queue holds documents in every status, an operation
+    // link that waits for an ICMS rule, rules of two branches (one disabled)
+    // and ERP operations of two of the three branches.
+    void fiscalEntryRepliesCoverEveryStatus()
+    {
+        const auto documents =
+            readObjectList(get("/api/monitor/fiscal-entry/documents"), FiscalEntryDocument::fromJson);
+        QVERIFY(documents.size() >= 12);
+        QSet<QString> statuses;
+        bool icmsRuleIssue = false;
+        for (const FiscalEntryDocument &document : documents) {
+            statuses.insert(document.workflowStatus);
+            icmsRuleIssue |= document.workflowStatus == fiscal_entry_status::waitingOperationLink
+                && isFiscalEntryTaxRuleIssue(document);
+            QVERIFY2(validCnpj(document.supplierCnpj), qPrintable(document.supplierCnpj));
+            QCOMPARE(document.accessKey.size(), 44);
+        }
+        QCOMPARE(statuses,
+            QSet<QString>({ "received", "waiting_operation_link", "waiting_product_link", "waiting_tax_rule",
+                "already_registered", "rejected", "ready", "ready_to_launch", "launched" }));
+        QVERIFY(icmsRuleIssue);
+        QCOMPARE(FiscalEntrySummary::fromJson(get("/api/monitor/fiscal-entry/summary")).launchedToday, 3);
+        const auto rules =
+            readObjectList(get("/api/monitor/fiscal-entry/operation-rules"), FiscalEntryOperationRule::fromJson);
+        QVERIFY(std::any_of(rules.begin(), rules.end(), [](const auto &rule) { return !rule.enabled; }));
+        QSet<QString> operationBranches;
+        for (const auto &option :
+            readObjectList(get("/api/monitor/fiscal-entry/operations"), FiscalEntryOperationOption::fromJson))
+            operationBranches.insert(option.branchId);
+        QCOMPARE(operationBranches, QSet<QString>({ "1", "2" }));
+        for (const char *path : { "/api/monitor/fiscal-entry/sync-classified", "/api/monitor/fiscal-entry/xml/manual",
+                 "/api/monitor/fiscal-entry/xml/launch" }) {
+            const auto response = awaitTask(client_.post(apiUrl(QString::fromLatin1(path)), {}, 5s));
+            QCOMPARE(response.statusCode, 200);
+            QVERIFY2(!strictText(response.json(), "message").isEmpty(), path);
+        }
+    }
     // The event log's branch filter: each branch sees its own events only,
     // whatever else the query carries; without the filter, every event.
     void branchFilterAnswersFromItsOwnFile_data()
@@ -191,6 +231,74 @@ private slots:
         QCOMPARE(get("/api/monitor/settings/current"), settings);
     }
 
+    // The fiscal-documents inbox: one page of 200 documents of every kind
+    // below a larger total, two more pages by hand, and the details, XML and
+    // DANFE of a few of them.
+    void fiscalDocumentsOverviewCoversEveryKind()
+    {
+        const Json overview = get("/api/monitor/fiscal-documents/overview?page=1&pageSize=50");
+        const auto documents = objectItems(jsonAt(overview, "documents"));
+        QCOMPARE(int(documents.size()), 200);
+        QVERIFY(strictInt(overview, "documentsTotalFiltered") > 200);
+        QVERIFY(strictBool(overview, "documentsHasNextPage"));
+        QSet<QString> models;
+        QSet<QString> statuses;
+        bool event = false;
+        bool summary = false;
+        bool written = false;
+        bool bonus = false;
+        for (const Json &document : documents) {
+            models.insert(strictText(document, "documentModel"));
+            statuses.insert(strictText(document, "manifestationStatus"));
+            event |= strictText(document, "documentType").contains(QLatin1String("Evento"));
+            summary |= !strictBool(document, "hasXml");
+            written |= strictText(document, "fiscalEntryStatus") == QLatin1String("written");
+            bonus |= strictText(document, "mainCfop") == QLatin1String("5910");
+        }
+        QCOMPARE(models, QSet<QString>({ "55", "65", "57" }));
+        QCOMPARE(statuses.size(), 6);
+        QVERIFY(event && summary && written && bonus);
+        QSet<QString> certificates;
+        for (const Json &branch : objectItems(jsonAt(overview, "branches")))
+            certificates.insert(strictText(branch, "certificateStatus"));
+        QCOMPARE(certificates, QSet<QString>({ "ready", "missing", "expired" }));
+
+        const Json last = get("/api/monitor/fiscal-documents/overview?page=3&pageSize=200");
+        QCOMPARE(strictInt(last, "documentsPage"), 3);
+        QVERIFY(!strictBool(last, "documentsHasNextPage"));
+    }
+
+    void fiscalDocumentFilesAreServedAsTheyAre()
+    {
+        const Json overview = get("/api/monitor/fiscal-documents/overview");
+        const Json first = objectItems(jsonAt(overview, "documents")).front();
+        const QString document = QStringLiteral("/api/monitor/fiscal-documents/branches/%1/documents/%2")
+                                     .arg(strictText(first, "branchId"), strictText(first, "accessKey"));
+        QVERIFY(!objectItems(jsonAt(get(document + "/details"), "items")).empty());
+        const auto xml = send("GET", document + "/xml");
+        QCOMPARE(xml.statusCode, 200);
+        QCOMPARE(xml.header("Content-Type"), QByteArray("application/xml"));
+        QVERIFY(xml.body.contains(strictText(first, "accessKey").toLatin1()));
+        const auto danfe = send("GET", document + "/danfe");
+        QCOMPARE(danfe.header("Content-Type"), QByteArray("application/pdf"));
+        QVERIFY(danfe.body.startsWith("%PDF-"));
+    }
+
+    // The SPED engine's TXT files come as the engine writes them: Latin-1
+    // bytes with CRLF line ends, each module its own file.
+    void spedExportsAreLatin1Bytes()
+    {
+        for (const char *module : { "icms-ipi", "contribuicoes" }) {
+            const HttpResponse reply = send("GET", QStringLiteral("/api/sped/modules/%1/export/txt").arg(module));
+            QCOMPARE(reply.statusCode, 200);
+            QVERIFY(reply.body.startsWith("|0000|"));
+            QVERIFY(reply.body.endsWith("|\r\n"));
+            QVERIFY(reply.body.contains("COM\xC9RCIO"));
+            QVERIFY(!reply.body.contains("COM\xC3\x89RCIO")); // not UTF-8
+            QCOMPARE(reply.body.count("\n"), reply.body.count("\r\n"));
+        }
+    }
+
     void brokenFilesAreReported_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -204,7 +312,9 @@ private slots:
         QTest::newRow("sequence beside a status")
             << QByteArray(R"({"$reply": {"status": 500, "sequence": [{}]}})") << "stands alone" << 404;
         QTest::newRow("empty sequence") << QByteArray(R"({"$reply": {"sequence": []}})") << "non-empty" << 404;
-        QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "not both" << 404;
+        QTest::newRow("body and text") << QByteArray(R"({"$reply": {"body": 1, "text": "1"}})") << "one of" << 404;
+        QTest::newRow("latin1 beyond Latin-1")
+            << QByteArray("{\"$reply\": {\"latin1\": \"\u20ac\"}}") << "Latin-1 characters" << 404;
     }
     void brokenFilesAreReported()
     {

@@ -39,6 +39,10 @@ const names = [
   'work', 'folder_open', 'save', 'save_alt', 'file_download', 'upload_file', 'filter_list',
   'toggle_on', 'toggle_off', 'verified', 'verified_user', 'shield', 'badge', 'sensors', 'send',
   'unfold_more', 'error_outline', 'fact_check', 'list_alt', 'pending', 'percent', 'price_check',
+  // SPED module screens: header, heartbeat, block icons, block filter, records
+  'playlist_add_check', 'cloud_done', 'report_problem', 'flag', 'room_service', 'request_quote',
+  'local_shipping', 'calculate', 'precision_manufacturing', 'warehouse', 'factory', 'filter_alt',
+  'filter_alt_off', 'table_rows',
   // fiscal documents
   'key_off', 'highlight_off',
 ];

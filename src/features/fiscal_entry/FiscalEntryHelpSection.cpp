@@ -160,10 +160,9 @@ QCoro::Task<> showFiscalEntryHelp(QWidget *parent)
     column->addStretch(1);
     scroll->setWidget(content);
     scroll->setFixedWidth(720);
-    scroll->setMaximumHeight(620);
     const int contentHeight = content->heightForWidth(720);
-    scroll->setMinimumHeight(std::min(620, contentHeight > 0 ? contentHeight : 620));
-    layout->addWidget(scroll, 1);
+    scroll->setFixedHeight(std::min(620, contentHeight > 0 ? contentHeight : 620));
+    layout->addWidget(scroll);
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -177,6 +176,7 @@ QCoro::Task<> showFiscalEntryHelp(QWidget *parent)
     close->setObjectName(QStringLiteral("fiscalEntryHelpClose"));
     actions->addWidget(close);
     layout->addLayout(actions);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto completion = Completion::create();
     QObject::connect(dialog, &QDialog::finished, completion.get(), [dialog, raw = completion.get()] {

@@ -13,4 +13,17 @@ inline QString spedModuleKey(SpedModuleKind kind)
     return kind == SpedModuleKind::icmsIpi ? QStringLiteral("icms-ipi") : QStringLiteral("contribuicoes");
 }
 
+// The module screen's heading.
+inline QString spedModuleTitle(SpedModuleKind kind)
+{
+    return kind == SpedModuleKind::icmsIpi ? QStringLiteral("SPED ICMS/IPI") : QStringLiteral("EFD Contribuicoes");
+}
+
+inline QString spedModuleSubtitle(SpedModuleKind kind)
+{
+    return kind == SpedModuleKind::icmsIpi
+        ? QStringLiteral("Arquivo fiscal, blocos de documentos, apuracao e inventario.")
+        : QStringLiteral("Arquivo de PIS/COFINS, documentos, bases, creditos e apuracao.");
+}
+
 } // namespace varno

@@ -1,15 +1,12 @@
 #include "features/MonitorScreens.h"
 
-#include "models/MonitorViewTitles.h"
+#include "features/sped/SpedView.h"
 
 namespace varno {
 
-// Until this screen has its own view it shows its title and "Em construcao".
-QWidget *buildSpedView(SpedModuleKind module, const QList<BranchConfig> &, QWidget *parent)
+QWidget *buildSpedView(SpedModuleKind module, const QList<BranchConfig> &branches, QWidget *parent)
 {
-    return buildScreenUnderConstruction(
-        monitorViewTitle(module == SpedModuleKind::icmsIpi ? MonitorView::spedIcmsIpi : MonitorView::spedContribuicoes),
-        parent);
+    return new SpedView(module, branches, parent);
 }
 
 } // namespace varno

@@ -1,4 +1,4 @@
-#include "app/MessageBar.h"
+#include "widgets/MessageBar.h"
 
 #include "helpers/Clock.h"
 #include "orvella_gallery/theme/Theme.h"

@@ -1,0 +1,61 @@
+#include "features/products/ProductsHelpDialog.h"
+
+#include "platform/Dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace varno {
+
+const QString &ProductsHelpDialog::title()
+{
+    static const QString value = QStringLiteral("Como usar Produtos monitorados");
+    return value;
+}
+
+const QString &ProductsHelpDialog::text()
+{
+    static const QString value = QStringLiteral(
+        "Consulte o que foi enviado e tratado pela VarnoFiscal. Os indicadores mostram a situacao atual e o historico "
+        "acumulado das alteracoes realmente aplicadas no Vireveve, incluindo NCM e CEST. Use os filtros para localizar "
+        "itens. Marque os produtos e use Consultar selecionados para buscar cada EAN no cadastro VarnoFiscal e aplicar "
+        "as correções pelo fluxo fiscal, respeitando configurações e validações. Imagens são preservadas. Acompanhe o "
+        "progresso e confira os itens com falha ou sem retorno; uma pendência não é considerada resolvida sem conferir "
+        "o cadastro. A consulta continua no serviço se a tela for fechada. A opcao Bloq. impede o envio do produto; "
+        "toda inclusao ou retirada da lista exige assinatura e fica registrada na auditoria. Produtos inativos "
+        "permanecem fora do envio automaticamente.");
+    return value;
+}
+
+ProductsHelpDialog::ProductsHelpDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("productsHelpDialog"));
+    setWindowTitle(title());
+    setModal(true);
+    setFixedWidth(560);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(16);
+    // Title in the body and plain word-wrapped labels, as the console's other
+    // dialogs are drawn; the application's style sheet gives their colours.
+    QLabel *heading = platform::dialogHeading(this, title());
+    heading->setObjectName(QStringLiteral("productsHelpTitle"));
+    column->addWidget(heading);
+    auto *body = new QLabel(text(), this);
+    body->setObjectName(QStringLiteral("productsHelpText"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    column->addWidget(body);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *close = buttons->addButton(QStringLiteral("Fechar"), QDialogButtonBox::AcceptRole);
+    close->setObjectName(QStringLiteral("productsHelpClose"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    column->addWidget(buttons);
+    setFixedHeight(column->totalHeightForWidth(560));
+}
+
+} // namespace varno

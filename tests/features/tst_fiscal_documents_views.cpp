@@ -1,0 +1,395 @@
+#include "features/fiscal_documents/FiscalCertificates.h"
+#include "features/fiscal_documents/FiscalDocumentDetailsDialog.h"
+#include "features/fiscal_documents/FiscalDocumentsDialogs.h"
+#include "helpers/Clock.h"
+#include "helpers/Dates.h"
+#include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "platform/Dialogs.h"
+#include "support/ScreenGrab.h"
+#include "support/TestMain.h"
+#include "theme/AppOrvellaTheme.h"
+#include "widgets/InlineStates.h"
+#include "widgets/StatusChip.h"
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QTableView>
+
+using namespace varno;
+using namespace varno::testing;
+
+namespace {
+const QDateTime fixedNow(QDate(2026, 12, 15), QTime(10, 0), Qt::LocalTime);
+
+FiscalDocumentsBranch branch(const QString &id, const QString &status, bool hasCertificate, int daysLeft)
+{
+    FiscalDocumentsBranch value;
+    value.branchId = id;
+    value.branchName = QStringLiteral("Filial ") + id;
+    value.cnpj = QStringLiteral("27586543000199");
+    value.uf = QStringLiteral("SP");
+    value.enabled = true;
+    value.hasCertificate = hasCertificate;
+    value.certificateStatus = status;
+    value.certificateMessage = QStringLiteral("Mensagem do certificado da filial ") + id;
+    if (daysLeft != 0)
+        value.certificateValidTo = fixedNow.addDays(daysLeft);
+    return value;
+}
+
+QList<FiscalDocumentsBranch> sampleBranches()
+{
+    auto ready = branch("1", "ready", true, 200);
+    ready.ultNsu = QStringLiteral("000000000004512");
+    ready.maxNsu = QStringLiteral("000000000004530");
+    ready.lastStatusCode = QStringLiteral("138");
+    ready.lastStatusMessage = QStringLiteral("Documento localizado para o destinatario.");
+    ready.lastDistributionAt = fixedNow.addSecs(-3600);
+    auto expiring = branch("2", "ready", true, 20);
+    expiring.ultNsu = QString();
+    expiring.maxNsu = QString();
+    return { ready, expiring, branch("3", "missing", false, 0), branch("4", "expired", true, -15) };
+}
+
+FiscalDocumentDetails sampleDetails(int items, bool hasXml = true)
+{
+    FiscalDocumentDetails details;
+    details.branchName = QStringLiteral("Loja Centro");
+    details.accessKey = QStringLiteral("35261211222333000181550020000012001100000006");
+    details.documentModel = QStringLiteral("55");
+    details.manifestationStatus = QStringLiteral("confirmed");
+    details.fiscalEntryStatus = QStringLiteral("written");
+    details.issuerName = QStringLiteral("Distribuidora Horizonte Ltda");
+    details.issuerCnpj = QStringLiteral("11222333000181");
+    details.recipientName = QStringLiteral("Comercial Exemplo Ltda");
+    details.recipientCnpj = QStringLiteral("27586543000199");
+    details.series = QStringLiteral("2");
+    details.number = QStringLiteral("1200");
+    details.issuedAt = fixedNow;
+    details.totalValue = 18734.5;
+    details.protocol = QStringLiteral("135260000000001");
+    details.nsu = QStringLiteral("000000000004301");
+    details.mainCfop = QStringLiteral("5102");
+    details.hasXml = hasXml;
+    for (int i = 0; i < items; ++i) {
+        FiscalDocumentDetailItem item;
+        item.itemNumber = i + 1;
+        item.productCode = QStringLiteral("%1").arg(100 + i, 6, 10, QLatin1Char('0'));
+        item.ean = QStringLiteral("7891000100103");
+        item.description = i % 2 ? QStringLiteral("Leite integral UHT 1L")
+                                 : QStringLiteral("Refrigerante cola 2L garrafa PET retornavel para distribuicao no "
+                                                  "varejo regional com tampa de rosca");
+        item.ncm = QStringLiteral("04012010");
+        item.cfop = QStringLiteral("5102");
+        item.unit = QStringLiteral("UN");
+        item.quantity = 12;
+        item.unitValue = 4.89;
+        item.totalValue = 58.68;
+        item.cst = QStringLiteral("000");
+        if (i % 3)
+            item.icmsValue = 10.56;
+        details.items.append(item);
+    }
+    return details;
+}
+
+FiscalDocumentDetailField *fieldOf(const FiscalDocumentDetailsDialog &dialog, const QString &label)
+{
+    for (FiscalDocumentDetailField *field : dialog.fields())
+        if (field->label() == label)
+            return field;
+    return nullptr;
+}
+
+void useTheme(bool dark)
+{
+    setApplicationTheme(dark ? AppOrvellaTheme::dark() : AppOrvellaTheme::light());
+}
+} // namespace
+
+class FiscalDocumentsViewsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QWidget> window_;
+
+    // A window of the console's size that the dialogs lie over.
+    QWidget *window()
+    {
+        window_ = std::make_unique<QWidget>();
+        window_->resize(1280, 800);
+        window_->show();
+        return window_.get();
+    }
+
+private slots:
+    void init()
+    {
+        Clock::setNowProvider([] { return fixedNow; });
+        useTheme(false);
+    }
+    void cleanup()
+    {
+        Clock::reset();
+        window_.reset();
+    }
+
+    void certificateOverviewPictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void certificateOverviewPictures()
+    {
+        QFETCH(bool, dark);
+        useTheme(dark);
+        QWidget panel;
+        fillBackground(panel, orvella(&panel).surface);
+        auto *layout = new QVBoxLayout(&panel);
+        auto *overview = new FiscalCertificatesOverview(sampleBranches(), &panel);
+        layout->addWidget(overview);
+        panel.resize(1000, 260);
+        panel.show();
+        const auto cards = overview->findChildren<FiscalCertificateStatusCard *>();
+        QCOMPARE(cards.size(), 4);
+        QCOMPARE(cards[0]->certificateCase().title, QStringLiteral("Certificado A1 válido"));
+        QCOMPARE(cards[1]->certificateCase().title, QStringLiteral("A1 vence em breve"));
+        QCOMPARE(cards[2]->certificateCase().title, QStringLiteral("Sem certificado A1"));
+        QCOMPARE(cards[3]->certificateCase().title, QStringLiteral("Certificado A1 vencido"));
+        QCOMPARE(cards[2]->toolTip(), QStringLiteral("Mensagem do certificado da filial 3"));
+        QVERIFY(saveScreen(panel, dark ? "fiscal-certificates-dark" : "fiscal-certificates-light"));
+    }
+
+    void branchTiles()
+    {
+        QList<FiscalDocumentsBranch> branches = sampleBranches();
+        auto capital = branch("5", "Ready", true, 100);
+        branches.append(capital);
+        QStringList consulted;
+        FiscalDocumentsBranchesCard card(
+            branches, QStringLiteral("1"), [&consulted](const FiscalDocumentsBranch &b) { consulted << b.branchId; });
+        const auto tiles = card.tiles();
+        QCOMPARE(tiles.size(), 5);
+        QCOMPARE(tiles[0]->chipLabels(),
+            QStringList({ "27586543000199", "SP", "NSU 000000000004512", "Max 000000000004530", "138",
+                formatDateTimeShort(fixedNow.addSecs(-3600)) }));
+        QCOMPARE(tiles[0]->consultButton()->label(), QStringLiteral("Consultando"));
+        QVERIFY(tiles[0]->consultButton()->isLoading());
+        QVERIFY(!tiles[0]->consultButton()->canPress());
+        QCOMPARE(tiles[1]->chipLabels(), QStringList({ "27586543000199", "SP", "NSU 0" }));
+        QCOMPARE(tiles[1]->consultButton()->label(), QStringLiteral("Consultar SEFAZ"));
+        QVERIFY(tiles[1]->consultButton()->canPress());
+        QVERIFY(!tiles[2]->consultButton()->canPress());
+        QVERIFY(!tiles[4]->consultButton()->canPress()); // "Ready" is not ready
+        const auto readiness = tiles[4]->findChild<StatusChip *>(QStringLiteral("branchTileReadiness"));
+        QCOMPARE(readiness->label(), QStringLiteral("Pendente"));
+        QCOMPARE(tiles[1]->consultButton()->toolTip(),
+            QStringLiteral("Consulta a distribuicao DFe da SEFAZ usando o certificado A1 desta filial."));
+        card.show();
+        QTest::mouseClick(tiles[1]->consultButton(), Qt::LeftButton);
+        QCOMPARE(consulted, QStringList { "2" });
+    }
+
+    void emptyBranchList()
+    {
+        FiscalDocumentsBranchesCard card({}, std::nullopt, {});
+        QVERIFY(card.tiles().isEmpty());
+        const auto empty = card.findChild<InlineEmptyState *>();
+        QVERIFY(empty);
+        QCOMPARE(empty->text(), QStringLiteral("Nenhuma filial carregada para documentos fiscais."));
+    }
+
+    void monitoredBranchesPictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void monitoredBranchesPictures()
+    {
+        QFETCH(bool, dark);
+        useTheme(dark);
+        FiscalMonitoredBranchesDialog dialog(sampleBranches(), std::nullopt, {}, window());
+        dialog.open();
+        QTRY_VERIFY(dialog.isVisible());
+        QTest::qWait(50);
+        QCOMPARE(dialog.geometry().size(), QSize(1280, 800));
+        const QRect panel = dialog.panelGeometry();
+        QVERIFY(panel.width() <= 980 && panel.height() <= 720);
+        QVERIFY(
+            saveScreen(*dialog.panel(), dark ? "fiscal-monitored-branches-dark" : "fiscal-monitored-branches-light"));
+        // A click on the scrim closes it.
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void justificationPictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void justificationPictures()
+    {
+        QFETCH(bool, dark);
+        useTheme(dark);
+        FiscalJustificationDialog dialog(QStringLiteral("Operacao nao realizada"), window());
+        dialog.open();
+        dialog.text().setText(QStringLiteral("Mercadoria devolvida ao transportador."));
+        QTRY_VERIFY(dialog.isVisible());
+        QTest::qWait(50);
+        QVERIFY(saveScreen(*dialog.panel(), dark ? "fiscal-justification-dark" : "fiscal-justification-light"));
+        QTest::mouseClick(dialog.continueButton(), Qt::LeftButton);
+        QCOMPARE(dialog.answer(), std::optional<QString>("Mercadoria devolvida ao transportador."));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // The confirmation is the platform's own dialog, with the screen's text.
+    void confirmationPictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void confirmationPictures()
+    {
+        QFETCH(bool, dark);
+        useTheme(dark);
+        platform::QtDialogs dialogs;
+        bool answered = false;
+        auto asking = [](platform::QtDialogs &d, QWidget *parent, bool *flag) -> QCoro::Task<> {
+            co_await d.confirm(parent, QStringLiteral("Confirmar manifestacao"),
+                QStringLiteral("Enviar \"Ciencia da operacao\" para a SEFAZ na nota NF 123 serie 1?"),
+                QStringLiteral("Enviar"), QStringLiteral("Cancelar"));
+            *flag = true;
+        }(dialogs, window(), &answered);
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window_->findChild<QDialog *>(QStringLiteral("platformDialog"))) && dialog->isVisible());
+        QTest::qWait(50);
+        QVERIFY(saveScreen(*dialog, dark ? "fiscal-confirm-manifestation-dark" : "fiscal-confirm-manifestation-light"));
+        dialog->reject();
+        QTRY_VERIFY(answered);
+    }
+
+    void justificationEscapeAnswersNothing()
+    {
+        FiscalJustificationDialog dialog(QStringLiteral("Desconhecimento da operacao"), window());
+        dialog.open();
+        dialog.text().setText(QStringLiteral("algo"));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.answer());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void detailsPictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("hasXml");
+        QTest::newRow("light") << false << true;
+        QTest::newRow("dark") << true << true;
+        QTest::newRow("summary light") << false << false;
+        QTest::newRow("summary dark") << true << false;
+    }
+    void detailsPictures()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, hasXml);
+        useTheme(dark);
+        FiscalDocumentDetailsDialog dialog(
+            sampleDetails(hasXml ? 14 : 0, hasXml), [](const QString &) {}, window());
+        dialog.open();
+        QTRY_VERIFY(dialog.isVisible());
+        QTest::qWait(50);
+        const QRect panel = dialog.panelGeometry();
+        QVERIFY(panel.width() <= 1100 && panel.height() <= 760);
+        QVERIFY(panel.left() >= 24 && panel.top() >= 24);
+        QCOMPARE(dialog.fields().size(), 15);
+        const bool hasInfo = [&] {
+            for (auto *state : dialog.findChildren<InlineEmptyState *>())
+                if (state->text().startsWith(QStringLiteral("XML completo indisponivel")))
+                    return true;
+            return false;
+        }();
+        QCOMPARE(hasInfo, !hasXml);
+        QCOMPARE(bool(dialog.itemsTable()), hasXml);
+        const QString name = QStringLiteral("fiscal-details-") + (hasXml ? "" : "summary-") + (dark ? "dark" : "light");
+        QVERIFY(saveScreen(*dialog.panel(), name));
+    }
+
+    void detailsFieldsOfAnEmptyDocument()
+    {
+        FiscalDocumentDetails details;
+        FiscalDocumentDetailsDialog dialog(
+            details, [](const QString &) {}, window());
+        QCOMPARE(dialog.fields().size(), 15);
+        QStringList values;
+        for (FiscalDocumentDetailField *field : dialog.fields())
+            values << field->label() + u'=' + field->value();
+        QCOMPARE(values,
+            QStringList({ "Modelo=-", "Numero=-", "Serie=-", "Emissao=-", "Valor total=-", "CFOP principal=-",
+                "Manifestacao=Pendente", "Escrituracao=Nao lancada", "Emitente=-", "CNPJ emitente=-", "Destinatario=-",
+                "CNPJ destinatario=-", "Chave=", "NSU=-", "Protocolo=-" }));
+        QVERIFY(!fieldOf(dialog, "Numero")->hasCopyButton());
+        QVERIFY(!fieldOf(dialog, "Emitente")->hasCopyButton());
+        QVERIFY(fieldOf(dialog, "Chave")->hasCopyButton());
+        const auto chip = dialog.findChild<StatusChip *>(QStringLiteral("detailsItemCount"));
+        QCOMPARE(chip->label(), QStringLiteral("0 item(ns)"));
+        bool emptyItems = false;
+        for (auto *state : dialog.findChildren<InlineEmptyState *>())
+            emptyItems |= state->text() == QLatin1String("Itens indisponiveis para este documento fiscal.");
+        QVERIFY(emptyItems);
+    }
+
+    void detailsCopyButtonsCopyTheWholeValue()
+    {
+        QStringList copied;
+        FiscalDocumentDetailsDialog dialog(
+            sampleDetails(1), [&copied](const QString &text) { copied << text; }, window());
+        dialog.open();
+        for (const QString label : { "Numero", "Emitente", "CNPJ emitente", "Chave" })
+            QTest::mouseClick(fieldOf(dialog, label)->copyButton(), Qt::LeftButton);
+        QCOMPARE(copied,
+            QStringList({ "1200", "Distribuidora Horizonte Ltda", "11222333000181",
+                "35261211222333000181550020000012001100000006" }));
+        QVERIFY(!fieldOf(dialog, "Serie")->hasCopyButton());
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("detailsSubtitle"))->accessibleName(),
+            QStringLiteral("NF 1200 serie 2 - Distribuidora Horizonte Ltda"));
+    }
+
+    void itemsModelCells()
+    {
+        FiscalDocumentDetailItem bare;
+        bare.itemNumber = 3;
+        FiscalDocumentItemsModel model({ sampleDetails(1).items.front(), bare });
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.columnCount(), 12);
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Descricao"));
+        QStringList first;
+        QStringList second;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            first << model.cellText(0, column);
+            second << model.cellText(1, column);
+        }
+        QCOMPARE(first,
+            QStringList({ "1", "000100", first[2], "7891000100103", "04012010", "5102", "12", "UN", "R$ 4,89",
+                "R$ 58,68", "000", "-" }));
+        QCOMPARE(second, QStringList({ "3", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-" }));
+    }
+
+    void manyItemsOpenQuickly()
+    {
+        QWidget *parent = window();
+        const FiscalDocumentDetails details = sampleDetails(990);
+        QElapsedTimer timer;
+        timer.start();
+        FiscalDocumentDetailsDialog dialog(details, {}, parent);
+        dialog.open();
+        dialog.grab();
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(dialog.itemsTable()->model()->rowCount(), 990);
+        QVERIFY2(elapsed < 250, qPrintable(QString::number(elapsed))); // one frame on a quiet machine
+    }
+};
+
+VARNO_TEST_MAIN(FiscalDocumentsViewsTest)
+#include "tst_fiscal_documents_views.moc"

@@ -1,0 +1,272 @@
+#include "api/LocalControlHttpClient.h"
+#include "features/products/ProductDetailDialog.h"
+#include "features/products/ProductInterimList.h"
+#include "features/products/ProductsHelpDialog.h"
+#include "features/products/ProductsView.h"
+#include "features/products/ProductsViewState.h"
+#include "features/products/VarnoFiscalPanel.h"
+#include "helpers/Clock.h"
+#include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "platform/Fakes.h"
+#include "support/FakeBackend.h"
+#include "support/ScreenGrab.h"
+#include "support/TestMain.h"
+#include "theme/ApplicationStyle.h"
+#include "widgets/ViewText.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace varno;
+using namespace varno::testing;
+
+namespace {
+const QString pagePath = QStringLiteral("/api/monitor/products");
+const QString dashboardPath = QStringLiteral("/api/monitor/products/tax-dashboard");
+const QString consultNowPath = QStringLiteral("/api/monitor/products/consult-now");
+
+template <typename T> T *childNamed(const QWidget *root, const QString &name)
+{
+    T *child = root->findChild<T *>(name);
+    if (!child)
+        qWarning("no child named %s", qPrintable(name));
+    return child;
+}
+
+// The visible product detail, once it has opened.
+ProductDetailDialog *openDetail()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<ProductDetailDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+void doubleClickRow(QTableView *table, int row)
+{
+    const QRect cell = table->visualRect(table->model()->index(row, 1));
+    // The view takes a double click only on the row pressed just before.
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+} // namespace
+
+class ProductsViewTest : public QObject {
+    Q_OBJECT
+    FakeBackend backend_;
+
+    void serveDefaults()
+    {
+        backend_.clearRoutes();
+        backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"));
+        backend_.on("GET", pagePath, FakeReply::fixture("products/page.json"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        applyApplicationTheme(Brightness::light);
+        QVERIFY(backend_.start());
+        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+    }
+    void init()
+    {
+        QVERIFY(backend_.settle());
+        Clock::reset();
+        serveDefaults();
+        backend_.clearRequests();
+    }
+
+    void headerAndInterimList()
+    {
+        std::unique_ptr<QWidget> screen(buildProductsView({}, {}, nullptr));
+        auto *view = qobject_cast<ProductsView *>(screen.get());
+        QVERIFY(view);
+        QVERIFY(dynamic_cast<BranchListConsumer *>(screen.get()));
+        view->resize(1200, 800);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QTRY_VERIFY(!view->state().pageLoading());
+
+        QStringList labels;
+        for (const OButton *button : view->findChildren<OButton *>())
+            labels.append(button->label());
+        QCOMPARE(labels,
+            QStringList({ "Relatorio LC 224", "Exportar pendências", "Ver pendências de aplicação", "Atualizar",
+                "Painel VarnoFiscal" }));
+        QCOMPARE(childNamed<OActionButton>(view, "productsHelp")->toolTip(), QStringLiteral("Como usar"));
+        // The reports have no action yet.
+        QVERIFY(!childNamed<OButton>(view, "productsLc224Report")->hasOnPressed());
+        QVERIFY(!childNamed<OButton>(view, "productsApplicationIssuesReport")->hasOnPressed());
+
+        ProductInterimList *list = view->interimList();
+        QCOMPARE(list->model()->rowCount(), 3);
+        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(list->model()->index(2, ProductPageModel::descriptionColumn).data().toString(),
+            QStringLiteral("Cafe torrado"));
+        QCOMPARE(
+            list->model()->index(2, ProductPageModel::branchColumn).data().toString(), QStringLiteral("Loja Norte"));
+        QCOMPARE(list->model()->index(2, ProductPageModel::conditionColumn).data().toString(),
+            QStringLiteral("Pendência de aplicação"));
+        QCOMPARE(list->summaryText(),
+            QStringLiteral("Todos: 3 • Revisar descrição: 1 • Pendências de aplicação: 1 • Pagina 1 de 1"));
+        QVERIFY(saveScreen(*view, QStringLiteral("products-view")));
+    }
+
+    void refreshButtonIsBusyWhileTheRefreshRuns()
+    {
+        ProductsView view({}, []() -> QCoro::Task<> { co_return; });
+        view.resize(1200, 800);
+        view.show();
+        QTRY_VERIFY(!view.state().pageLoading());
+        QVERIFY(backend_.settle());
+        FakeGate gate = backend_.hold("GET", pagePath);
+        OButton *refresh = view.refreshButton();
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_COMPARE(gate.waiting(), 1);
+        QCOMPARE(refresh->label(), QStringLiteral("Atualizando"));
+        QVERIFY(refresh->isLoading());
+        QVERIFY(!refresh->logicalEnabled());
+        gate.release();
+        QTRY_VERIFY(!view.state().refreshing());
+        QCOMPARE(refresh->label(), QStringLiteral("Atualizar"));
+        QVERIFY(refresh->logicalEnabled());
+        QVERIFY(backend_.settle());
+    }
+
+    void webPanelOpensInTheBrowser()
+    {
+        auto browser = std::make_shared<platform::FakeBrowser>();
+        platform::ScopedPlatform installed({ .browser = browser });
+        ProductsView view({}, {});
+        view.show();
+        QTest::mouseClick(childNamed<OButton>(&view, "productsCockpit"), Qt::LeftButton);
+        openVarnoFiscalProductReview();
+        QCOMPARE(browser->opened(),
+            QList<QUrl>({ QUrl(QStringLiteral("https://painel.varnofiscal.com.br/cockpit/login.php")),
+                QUrl(QStringLiteral(
+                    "https://painel.varnofiscal.com.br/cockpit/cliente/itens_para_rever_descricao.php")) }));
+        QTRY_VERIFY(!view.state().pageLoading());
+        QVERIFY(backend_.settle());
+    }
+
+    void detailReloadsAfterAConsultationOnly()
+    {
+        ProductsView view({}, {});
+        view.resize(1280, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(!view.state().pageLoading() && !view.state().taxDashboardLoading());
+        QVERIFY(backend_.settle());
+        backend_.clearRequests();
+
+        // Opened and closed without a consultation: nothing is reloaded.
+        doubleClickRow(view.interimList()->table(), 0);
+        QTRY_VERIFY(openDetail());
+        ProductDetailDialog *dialog = openDetail();
+        QCOMPARE(dialog->cardGeometry().size(), QSize(1216, 744));
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5)); // on the barrier
+        QTRY_VERIFY(!openDetail());
+        QVERIFY(backend_.settle());
+        QVERIFY(backend_.requestsTo(pagePath).empty());
+
+        // Esc closes it too; the body shows the product it was opened for.
+        view.showProductHistory(view.state().products().at(1));
+        QTRY_VERIFY(openDetail());
+        dialog = openDetail();
+        QCOMPARE(childNamed<ThemedText>(dialog, "productDetailTitle")->text(), QStringLiteral("Feijao preto"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!openDetail());
+        QVERIFY(backend_.settle());
+        QVERIFY(backend_.requestsTo(pagePath).empty());
+    }
+
+    void consultationFromTheDetailMarksTheOpening()
+    {
+        ProductsView view({}, {});
+        view.resize(1280, 800);
+        view.show();
+        QTRY_VERIFY(!view.state().pageLoading() && !view.state().taxDashboardLoading());
+        QVERIFY(backend_.settle());
+        backend_.on("POST", consultNowPath, FakeReply::json(Json { { "message", "ok" } }));
+        backend_.clearRequests();
+
+        view.showProductHistory(view.state().products().at(0));
+        QTRY_VERIFY(openDetail());
+        ProductDetailDialog *dialog = openDetail();
+        // The body consults through the context it was given.
+        const Json reply = awaitTask(dialog->context().consult(view.state().products().at(0)));
+        QCOMPARE(jsonText(jsonAt(reply, "message")), QStringLiteral("ok"));
+        QVERIFY(backend_.requestsTo(pagePath).empty()); // not before the dialog closes
+        dialog->reject();
+        QTRY_COMPARE(backend_.requestsTo(pagePath).size(), size_t(1));
+        QTRY_COMPARE(backend_.requestsTo(dashboardPath).size(), size_t(1));
+        QCOMPARE(
+            backend_.requestsTo(dashboardPath).front().queryValue(QStringLiteral("refresh")), QStringLiteral("true"));
+        QVERIFY(backend_.settle());
+    }
+
+    void detailCardSize_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<QSize>("card");
+        QTest::newRow("1280 x 800") << QSize(1280, 800) << false << QSize(1216, 744);
+        QTest::newRow("narrow") << QSize(1179, 900) << true << QSize(1143, 760);
+        QTest::newRow("low") << QSize(1400, 779) << true << QSize(1240, 751);
+        QTest::newRow("large") << QSize(1920, 1080) << false << QSize(1240, 760);
+    }
+    void detailCardSize()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, compact);
+        QFETCH(QSize, card);
+        QCOMPARE(ProductDetailDialog::isCompactFor(window), compact);
+        const QRect rect = ProductDetailDialog::cardRect(window);
+        QCOMPARE(rect.size(), card);
+        QCOMPARE(rect.center(), QRect(QPoint(0, 0), window).center());
+    }
+
+    void listPanelHeight_data()
+    {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("height");
+        QTest::newRow("short screen") << 600 << 420;
+        QTest::newRow("tall screen") << 1000 << 755;
+        QTest::newRow("unbounded") << 0 << 475;
+    }
+    void listPanelHeight()
+    {
+        QFETCH(int, available);
+        QFETCH(int, height);
+        QCOMPARE(ProductsView::listPanelHeight(available), height);
+    }
+
+    void helpDialog()
+    {
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
+            applyApplicationTheme(brightness);
+            ProductsHelpDialog dialog;
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Como usar Produtos monitorados"));
+            QCOMPARE(childNamed<QLabel>(&dialog, "productsHelpTitle")->text(), dialog.windowTitle());
+            QVERIFY(childNamed<QLabel>(&dialog, "productsHelpText")
+                        ->text()
+                        .startsWith(QStringLiteral("Consulte o que foi enviado e tratado pela VarnoFiscal.")));
+            QVERIFY(childNamed<QLabel>(&dialog, "productsHelpText")
+                        ->text()
+                        .endsWith(QStringLiteral("Produtos inativos permanecem fora do envio automaticamente.")));
+            QVERIFY(saveScreen(
+                dialog, QStringLiteral("products-help-") + (brightness == Brightness::dark ? "dark" : "light")));
+            QTest::mouseClick(childNamed<QPushButton>(&dialog, "productsHelpClose"), Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        applyApplicationTheme(Brightness::light);
+    }
+};
+
+VARNO_TEST_MAIN(ProductsViewTest)
+#include "tst_products_view.moc"
