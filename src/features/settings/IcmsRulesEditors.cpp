@@ -613,7 +613,7 @@ void PendingCfopRulesPanel::showRules(const QList<CfopPendingRule> &rules, bool 
         box_->setColors(
             [](const QWidget *w) { return orvella(w).surface; }, [](const QWidget *w) { return orvella(w).border; });
     }
-    icon_->setIcon(hasRules_ ? QStringLiteral("rule_folder") : QStringLiteral("check_circle"));
+    icon_->setIcon(hasRules_ ? QStringLiteral("rule") : QStringLiteral("check_circle"));
     title_->setText(hasRules_ ? QStringLiteral("CFOP pendente para aplicar retornos VarnoFiscal")
                               : QStringLiteral("Sem pendencia de CFOP carregada"));
     subtitle_->setText(hasRules_ ? QStringLiteral("Complete, salve e reprocesse os retornos pendentes.")
@@ -856,7 +856,7 @@ IcmsCstCsosnMappingsEditor::IcmsCstCsosnMappingsEditor(SettingsViewSource &sourc
     table_->setColumnWidths({ 40, 90, 100, -1, 40 }, { 34, 82, 88, -1, 40 });
     column->addWidget(table_);
 
-    empty_ = new InlineEmptyState(QStringLiteral("compare_arrows"),
+    empty_ = new InlineEmptyState(QStringLiteral("arrow_forward"),
         QStringLiteral("Nenhum par cadastrado. Restaure o padrao ou adicione os pares CST/CSOSN."), this);
     column->addWidget(empty_);
     refresh();
