@@ -2,11 +2,11 @@
 
 #include "app/IntegrationMonitorState.h"
 #include "widgets/MessageBar.h"
-#include "features/MonitorScreens.h"
-#include "models/MonitorViewTitles.h"
 #include "app/MonitorWaitingView.h"
 #include "app/VireveveRequiredView.h"
+#include "features/MonitorScreens.h"
 #include "layout/ApplicationShell.h"
+#include "models/MonitorViewTitles.h"
 #include "orvella_gallery/feedback/OAlert.h"
 
 #include <QPointer>
@@ -150,6 +150,9 @@ void IntegrationMonitor::showBody(BodyKind kind)
 {
     if (kind != BodyKind::screen && screen_) {
         // The screen's state goes with it; selecting it again starts afresh.
+        // Hidden at once, so that it never shows for a frame over the view
+        // that takes its place before the deferred delete.
+        screen_->hide();
         screen_->deleteLater();
         screen_ = nullptr;
     }

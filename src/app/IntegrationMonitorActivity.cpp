@@ -81,8 +81,12 @@ QCoro::Task<> IntegrationMonitorState::syncVarnoFiscalActivityState()
                 break;
         }
 
+        // A finished routine's lines stay their 8 s: only a routine found
+        // busy takes their place before the clear timer has run.
+        const bool keepFinishedLines = activityClearTimer_->isActive();
         if (!selected) {
-            showVarnoFiscalStatusUnavailable();
+            if (!keepFinishedLines)
+                showVarnoFiscalStatusUnavailable();
             co_return;
         }
         const Json &document = *selected;
@@ -101,7 +105,8 @@ QCoro::Task<> IntegrationMonitorState::syncVarnoFiscalActivityState()
         }
 
         if (answered < 3) {
-            showVarnoFiscalStatusUnavailable();
+            if (!keepFinishedLines)
+                showVarnoFiscalStatusUnavailable();
             co_return;
         }
         const std::optional<VarnoFiscalLockStatus> lock = co_await readVarnoFiscalLockStatus();
@@ -112,7 +117,7 @@ QCoro::Task<> IntegrationMonitorState::syncVarnoFiscalActivityState()
             lockStatus_ = *lock;
             changes |= MonitorChange::data;
         }
-        if (!activityRunning_) {
+        if (!activityRunning_ && !activityClearTimer_->isActive()) {
             std::optional<QString> status = optionalText(document, "status");
             if (status)
                 status = status->trimmed().toLower();
@@ -130,7 +135,7 @@ QCoro::Task<> IntegrationMonitorState::syncVarnoFiscalActivityState()
         if (changes)
             notify(changes);
     } catch (const std::exception &) {
-        if (self)
+        if (self && !activityClearTimer_->isActive())
             showVarnoFiscalStatusUnavailable();
     }
 }

@@ -417,12 +417,15 @@ QCoro::Task<> IntegrationMonitorState::refreshMonitorData()
 QCoro::Task<> IntegrationMonitorState::loadCfopPendingRules()
 {
     QPointer<IntegrationMonitorState> self(this);
+    // The newest load wins: an older one that answers late neither replaces
+    // the list nor clears the busy flag of the one still under way.
+    const quint64 load = ++cfopPendingRulesLoad_;
     loadingCfopPendingRules_ = true;
     notify(MonitorChange::data);
     try {
         const HttpResponse response =
             co_await monitorGet(QStringLiteral("/api/monitor/fiscal-rules/pending-cfop"), 15s);
-        if (self && response.isSuccess()) {
+        if (self && load == cfopPendingRulesLoad_ && response.isSuccess()) {
             const Json list = response.json();
             if (list.is_array()) {
                 cfopPendingRules_ = readObjectList(list, &CfopPendingRule::fromJson);
@@ -432,7 +435,7 @@ QCoro::Task<> IntegrationMonitorState::loadCfopPendingRules()
     } catch (const std::exception &) {
         // The previous list stays.
     }
-    if (!self)
+    if (!self || load != cfopPendingRulesLoad_)
         co_return;
     loadingCfopPendingRules_ = false;
     notify(MonitorChange::data);

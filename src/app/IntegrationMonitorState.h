@@ -1,15 +1,15 @@
 #pragma once
 
-#include "models/MonitorChanges.h"
 #include "features/MonitorScreens.h"
-#include "helpers/VarnoFiscalActivityTexts.h"
 #include "features/settings/SettingsViewSource.h"
 #include "helpers/Json.h"
+#include "helpers/VarnoFiscalActivityTexts.h"
 #include "models/BranchConfig.h"
 #include "models/BranchDiagnostic.h"
 #include "models/CfopPendingRule.h"
 #include "models/FiscalDocumentCertificateStatus.h"
 #include "models/Lc224ProductPreview.h"
+#include "models/MonitorChanges.h"
 #include "models/MonitorView.h"
 #include "models/SettingsForm.h"
 #include "models/VarnoFiscalLockStatus.h"
@@ -26,6 +26,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,8 +56,7 @@ public:
     QCoro::Task<> onRefreshMonitorData();
     // Starts following a routine (also what the 5 s poll does when it finds one busy).
     void onStartActivity(const QString &title, const QString &message,
-                         std::optional<QString> progressKey = std::nullopt,
-                         std::optional<QDateTime> startedAt = std::nullopt);
+        std::optional<QString> progressKey = std::nullopt, std::optional<QDateTime> startedAt = std::nullopt);
     // Stops following it and shows its final lines for 8 s.
     void onFinishActivity(const QString &title, const QString &message);
     // The three as values that stop doing anything once the controller is gone.
@@ -109,8 +109,7 @@ public:
 
     // The merge of branches that came back from the backend with the form.
     QList<BranchConfig> mergeBranchTokens(const QList<BranchConfig> &returned,
-                                          std::optional<QList<BranchConfig>> localBranches = std::nullopt,
-                                          bool preserveLocalBranchData = false) const;
+        std::optional<QList<BranchConfig>> localBranches = std::nullopt, bool preserveLocalBranchData = false) const;
     void replaceBranchesFromBackend(const QList<BranchConfig> &returned);
     void syncControllers();
     // The branch list rebuilt from the per-branch form fields.
@@ -163,8 +162,7 @@ public:
 
     QCoro::Task<> syncVarnoFiscalActivityState();
     void startVarnoFiscalActivity(const QString &title, const QString &message,
-                                  std::optional<QString> progressKey = std::nullopt,
-                                  std::optional<QDateTime> startedAt = std::nullopt);
+        std::optional<QString> progressKey = std::nullopt, std::optional<QDateTime> startedAt = std::nullopt);
     void finishVarnoFiscalActivity(const QString &title, const QString &message);
     QCoro::Task<> pollVarnoFiscalActivityProgress();
     QCoro::Task<std::optional<VarnoFiscalLockStatus>> readVarnoFiscalLockStatus();
@@ -185,10 +183,7 @@ public:
     TextController &lc224InclusionController() override { return form_.lc224InclusionController; }
     TextController &lc224ExceptionController() override { return form_.lc224ExceptionController; }
     TextController &pricingBaseUrlController() override { return form_.pricingBaseUrlController; }
-    TextController &pricingPriceCheckIntervalController() override
-    {
-        return form_.pricingPriceCheckIntervalController;
-    }
+    TextController &pricingPriceCheckIntervalController() override { return form_.pricingPriceCheckIntervalController; }
     TextController &vireveveUserController() override { return form_.vireveveUserController; }
     TextController &virevevePasswordController() override { return form_.virevevePasswordController; }
 
@@ -210,7 +205,10 @@ public:
     {
         return form_.branchTokenAliasControllers;
     }
-    const BranchTextControllers &branchTestTokenControllers() const override { return form_.branchTestTokenControllers; }
+    const BranchTextControllers &branchTestTokenControllers() const override
+    {
+        return form_.branchTestTokenControllers;
+    }
     const BranchTextControllers &branchSquareMetersControllers() const override
     {
         return form_.branchSquareMetersControllers;
@@ -219,7 +217,10 @@ public:
     {
         return form_.branchMunicipalCodeControllers;
     }
-    const BranchTextControllers &branchTaxRegimeControllers() const override { return form_.branchTaxRegimeControllers; }
+    const BranchTextControllers &branchTaxRegimeControllers() const override
+    {
+        return form_.branchTaxRegimeControllers;
+    }
     const BranchTextControllers &branchSpedProfileControllers() const override
     {
         return form_.branchSpedProfileControllers;
@@ -252,8 +253,9 @@ public:
     void onFiscalEntryEnabledChanged(bool value) override;
     void onFiscalEntryAutomaticModeChanged(bool value) override;
 
-    // Actions whose requests belong to the manual routines and the
-    // settings-screen actions; see IntegrationMonitorPendingActions.cpp.
+    // Service key capture, certificates and LC 224
+    // (IntegrationMonitorSettingsActions.cpp); the routines started by hand
+    // (IntegrationMonitorRoutines.cpp). None of them throws.
     QCoro::Task<> captureVarnoToken(BranchConfig branch) override;
     QCoro::Task<> uploadFiscalDocumentCertificate(BranchConfig branch) override;
     QCoro::Task<> deleteFiscalDocumentCertificate(BranchConfig branch) override;
@@ -268,6 +270,15 @@ public:
     QCoro::Task<> previewLc224() override;
     QCoro::Task<> applyLc224() override;
     QCoro::Task<> checkForApplicationUpdate();
+
+    // The LC 224 request body for the branch the card shows and the two list
+    // texts as typed.
+    Json lc224Payload() const;
+    // A branch that is monitored and has a service key typed, on the list
+    // rebuilt from the form.
+    bool hasActiveVarnoFiscalToken() const;
+    // The refusal text of a settings-screen request: the body, or the status.
+    static QString httpBodyMessage(const HttpResponse &response);
 
 Q_SIGNALS:
     // A toast for the window the controller is drawn in.
@@ -289,6 +300,20 @@ private:
     void updateVarnoFiscalReturnCountdown();
     void startProgressPollTask();
     QTimer *makeTimer(bool singleShot);
+
+    // Manual routines.
+    using BusyFlag = bool IntegrationMonitorState::*;
+    using RoutineBody = std::function<Json(const SettingsForm &, const QList<BranchConfig> &)>;
+    void warn(const QString &message);
+    bool documentSendGuardsPass();
+    QCoro::Task<std::optional<QList<BranchConfig>>> saveBeforeRoutine(QString pausedTitle);
+    QCoro::Task<> sendFiscalDocumentsManual(QString activityMessage, QString activityTitle, RoutineBody body,
+        QString nothingSentTitle, QString path, BusyFlag flag, QString successTitle);
+
+    // Settings-screen actions.
+    QCoro::Task<> importLc224Csv(TextController *controller);
+    QCoro::Task<std::optional<QString>> askCertificatePassphrase(QString branchName);
+    void showInlineMessage(const QString &text);
 
     std::shared_ptr<PreferencesStore> preferences_;
 
@@ -327,10 +352,11 @@ private:
 
     // Data for the dashboard and the settings screen.
     QList<BranchDiagnostic> branchDiagnostics_;
-    VarnoFiscalLockStatus lockStatus_;  // "not loaded yet" until the first read
+    VarnoFiscalLockStatus lockStatus_; // "not loaded yet" until the first read
     QList<FiscalDocumentCertificateStatus> certificates_;
     QList<CfopPendingRule> cfopPendingRules_;
     bool loadingCfopPendingRules_ = false;
+    quint64 cfopPendingRulesLoad_ = 0;
     QString lc224BranchId_ = QStringLiteral("all");
     std::optional<QString> lc224PreviewFingerprint_;
     QString lc224Message_;
@@ -342,11 +368,11 @@ private:
     bool activitySyncInProgress_ = false;
     QString activityTitle_;
     QString activityMessage_;
-    std::chrono::milliseconds activityElapsed_{0};
+    std::chrono::milliseconds activityElapsed_ { 0 };
     std::optional<QDateTime> activityStartedAt_;
     Json activityProgress_ = Json::object();
     std::optional<QString> activityProgressKey_;
-    std::chrono::milliseconds returnCountdown_{0};
+    std::chrono::milliseconds returnCountdown_ { 0 };
     std::optional<QDateTime> nextReturnCheckAt_;
     // The key whose progress request is under way, so a 2 s tick never sends
     // a second one for the same routine while the first is unanswered.

@@ -1,25 +1,49 @@
 #include "app/MonitorRequests.h"
 
+#include "helpers/Clock.h"
+
 namespace varno {
 
 QCoro::Task<HttpResponse> monitorGet(QString path, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().get(url, timeout);
+    auto request = localMonitorHttp().get(url, Clock::period(timeout));
     co_return co_await std::move(request);
 }
 
 QCoro::Task<HttpResponse> monitorPostJson(QString path, Json body, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().postJson(url, std::move(body), timeout);
+    auto request = localMonitorHttp().postJson(url, std::move(body), Clock::period(timeout));
     co_return co_await std::move(request);
 }
 
 QCoro::Task<HttpResponse> monitorPutJson(QString path, Json body, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().putJson(url, std::move(body), timeout);
+    auto request = localMonitorHttp().putJson(url, std::move(body), Clock::period(timeout));
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<HttpResponse> monitorPostEmpty(QString path, std::chrono::milliseconds timeout)
+{
+    const QUrl url = apiUrl(path);
+    auto request = localMonitorHttp().post(url, QByteArray(), Clock::period(timeout));
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<HttpResponse> monitorDelete(QString path, std::chrono::milliseconds timeout)
+{
+    const QUrl url = apiUrl(path);
+    auto request = localMonitorHttp().deleteResource(url, Clock::period(timeout));
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<HttpResponse> monitorPostMultipart(
+    QString path, QList<MultipartPart> parts, std::chrono::milliseconds timeout)
+{
+    const QUrl url = apiUrl(path);
+    auto request = localMonitorHttp().sendMultipart(url, std::move(parts), Clock::period(timeout));
     co_return co_await std::move(request);
 }
 

@@ -12,9 +12,16 @@ namespace varno {
 
 // Requests of the controller to the monitor API by path. The client's
 // defaulted arguments are evaluated outside any awaited expression (see the
-// coroutine rules of the project), and the path is taken by value.
+// coroutine rules of the project), and the path is taken by value. The
+// limits are the nominal ones; they go through Clock::period like every
+// timer, so tests can run them out quickly.
 QCoro::Task<HttpResponse> monitorGet(QString path, std::chrono::milliseconds timeout);
 QCoro::Task<HttpResponse> monitorPostJson(QString path, Json body, std::chrono::milliseconds timeout);
 QCoro::Task<HttpResponse> monitorPutJson(QString path, Json body, std::chrono::milliseconds timeout);
+// A POST with neither body nor Content-Type.
+QCoro::Task<HttpResponse> monitorPostEmpty(QString path, std::chrono::milliseconds timeout);
+QCoro::Task<HttpResponse> monitorDelete(QString path, std::chrono::milliseconds timeout);
+QCoro::Task<HttpResponse> monitorPostMultipart(
+    QString path, QList<MultipartPart> parts, std::chrono::milliseconds timeout);
 
 } // namespace varno

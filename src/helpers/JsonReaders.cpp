@@ -76,6 +76,13 @@ std::optional<qint64> truncatedReal(double real)
 
 } // namespace
 
+std::optional<qint64> readWholeNumber(const Json &value)
+{
+    if (value.is_number_float())
+        return truncatedReal(value.get<double>());
+    return exactInteger(value);
+}
+
 qint64 jsonInt(const Json &map, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
@@ -101,6 +108,17 @@ std::optional<qint64> readNullableInt(const Json &value)
         return std::nullopt;
     if (const auto exact = exactInteger(value))
         return exact;
+    return parseIntegerText(jsonText(value));
+}
+
+std::optional<qint64> readIntPayload(const Json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_number_integer())
+        return exactInteger(value);
+    if (value.is_number_float())
+        return truncatedReal(value.get<double>());
     return parseIntegerText(jsonText(value));
 }
 

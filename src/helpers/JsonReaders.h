@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -30,12 +31,21 @@ std::optional<qint64> parseIntegerText(const QString &text);
 // key is tried.
 qint64 jsonInt(const Json &map, std::initializer_list<const char *> keys);
 
+// A JSON number as a whole number: an integer as it is, a real cut toward
+// zero; nothing for any other value and for a number past the 64-bit range.
+std::optional<qint64> readWholeNumber(const Json &value);
+
 // Null gives nothing; an integer as it is; anything else its text form parsed
 // (so the real 3.0 gives nothing).
 std::optional<qint64> readNullableInt(const Json &value);
 
 // An integer as it is; anything else its text form parsed, 0 when that fails.
 qint64 readPricingInt(const Json &value);
+
+// A count of a routine's reply: an integer as it is, a real truncated toward
+// zero, any other value its text form parsed; nothing for null or a value
+// that is no number.
+std::optional<qint64> readIntPayload(const Json &value);
 
 // Sums of counts a backend sends: held at the 64-bit limits instead of
 // wrapping round, so a total past the range never turns negative.
@@ -54,16 +64,23 @@ inline qint64 saturatingAdd(qint64 a, qint64 b)
 QStringList jsonTextList(const Json &value);
 
 // The object items of a list through a model reader; items that are not
-// objects are skipped, a value that is not a list gives none.
-template <typename Reader> auto readObjectList(const Json &list, Reader reader) -> QList<decltype(reader(list))>
+// objects are skipped, a value that is not a list gives none. With a limit,
+// only the first `limit` object items are read: a screen that asked for a
+// page keeps at most that page, whatever the backend sends.
+template <typename Reader>
+auto readObjectList(const Json &list, Reader reader, qsizetype limit = -1) -> QList<decltype(reader(list))>
 {
     QList<decltype(reader(list))> items;
     if (!list.is_array())
         return items;
-    items.reserve(qsizetype(list.size()));
-    for (const auto &item : list)
+    const qsizetype count = qsizetype(list.size());
+    items.reserve(limit >= 0 ? std::min(limit, count) : count);
+    for (const auto &item : list) {
+        if (limit >= 0 && items.size() >= limit)
+            break;
         if (item.is_object())
             items.append(reader(item));
+    }
     return items;
 }
 

@@ -205,7 +205,15 @@ QDateTime nextScheduledReturnCheck(const QString &timeText, const QDateTime &now
     QDateTime candidate(day.isValid() ? day : now.date(), QTime(int(rest / 60), int(rest % 60)));
     if (!day.isValid())
         candidate = QDateTime(now.date(), QTime(20, 0));
-    return candidate > now ? candidate : candidate.addSecs(86400);
+    // Whole days are added until the check lies ahead: a time typed as
+    // "-25:00" carries back more than a day, and a check still in the past
+    // would start a routine poll on every tick of the countdown. The days
+    // before today are skipped at once.
+    if (candidate.date() < now.date())
+        candidate = QDateTime(now.date(), candidate.time());
+    while (candidate <= now)
+        candidate = candidate.addSecs(86400);
+    return candidate;
 }
 
 bool isValidClockTime(const QString &text)

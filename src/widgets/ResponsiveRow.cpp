@@ -34,6 +34,19 @@ TileGrid::TileGrid(std::function<int(int)> columnsFor, QWidget *parent)
     place(1);
 }
 
+void TileGrid::setSpacingFor(std::function<int(int)> spacingFor)
+{
+    spacingFor_ = std::move(spacingFor);
+    const int columns = columns_;
+    columns_ = 0;
+    place(columns);
+}
+
+int TileGrid::spacing() const
+{
+    return static_cast<QGridLayout *>(layout())->horizontalSpacing();
+}
+
 void TileGrid::addTile(QWidget *tile)
 {
     tiles_.append(tile);
@@ -50,13 +63,17 @@ void TileGrid::resizeEvent(QResizeEvent *event)
 
 void TileGrid::place(int columns)
 {
+    columns = std::max(columns, 1);
     if (columns == columns_)
         return;
     columns_ = columns;
     auto *grid = static_cast<QGridLayout *>(layout());
+    if (spacingFor_)
+        grid->setSpacing(spacingFor_(columns));
     for (QWidget *tile : std::as_const(tiles_))
         grid->removeWidget(tile);
-    for (int column = 0; column < 3; ++column)
+    const int stretched = std::max(grid->columnCount(), columns);
+    for (int column = 0; column < stretched; ++column)
         grid->setColumnStretch(column, column < columns ? 1 : 0);
     for (int i = 0; i < tiles_.size(); ++i)
         grid->addWidget(tiles_[i], i / columns, i % columns, Qt::AlignTop);

@@ -27,13 +27,16 @@ private:
     std::function<void(bool)> onSwitch_;
 };
 
-// Tiles of equal width in as many columns as the width allows, 8 apart.
+// Tiles of equal width in as many columns as the width allows, 8 apart
+// unless spacingFor says otherwise for a number of columns.
 class TileGrid final : public QWidget {
     Q_OBJECT
 public:
     TileGrid(std::function<int(int width)> columnsFor, QWidget *parent = nullptr);
+    void setSpacingFor(std::function<int(int columns)> spacingFor);
     void addTile(QWidget *tile);
     int columns() const { return columns_; }
+    int spacing() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -42,6 +45,7 @@ private:
     void place(int columns);
 
     std::function<int(int)> columnsFor_;
+    std::function<int(int)> spacingFor_;
     QList<QWidget *> tiles_;
     int columns_ = 0;
 };

@@ -727,16 +727,19 @@ private slots:
 
     void routinePollsNeverOverlap()
     {
-        // Each poll waits 150 ms for its first key while the 5 s period is
-        // scaled to 50 ms: ticks that come meanwhile are dropped, so about one
-        // poll per 150 ms goes out instead of one per tick.
-        Clock::setTimeScale(0.01);
+        // Each poll waits 170 ms for the lock (its 10 s limit scaled to
+        // 200 ms) while the 5 s period is scaled to 100 ms: ticks that come
+        // meanwhile are dropped, so about one poll per 200 ms goes out
+        // instead of one per tick.
+        Clock::setTimeScale(0.02);
         backend_.on("GET", settingsPath, FakeReply::text("", 503));
-        backend_.on("GET", sendKeyPath, FakeReply::json(idleActivity("varnofiscal-sped-0200")).delayed(150));
+        Json lock = Json::object();
+        lock["isActive"] = false;
+        backend_.on("GET", lockPath, FakeReply::json(lock).delayed(170));
         IntegrationMonitorState state(nullptr);
         QTest::qWait(620);
         const int polls = backend_.countOf("GET", sendKeyPath);
-        QVERIFY2(polls >= 2 && polls <= 6, qPrintable(QString::number(polls)));
+        QVERIFY2(polls >= 2 && polls <= 5, qPrintable(QString::number(polls)));
         QVERIFY(backend_.countOf("GET", lookupKeyPath) <= polls);
     }
 
@@ -849,6 +852,123 @@ private slots:
         QVERIFY(!state.activityProgressKey());
     }
 
+    // The finished routine's lines stay their 8 s: the idle poll that comes
+    // meanwhile (every 5 s) leaves them, unless it finds a routine busy.
+    void finishedLinesStayUntilTheClearTimer_data()
+    {
+        QTest::addColumn<bool>("unavailable");
+        QTest::newRow("idle poll") << false;
+        QTest::newRow("poll without status") << true;
+    }
+    void finishedLinesStayUntilTheClearTimer()
+    {
+        QFETCH(bool, unavailable);
+        Clock::setTimeScale(0.1); // the 5 s poll every 500 ms, the 8 s clear after 800 ms
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        if (unavailable)
+            backend_.on("GET", returnsKeyPath, FakeReply::json(Json::object(), 500));
+        IntegrationMonitorState state(nullptr);
+        const auto nextPoll = [&] {
+            const int polls = backend_.countOf("GET", lookupKeyPath);
+            return QTest::qWaitFor(
+                [&] { return backend_.countOf("GET", lookupKeyPath) > polls && !state.activitySyncInProgress(); },
+                3000);
+        };
+        QVERIFY(nextPoll());
+        state.onFinishActivity(QStringLiteral("XML validado"), QStringLiteral("Documento conferido."));
+        QVERIFY(nextPoll());
+        QCOMPARE(state.activityTitle(), QStringLiteral("XML validado"));
+        QCOMPARE(state.activityMessage(), QStringLiteral("Documento conferido."));
+
+        // After the clear timer the next poll puts the banner back.
+        QTRY_COMPARE_WITH_TIMEOUT(state.activityTitle(),
+            unavailable ? QStringLiteral("Status da VarnoFiscal indisponível") : QStringLiteral("Backend ocioso"),
+            3000);
+
+        // A routine found busy takes the finished lines' place at once.
+        state.onFinishActivity(QStringLiteral("Respostas buscadas"), QStringLiteral("Pronto."));
+        Json busy = idleActivity("varnofiscal-sped-0200");
+        busy["isBusy"] = true;
+        busy["title"] = "Enviando produtos";
+        backend_.on("GET", sendKeyPath, FakeReply::json(busy));
+        QTRY_VERIFY_WITH_TIMEOUT(state.activityRunning(), 700);
+        QCOMPARE(state.activityTitle(), QStringLiteral("Enviando produtos"));
+    }
+
+    // Two loads of the pending CFOP rules overlap: the newest one decides the
+    // list and the busy flag, whichever answers first.
+    void pendingCfopRulesFollowTheNewestLoad_data()
+    {
+        QTest::addColumn<bool>("olderIsSlow");
+        QTest::newRow("older answers last") << true;
+        QTest::newRow("older answers first") << false;
+    }
+    void pendingCfopRulesFollowTheNewestLoad()
+    {
+        QFETCH(bool, olderIsSlow);
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        IntegrationMonitorState state(nullptr);
+        QTRY_VERIFY(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1);
+        const auto rules = [](const char *branch) {
+            Json rule = Json::object();
+            rule["branchId"] = branch;
+            return Json::array({ rule });
+        };
+        int calls = 0;
+        backend_.on(
+            "GET", "/api/monitor/fiscal-rules/pending-cfop", [&calls, olderIsSlow, rules](const RecordedRequest &) {
+                const bool older = ++calls == 1;
+                return FakeReply::json(rules(older ? "antiga" : "nova")).delayed(older == olderIsSlow ? 400 : 50);
+            });
+        QCoro::Task<> older = state.loadCfopPendingRules();
+        QTRY_COMPARE(calls, 1);
+        QCoro::Task<> newer = state.loadCfopPendingRules();
+        if (olderIsSlow) {
+            awaitTask(std::move(newer));
+            QVERIFY(!state.loadingCfopPendingRules());
+            awaitTask(std::move(older));
+        } else {
+            awaitTask(std::move(older));
+            QVERIFY(state.loadingCfopPendingRules());
+            awaitTask(std::move(newer));
+        }
+        QVERIFY(!state.loadingCfopPendingRules());
+        QCOMPARE(state.cfopPendingRules().size(), 1);
+        QCOMPARE(state.cfopPendingRules().front().branchId, QStringLiteral("nova"));
+    }
+
+    // The controller's limits go through the clock: a request that never
+    // answers frees its busy flag when its limit (scaled) runs out.
+    void limitsRunOutThroughTheClock()
+    {
+        Clock::setTimeScale(0.01);
+        auto state = loadedState(storedSettings(), readyReply());
+        QTRY_VERIFY(state->vireveveReady());
+
+        backend_.on("GET", "/api/monitor/fiscal-rules/pending-cfop", FakeReply::json(Json::array()).delayed(2000));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        awaitTask(state->loadCfopPendingRules()); // 15 s scaled to 150 ms
+        QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(!state->loadingCfopPendingRules());
+
+        backend_.on("POST", validatePath, FakeReply::json(readyReply()).delayed(2000));
+        elapsed.restart();
+        awaitTask(state->validateVireveveOnStartup()); // 30 s scaled to 300 ms
+        QVERIFY2(elapsed.elapsed() < 1800, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(!state->validatingVireveve());
+        QVERIFY(!state->vireveveReady());
+        QCOMPARE(state->vireveveStatusMessage(),
+            QStringLiteral("Nao foi possivel conectar ao Vireveve dentro do tempo esperado. Confira o arquivo "
+                           "C:\\Brevan\\Vireveve\\conexao.xml e a rede."));
+
+        backend_.on("GET", settingsPath, FakeReply::json(storedSettings()).delayed(2000));
+        elapsed.restart();
+        awaitTask(state->bootstrapStoredSettings()); // 5 s scaled to 50 ms
+        QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(!state->bootstrapping());
+    }
+
     void aRoutineStartedWithoutKeyIsNotPolled()
     {
         Clock::setTimeScale(0.01);
@@ -895,6 +1015,24 @@ private slots:
         QCOMPARE(changes.first()[0].value<MonitorChanges>(), MonitorChanges(MonitorChange::countdown));
     }
 
+    // A check time carried back more than a day still counts down to a
+    // moment ahead: the ticks of the countdown poll nothing.
+    void aCheckTimeCarriedBackCountsDownToTheFuture()
+    {
+        const QDateTime now(QDate(2026, 3, 10), QTime(10, 0));
+        Clock::setNowProvider([now] { return now; });
+        backend_.on("GET", settingsPath, FakeReply::text("", 503));
+        IntegrationMonitorState state(nullptr);
+        QTRY_VERIFY(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1);
+        state.returnCheckTimeController().setText(QStringLiteral("-25:00"));
+        state.scheduleNextVarnoFiscalReturnCheck();
+        QCOMPARE(*state.nextReturnCheckAt(), QDateTime(QDate(2026, 3, 10), QTime(23, 0)));
+        QCOMPARE(state.returnCountdown(), std::chrono::milliseconds(13 * 3600 * 1000));
+        const int polls = backend_.countOf("GET", sendKeyPath);
+        QTest::qWait(2300); // two ticks of the countdown, no 5 s poll yet
+        QCOMPARE(backend_.countOf("GET", sendKeyPath), polls);
+    }
+
     void nextReturnCheck_data()
     {
         QTest::addColumn<QString>("text");
@@ -910,6 +1048,12 @@ private slots:
         QTest::newRow("25:00") << "25:00" << QDateTime(today.addDays(1), QTime(1, 0));
         QTest::newRow("minute 90") << "10:90" << QDateTime(today, QTime(11, 30));
         QTest::newRow("huge") << "99999999999999:00" << QDateTime(today, QTime(20, 0));
+        // Carried back more than a day: whole days are added until the check
+        // lies ahead, never a check left in the past.
+        QTest::newRow("-1:00") << "-1:00" << QDateTime(today, QTime(23, 0));
+        QTest::newRow("-25:00") << "-25:00" << QDateTime(today, QTime(23, 0));
+        QTest::newRow("-48:00") << "-48:00" << QDateTime(today.addDays(1), QTime(0, 0));
+        QTest::newRow("-9999:59") << "-9999:59" << QDateTime(today.addDays(1), QTime(9, 59));
     }
     void nextReturnCheck()
     {

@@ -3,6 +3,7 @@
 #include "helpers/Clock.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
+#include "support/WidgetTexts.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/InlineStates.h"
@@ -18,13 +19,6 @@ using namespace varno::testing;
 namespace {
 const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-05T10:00:00-03:00"), Qt::ISODate);
 
-QStringList labelTexts(const QWidget *root, const QString &objectName)
-{
-    QStringList texts;
-    for (const QLabel *label : root->findChildren<QLabel *>(objectName))
-        texts << label->text();
-    return texts;
-}
 QList<BranchDiagnostic> fixtureDiagnostics()
 {
     QList<BranchDiagnostic> diagnostics;
@@ -91,6 +85,43 @@ private slots:
         QDir().mkpath(QCoreApplication::applicationDirPath() + "/../screens");
         QTest::qWait(20);
         view.grab().save(QCoreApplication::applicationDirPath() + "/../screens/dashboard-light.png");
+    }
+
+    // "agora", "2 min atras" stay true while the data stays the same: the
+    // texts are set again as time passes, and nothing else is rebuilt.
+    void relativeTimesStayTrueWithoutARebuild()
+    {
+        QDateTime clock = now;
+        Clock::setNowProvider([&clock] { return clock; });
+        Clock::setTimeScale(0.01);
+        auto branches = branchesFromJson(fixtureJson("dashboard/branches.json"));
+        for (BranchConfig &branch : branches)
+            branch.lastSync = now.addSecs(-50);
+        VarnoFiscalLockStatus lock;
+        lock.isActive = true;
+        lock.ownerName = QStringLiteral("SERVIDOR");
+        lock.heartbeatAt = now.addSecs(-30);
+        DashboardView view(branches, {}, lock);
+        view.resize(1000, 800);
+        view.show();
+        QLabel *lastSync = view.findChildren<QLabel *>(QStringLiteral("metricValue")).value(3);
+        QLabel *tileSync = view.findChild<QLabel *>(QStringLiteral("branchTileSync"));
+        QLabel *lockLine = view.findChild<QLabel *>(QStringLiteral("lockFirstLine"));
+        QVERIFY(lastSync && tileSync && lockLine);
+        QCOMPARE(lastSync->text(), QStringLiteral("agora"));
+        QCOMPARE(tileSync->text(), QStringLiteral("Cadastro lido agora"));
+        QCOMPARE(lockLine->text(), QStringLiteral("Maquina: SERVIDOR - Ultimo sinal agora"));
+
+        clock = now.addSecs(11);
+        QTRY_COMPARE(lastSync->text(), QStringLiteral("1 min atras"));
+        QCOMPARE(tileSync->text(), QStringLiteral("Cadastro lido 1 min atras"));
+        QCOMPARE(lockLine->text(), QStringLiteral("Maquina: SERVIDOR - Ultimo sinal agora"));
+        clock = now.addSecs(2 * 3600);
+        QTRY_COMPARE(lockLine->text(), QStringLiteral("Maquina: SERVIDOR - Ultimo sinal 2 h atras"));
+        QCOMPARE(lastSync->text(), QStringLiteral("2 h atras"));
+        // The same labels: only their texts changed.
+        QCOMPARE(view.findChildren<QLabel *>(QStringLiteral("metricValue")).value(3), lastSync);
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("branchTileSync")), tileSync);
     }
 
     void tileColumnsFollowTheWidth_data()

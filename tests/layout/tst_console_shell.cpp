@@ -2,6 +2,7 @@
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
 #include "app/VarnoFiscalApp.h"
+#include "features/events/EventsListModels.h"
 #include "features/events/EventsView.h"
 #include "features/events/EventsViewState.h"
 #include "features/fiscal_entry/FiscalEntryDonutSummary.h"
@@ -20,7 +21,9 @@
 #include "services/StartupPreferences.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
+#include "support/WidgetTexts.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/PageListView.h"
 #include "widgets/StatusChip.h"
 
 #include <QDialog>
@@ -40,13 +43,6 @@ QString screensFolder()
     return folder;
 }
 
-QStringList labelTexts(const QWidget *root, const QString &objectName)
-{
-    QStringList texts;
-    for (const QLabel *label : root->findChildren<QLabel *>(objectName))
-        texts << label->text();
-    return texts;
-}
 } // namespace
 
 // The whole console in its shells against the sandbox's sample replies.
@@ -125,21 +121,35 @@ private slots:
         QTRY_VERIFY(qobject_cast<EventsView *>(app->monitor()->currentScreen()));
         auto *events = qobject_cast<EventsView *>(app->monitor()->currentScreen());
         QTRY_VERIFY(!events->state().loading());
-        QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("communicationTimelineRow")).size(), 7);
-        QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("auditLogRow")).size(), 4);
+        // The timeline and the audit log are lists on models: rows, not widgets.
+        auto *timeline = events->findChild<PageListView *>(QStringLiteral("communicationTimelineRows"));
+        auto *audit = events->findChild<PageListView *>(QStringLiteral("auditLogRows"));
+        QVERIFY(timeline && audit);
+        QCOMPARE(timeline->model()->rowCount(), 7);
+        QCOMPARE(audit->model()->rowCount(), 4);
         QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("communicationNode")).size(), 4);
-        QCOMPARE(labelTexts(events, QStringLiteral("detailHeading")),
+        QStringList headings;
+        QStringList statuses;
+        for (int row = 0; row < timeline->model()->rowCount(); ++row) {
+            const QModelIndex index = timeline->model()->index(row, 0);
+            if (const QString heading = index.data(CommunicationTimelineModel::detailHeadingRole).toString();
+                !heading.isEmpty())
+                headings << heading;
+            statuses << index.data(CommunicationTimelineModel::statusLabelRole).toString();
+        }
+        QCOMPARE(headings,
             (QStringList {
                 "Detalhes da falha", "Detalhes da atenção", "Detalhes do processamento", "Detalhes da falha" }));
-        QStringList statuses;
-        for (const StatusChip *chip : events->findChildren<StatusChip *>(QStringLiteral("timelineStatus")))
-            statuses << chip->label();
         QCOMPARE(statuses, (QStringList { "OK", "OK", "Enviado", "Atenção", "Processando", "Falha", "OK" }));
         QCOMPARE(labelTexts(events, QStringLiteral("lastCommunicationRoute")),
             QStringList { "Monitor -> VarnoFiscal - VarnoFiscal API - 842 ms" });
-        QCOMPARE(labelTexts(events, QStringLiteral("auditChange")).front(), QStringLiteral("NCM: 22021000 → 22029900"));
-        QCOMPARE(
-            labelTexts(events, QStringLiteral("auditChange")).at(1), QStringLiteral("CEST: Não informado → 0300700"));
+        QCOMPARE(audit->model()->index(0, 0).data(AuditLogModel::changeRole).toString(),
+            QStringLiteral("NCM: 22021000 → 22029900"));
+        QCOMPARE(audit->model()->index(1, 0).data(AuditLogModel::changeRole).toString(),
+            QStringLiteral("CEST: Não informado → 0300700"));
+        // Each list is as tall as its rows: the page scrolls, not the list.
+        QVERIFY(timeline->height() >= timeline->heightForWidth(timeline->width()) - 1);
+        QVERIFY(timeline->height() > 7 * 60);
 
         // The screen keeps its state across the shells: the same widget moves.
         QPointer<QWidget> screen = events;

@@ -79,6 +79,11 @@ LockPanelTexts lockPanelTexts(const VarnoFiscalLockStatus &lock)
     return texts;
 }
 
+QString syncChipText(const QDateTime &lastSync)
+{
+    return QStringLiteral("Cadastro lido ") + relativeTime(lastSync);
+}
+
 BranchTileTexts branchTileTexts(const BranchConfig &branch, const BranchDiagnostic *diagnostic)
 {
     BranchTileTexts texts;
@@ -93,7 +98,7 @@ BranchTileTexts branchTileTexts(const BranchConfig &branch, const BranchDiagnost
         texts.badge = QStringLiteral("Aplicações com falha");
     texts.keyChip =
         branch.tokenAlias.trimmed().isEmpty() ? QStringLiteral("Chave pendente") : QStringLiteral("Chave cadastrada");
-    texts.syncChip = QStringLiteral("Cadastro lido ") + relativeTime(branch.lastSync);
+    texts.syncChip = syncChipText(branch.lastSync);
     const bool checked = diagnostic && diagnostic->lastReturnCheckAt.has_value();
     texts.documentsChip = checked ? QStringLiteral("%1 documentos pendentes").arg(diagnostic->pendingFiscalDocuments)
                                   : QStringLiteral("Documentos não verificados");

@@ -52,6 +52,8 @@ struct BranchTileTexts {
     QString summary;
 };
 BranchTileTexts branchTileTexts(const BranchConfig &branch, const BranchDiagnostic *diagnostic);
+// The tile's chip of how long ago the branch was read.
+QString syncChipText(const QDateTime &lastSync);
 
 // The tile columns for the panel's width: 3 from 980, 2 from 640, else 1.
 int branchTileColumns(int width);

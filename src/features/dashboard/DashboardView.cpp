@@ -1,19 +1,20 @@
 #include "features/dashboard/DashboardView.h"
 
 #include "features/dashboard/DashboardSummary.h"
-#include "widgets/ResponsiveRow.h"
-#include "features/dashboard/StateColor.h"
-#include "widgets/TintedBox.h"
-#include "widgets/ViewLabels.h"
-#include "widgets/ViewRebuild.h"
 #include "helpers/Texts.h"
-#include "widgets/ElidedLabel.h"
-#include "widgets/FlowLayout.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
+#include "widgets/RelativeTimeLabels.h"
+#include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
+#include "widgets/StateColor.h"
+#include "widgets/TintedBox.h"
+#include "widgets/ViewLabels.h"
+#include "widgets/ViewRebuild.h"
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
@@ -58,7 +59,8 @@ private:
     ColorOf iconColor_;
 };
 
-QWidget *metric(QWidget *parent, const QString &label, const QString &value, const QString &detail)
+QWidget *metric(
+    QWidget *parent, const QString &label, const QString &value, const QString &detail, QLabel **valueOut = nullptr)
 {
     auto *box = TintedBox::muted(parent);
     box->setObjectName(QStringLiteral("dashboardMetric"));
@@ -71,12 +73,15 @@ QWidget *metric(QWidget *parent, const QString &label, const QString &value, con
     QLabel *valueLabel = viewLabel(box, value, theme.text.labelLarge.withWeight(800), colors.text, false);
     valueLabel->setObjectName(QStringLiteral("metricValue"));
     column->addWidget(valueLabel);
+    if (valueOut)
+        *valueOut = valueLabel;
     if (!detail.isEmpty())
         column->addWidget(viewLabel(box, detail, theme.text.labelSmall, colors.textSoft, false));
     return box;
 }
 
-QWidget *ownerSummaryBox(QWidget *parent, const OwnerSummary &summary)
+QWidget *ownerSummaryBox(QWidget *parent, const QList<BranchConfig> &branches, const OwnerSummary &summary,
+    RelativeTimeLabels &relativeTimes)
 {
     const bool warning = summary.warning();
     const ColorOf tone = warning ? ColorOf([](const QWidget *w) { return orvella(w).warning; })
@@ -129,14 +134,19 @@ QWidget *ownerSummaryBox(QWidget *parent, const OwnerSummary &summary)
         summary.allChecked ? QString::number(summary.pendingDocumentTotal) : unchecked, {}));
     flow->addWidget(metric(metrics, QStringLiteral("Falhas de aplicação (30 dias)"),
         summary.allChecked ? formatOperationalCount(summary.failedApplicationTotal) : unchecked, {}));
-    flow->addWidget(
-        metric(metrics, QStringLiteral("Cadastro carregado"), summary.lastSyncValue, summary.lastSyncDetail));
+    QLabel *lastSync = nullptr;
+    flow->addWidget(metric(
+        metrics, QStringLiteral("Cadastro carregado"), summary.lastSyncValue, summary.lastSyncDetail, &lastSync));
+    QList<QDateTime> syncTimes;
+    for (const BranchConfig &branch : branches)
+        syncTimes.append(branch.lastSync);
+    relativeTimes.track(lastSync, syncTimes, [branches] { return lastSyncValue(branches); });
     row->setOnSwitch([flow](bool isRow) { flow->setLineAlignment(isRow ? Qt::AlignRight : Qt::AlignLeft); });
     row->boxLayout()->addWidget(metrics, 1);
     return box;
 }
 
-QWidget *lockPanel(QWidget *parent, const VarnoFiscalLockStatus &lock)
+QWidget *lockPanel(QWidget *parent, const VarnoFiscalLockStatus &lock, RelativeTimeLabels &relativeTimes)
 {
     const ColorOf tone = lock.isActive ? ColorOf([](const QWidget *w) { return orvella(w).warning; })
                                        : ColorOf([](const QWidget *w) { return orvella(w).success; });
@@ -156,13 +166,19 @@ QWidget *lockPanel(QWidget *parent, const VarnoFiscalLockStatus &lock)
     QLabel *title = viewLabel(box, texts.title, theme.text.titleSmall.withWeight(800), orvella(parent).text);
     title->setObjectName(QStringLiteral("lockTitle"));
     column->addWidget(title);
+    // "Ultimo sinal" tells how long ago the lock's heartbeat was.
+    QList<QDateTime> heartbeat;
+    if (lock.heartbeatAt)
+        heartbeat.append(*lock.heartbeatAt);
     QLabel *first = viewLabel(box, texts.firstLine, theme.text.bodyMedium, theme.scheme.onSurfaceVariant);
     first->setObjectName(QStringLiteral("lockFirstLine"));
     column->addWidget(first);
+    relativeTimes.track(first, heartbeat, [lock] { return lockPanelTexts(lock).firstLine; });
     if (!texts.secondLine.isEmpty()) {
         QLabel *second = viewLabel(box, texts.secondLine, theme.text.bodyMedium, theme.scheme.onSurfaceVariant);
         second->setObjectName(QStringLiteral("lockSecondLine"));
         column->addWidget(second);
+        relativeTimes.track(second, heartbeat, [lock] { return lockPanelTexts(lock).secondLine; });
     }
     row->addLayout(column, 1);
     return box;
@@ -181,7 +197,7 @@ QWidget *stateBadge(QWidget *parent, HealthState state, const QString &label)
     return box;
 }
 
-QWidget *tinyInfoChip(QWidget *parent, const QString &icon, const QString &label)
+QWidget *tinyInfoChip(QWidget *parent, const QString &icon, const QString &label, QLabel **labelOut = nullptr)
 {
     auto *box = TintedBox::muted(parent);
     box->setObjectName(QStringLiteral("tinyInfoChip"));
@@ -190,12 +206,16 @@ QWidget *tinyInfoChip(QWidget *parent, const QString &icon, const QString &label
     row->setSpacing(5);
     row->addWidget(new ThemedIcon(
         icon, 14, [](const QWidget *w) { return orvella(w).textSoft; }, box));
-    row->addWidget(
-        viewLabel(box, label, themeOf(parent).text.labelSmall.withWeight(700), orvella(parent).textSoft, false));
+    QLabel *text =
+        viewLabel(box, label, themeOf(parent).text.labelSmall.withWeight(700), orvella(parent).textSoft, false);
+    row->addWidget(text);
+    if (labelOut)
+        *labelOut = text;
     return box;
 }
 
-QWidget *branchTile(QWidget *parent, const BranchConfig &branch, const BranchDiagnostic *diagnostic)
+QWidget *branchTile(
+    QWidget *parent, const BranchConfig &branch, const BranchDiagnostic *diagnostic, RelativeTimeLabels &relativeTimes)
 {
     const BranchTileTexts texts = branchTileTexts(branch, diagnostic);
     const HealthState state = texts.state;
@@ -222,7 +242,10 @@ QWidget *branchTile(QWidget *parent, const BranchConfig &branch, const BranchDia
     auto *chips = new QWidget(box);
     auto *flow = new FlowLayout(chips, 6, 6);
     flow->addWidget(tinyInfoChip(chips, QStringLiteral("outlined/key"), texts.keyChip));
-    flow->addWidget(tinyInfoChip(chips, QStringLiteral("outlined/schedule"), texts.syncChip));
+    QLabel *sync = nullptr;
+    flow->addWidget(tinyInfoChip(chips, QStringLiteral("outlined/schedule"), texts.syncChip, &sync));
+    sync->setObjectName(QStringLiteral("branchTileSync"));
+    relativeTimes.track(sync, { branch.lastSync }, [lastSync = branch.lastSync] { return syncChipText(lastSync); });
     flow->addWidget(tinyInfoChip(chips, QStringLiteral("outlined/description"), texts.documentsChip));
     flow->addWidget(tinyInfoChip(chips, QStringLiteral("outlined/rule"), texts.applicationsChip));
     column->addWidget(chips);
@@ -235,7 +258,8 @@ QWidget *branchTile(QWidget *parent, const BranchConfig &branch, const BranchDia
     return box;
 }
 
-QWidget *branchPanel(QWidget *parent, const QList<BranchConfig> &branches, const QList<BranchDiagnostic> &diagnostics)
+QWidget *branchPanel(QWidget *parent, const QList<BranchConfig> &branches, const QList<BranchDiagnostic> &diagnostics,
+    RelativeTimeLabels &relativeTimes)
 {
     TintedBox *card = TintedBox::card(parent);
     card->setObjectName(QStringLiteral("branchHealthPanel"));
@@ -258,7 +282,7 @@ QWidget *branchPanel(QWidget *parent, const QList<BranchConfig> &branches, const
     auto *grid = new TileGrid(branchTileColumns, card);
     grid->setObjectName(QStringLiteral("branchTiles"));
     for (const BranchConfig &branch : branches)
-        grid->addTile(branchTile(grid, branch, byBranch.value(branch.id, nullptr)));
+        grid->addTile(branchTile(grid, branch, byBranch.value(branch.id, nullptr), relativeTimes));
     column->addWidget(grid);
     return card;
 }
@@ -274,6 +298,7 @@ DashboardView::DashboardView(
 {
     setObjectName(QStringLiteral("dashboardView"));
     scroll_ = makeViewScrollArea(this);
+    relativeTimes_ = new RelativeTimeLabels(this);
     new ViewRebuild(this, [this] { rebuild(); });
     rebuild();
 }
@@ -297,9 +322,10 @@ void DashboardView::rebuild()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(14);
-    column->addWidget(ownerSummaryBox(content, ownerSummary(branches_, diagnostics_)));
-    column->addWidget(lockPanel(content, lock_));
-    column->addWidget(branchPanel(content, branches_, diagnostics_));
+    relativeTimes_->clear();
+    column->addWidget(ownerSummaryBox(content, branches_, ownerSummary(branches_, diagnostics_), *relativeTimes_));
+    column->addWidget(lockPanel(content, lock_, *relativeTimes_));
+    column->addWidget(branchPanel(content, branches_, diagnostics_, *relativeTimes_));
     column->addStretch(1);
     delete scroll_->takeWidget();
     scroll_->setWidget(content);

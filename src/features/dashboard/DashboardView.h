@@ -11,6 +11,8 @@ class QScrollArea;
 
 namespace varno {
 
+class RelativeTimeLabels;
+
 // The overview screen: the owner summary with its four metrics, the service
 // lock and one tile per branch. It keeps no state of its own: the controller
 // hands it newer values and it draws them afresh.
@@ -22,6 +24,7 @@ public:
 
     void setDashboardData(const QList<BranchConfig> &branches, const QList<BranchDiagnostic> &diagnostics,
         const VarnoFiscalLockStatus &lockStatus) override;
+    RelativeTimeLabels &relativeTimes() const { return *relativeTimes_; }
 
 private:
     void rebuild();
@@ -30,6 +33,9 @@ private:
     QList<BranchDiagnostic> diagnostics_;
     VarnoFiscalLockStatus lock_;
     QScrollArea *scroll_;
+    // The "agora", "2 min atras" texts, set again on their own between
+    // rebuilds.
+    RelativeTimeLabels *relativeTimes_ = nullptr;
 };
 
 } // namespace varno

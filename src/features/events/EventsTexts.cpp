@@ -1,5 +1,6 @@
 #include "features/events/EventsTexts.h"
 
+#include "helpers/Dates.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/RelativeTime.h"
 #include "helpers/Texts.h"
@@ -51,6 +52,31 @@ QString communicationStatusLabel(const QString &status)
     if (key == QLatin1String("failed"))
         return QStringLiteral("Falha");
     return status.isEmpty() ? QStringLiteral("-") : status;
+}
+
+QString communicationDetailHeading(const QString &status)
+{
+    const QString key = status.toLower();
+    if (key == QLatin1String("attention"))
+        return QStringLiteral("Detalhes da atenção");
+    if (key == QLatin1String("processing") || key == QLatin1String("pending"))
+        return QStringLiteral("Detalhes do processamento");
+    return QStringLiteral("Detalhes da falha");
+}
+
+QString timelineMetaLine(const CommunicationEvent &event)
+{
+    return event.direction + QStringLiteral(" - ") + event.system + QStringLiteral(" - ")
+        + formatDateTimeShort(event.occurredAt);
+}
+
+QString timelineBranchLine(const CommunicationEvent &event)
+{
+    if (!event.branchName.isEmpty())
+        return event.branchName;
+    if (!event.branchId.isEmpty())
+        return QStringLiteral("Filial ") + event.branchId;
+    return {};
 }
 
 QString communicationIconName(const QString &system)

@@ -19,6 +19,12 @@ QString formatReturnCheckActivity(const Json &reply);
 qint64 returnedItemsFromReturnPayload(const Json &reply);
 
 QString communicationStatusLabel(const QString &status);
+// The heading of the box that holds an event's detail, by its status.
+QString communicationDetailHeading(const QString &status);
+// A timeline row's second line: direction, system and when.
+QString timelineMetaLine(const CommunicationEvent &event);
+// A timeline row's branch: its name, else "Filial " and its id, else empty.
+QString timelineBranchLine(const CommunicationEvent &event);
 // The Material icon name for a system of the timeline.
 QString communicationIconName(const QString &system);
 

@@ -1,24 +1,28 @@
 #include "features/events/EventsView.h"
 
-#include "helpers/RelativeTime.h"
-#include "widgets/ResponsiveRow.h"
-#include "widgets/TintedBox.h"
-#include "widgets/ViewLabels.h"
-#include "widgets/ViewRebuild.h"
+#include "features/events/EventsColors.h"
+#include "features/events/EventsDelegates.h"
+#include "features/events/EventsListModels.h"
 #include "features/events/EventsTexts.h"
 #include "features/events/EventsViewState.h"
 #include "helpers/BranchLookups.h"
 #include "helpers/Dates.h"
-#include "widgets/FlowLayout.h"
+#include "helpers/RelativeTime.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
 #include "widgets/ODropdown.h"
-#include "widgets/StatusChip.h"
+#include "widgets/PageListView.h"
+#include "widgets/RelativeTimeLabels.h"
+#include "widgets/ResponsiveRow.h"
+#include "widgets/TintedBox.h"
+#include "widgets/ViewLabels.h"
+#include "widgets/ViewRebuild.h"
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
@@ -33,19 +37,10 @@ namespace {
 
 using ColorOf = std::function<QColor(const QWidget *)>;
 
-// The colour of a communication status.
+// The colour of a communication status, looked up when it is painted.
 ColorOf nodeColor(const QString &status)
 {
-    const QString key = status.toLower();
-    if (key == QLatin1String("success") || key == QLatin1String("sent"))
-        return [](const QWidget *) { return QColor::fromRgba(0xFF388E3C); };
-    if (key == QLatin1String("failed"))
-        return [](const QWidget *w) { return themeOf(w).scheme.error; };
-    if (key == QLatin1String("attention"))
-        return [](const QWidget *w) { return orvella(w).warning; };
-    if (key == QLatin1String("pending") || key == QLatin1String("processing"))
-        return [](const QWidget *) { return brandColor(); };
-    return [](const QWidget *w) { return orvella(w).textHint; };
+    return [status](const QWidget *w) { return communicationNodeColor(w, status); };
 }
 
 // A 36 px circle tinted with a colour at 12 %, holding a 20 px icon in it.
@@ -93,8 +88,7 @@ QWidget *communicationNode(QWidget *parent, const QString &icon, const QString &
     const std::optional<QString> &status)
 {
     const ColorOf color = nodeColor(status.value_or(QString()));
-    TintedBox *box = status ? TintedBox::tone(color, 0.06, 0.28, parent)
-                            : TintedBox::muted(parent);
+    TintedBox *box = status ? TintedBox::tone(color, 0.06, 0.28, parent) : TintedBox::muted(parent);
     box->setObjectName(QStringLiteral("communicationNode"));
     box->setMinimumHeight(88);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -133,7 +127,8 @@ QWidget *cardHeader(QWidget *parent, bool loading)
     return header;
 }
 
-QWidget *communicationOverview(QWidget *parent, const QList<CommunicationEvent> &events, bool loading)
+QWidget *communicationOverview(
+    QWidget *parent, const QList<CommunicationEvent> &events, bool loading, RelativeTimeLabels &relativeTimes)
 {
     TintedBox *card = TintedBox::card(parent);
     card->setObjectName(QStringLiteral("communicationOverview"));
@@ -151,10 +146,11 @@ QWidget *communicationOverview(QWidget *parent, const QList<CommunicationEvent> 
     }
     const Theme &theme = themeOf(parent);
     const CommunicationEvent &last = events.front();
-    QLabel *lastLine = viewLabel(card,
-        QStringLiteral("Ultima comunicacao: ") + last.title + QStringLiteral(" - ") + relativeTime(last.occurredAt),
-        theme.text.bodyMedium.withWeight(800), orvella(parent).text);
+    QLabel *lastLine = viewLabel(card, QString(), theme.text.bodyMedium.withWeight(800), orvella(parent).text);
     lastLine->setObjectName(QStringLiteral("lastCommunication"));
+    relativeTimes.track(lastLine, { last.occurredAt }, [title = last.title, at = last.occurredAt] {
+        return QStringLiteral("Ultima comunicacao: ") + title + QStringLiteral(" - ") + relativeTime(at);
+    });
     column->addWidget(lastLine);
     QString route = last.direction + QStringLiteral(" - ") + last.system;
     if (last.durationMs)
@@ -187,11 +183,19 @@ QWidget *communicationOverview(QWidget *parent, const QList<CommunicationEvent> 
         communicationNode(map, QStringLiteral("outlined/desktop_windows"), QStringLiteral("Monitor"),
             QStringLiteral("Tela e servico local"), QStringLiteral("success")),
         1);
+    // The nodes' details tell how long ago each system last answered.
+    auto shared = std::make_shared<const QList<CommunicationEvent>>(events);
+    QList<QDateTime> moments;
+    for (const CommunicationEvent &event : events)
+        moments.append(event.occurredAt);
     for (const Node &node : nodes) {
         addArrow();
-        map->boxLayout()->addWidget(communicationNode(map, node.icon, node.title, lastSystemDetail(events, node.system),
-                                        lastSystemStatus(events, node.system)),
-            1);
+        QWidget *shown = communicationNode(
+            map, node.icon, node.title, lastSystemDetail(events, node.system), lastSystemStatus(events, node.system));
+        if (auto *detail = shown->findChild<QLabel *>(QStringLiteral("communicationNodeDetail")))
+            relativeTimes.track(
+                detail, moments, [shared, system = node.system] { return lastSystemDetail(*shared, system); });
+        map->boxLayout()->addWidget(shown, 1);
     }
     map->setOnSwitch([arrows](bool row) {
         for (ThemedIcon *arrow : arrows)
@@ -201,115 +205,10 @@ QWidget *communicationOverview(QWidget *parent, const QList<CommunicationEvent> 
     return card;
 }
 
-QWidget *detailBox(QWidget *parent, const QString &status, const QString &detail)
-{
-    const QString key = status.toLower();
-    ColorOf tone;
-    QString icon = QStringLiteral("outlined/info");
-    QString heading;
-    if (key == QLatin1String("attention")) {
-        tone = [](const QWidget *w) { return orvella(w).warning; };
-        heading = QStringLiteral("Detalhes da atenção");
-    } else if (key == QLatin1String("processing") || key == QLatin1String("pending")) {
-        tone = [](const QWidget *w) { return orvella(w).info; };
-        heading = QStringLiteral("Detalhes do processamento");
-    } else {
-        tone = [](const QWidget *w) { return themeOf(w).scheme.error; };
-        icon = QStringLiteral("outlined/error");
-        heading = QStringLiteral("Detalhes da falha");
-    }
-    TintedBox *box = TintedBox::tone(tone, 0.06, 0.22, parent);
-    box->setObjectName(QStringLiteral("communicationDetailBox"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(10, 8, 10, 8);
-    column->setSpacing(4);
-    auto *headingRow = new QHBoxLayout;
-    headingRow->setSpacing(6);
-    headingRow->addWidget(new ThemedIcon(icon, 16, tone, box));
-    const Theme &theme = themeOf(parent);
-    QLabel *headingLabel = viewLabel(box, heading, theme.text.bodySmall.withWeight(800), tone(parent), false);
-    headingLabel->setObjectName(QStringLiteral("detailHeading"));
-    headingRow->addWidget(headingLabel);
-    headingRow->addStretch(1);
-    column->addLayout(headingRow);
-    QLabel *text = viewLabel(box, detail, theme.text.bodySmall.withHeight(1.35), orvella(parent).text);
-    text->setObjectName(QStringLiteral("detailText"));
-    // Selectable, so that the operator can copy the backend's message.
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    column->addWidget(text);
-    return box;
-}
-
-QWidget *timelineRow(QWidget *parent, const CommunicationEvent &event)
-{
-    auto *box = TintedBox::surface(parent);
-    box->setObjectName(QStringLiteral("communicationTimelineRow"));
-    const ColorOf color = nodeColor(event.status);
-    const Theme &theme = themeOf(parent);
-    const AppOrvellaColors &colors = orvella(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
-    row->addWidget(
-        new IconCircle(QStringLiteral("outlined/") + communicationIconName(event.system), color, box), 0, Qt::AlignTop);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(4);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    QLabel *title = viewLabel(box, event.title, theme.text.titleSmall.withWeight(800), colors.text);
-    title->setObjectName(QStringLiteral("timelineTitle"));
-    titleRow->addWidget(title, 1);
-    auto *chip = new StatusChip(communicationStatusLabel(event.status), color(parent), box);
-    chip->setObjectName(QStringLiteral("timelineStatus"));
-    titleRow->addWidget(chip, 0, Qt::AlignTop);
-    column->addLayout(titleRow);
-    column->addWidget(viewLabel(box,
-        event.direction + QStringLiteral(" - ") + event.system + QStringLiteral(" - ")
-            + formatDateTimeShort(event.occurredAt),
-        theme.text.bodySmall, colors.textHint));
-    const QString branch = !event.branchName.isEmpty() ? event.branchName
-        : !event.branchId.isEmpty()                    ? QStringLiteral("Filial ") + event.branchId
-                                                       : QString();
-    if (!branch.isEmpty()) {
-        QLabel *branchLabel = viewLabel(box, branch, theme.text.bodySmall.withWeight(700), colors.text);
-        branchLabel->setObjectName(QStringLiteral("timelineBranch"));
-        column->addWidget(branchLabel);
-    }
-    if (!event.detail.isEmpty()) {
-        if (event.isSuccess()) {
-            QLabel *detail = viewLabel(box, event.detail, theme.text.bodySmall, colors.textSoft);
-            detail->setObjectName(QStringLiteral("timelineDetail"));
-            column->addWidget(detail);
-        } else {
-            column->addWidget(detailBox(box, event.status, event.detail));
-        }
-    }
-    row->addLayout(column, 1);
-    return box;
-}
-
-QWidget *auditRow(QWidget *parent, const AuditLogEntry &entry)
-{
-    auto *box = TintedBox::surface(parent);
-    box->setObjectName(QStringLiteral("auditLogRow"));
-    const Theme &theme = themeOf(parent);
-    const AppOrvellaColors &colors = orvella(parent);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(3);
-    column->addWidget(
-        viewLabel(box, auditActionTitle(entry.actionType), theme.text.titleSmall.withWeight(800), colors.text));
-    column->addWidget(viewLabel(box, formatDateTimeShort(entry.occurredAt), theme.text.bodySmall, colors.textHint));
-    QLabel *change = viewLabel(box, auditChangeLine(entry), theme.text.bodyMedium.withWeight(700), colors.text);
-    change->setObjectName(QStringLiteral("auditChange"));
-    column->addWidget(change);
-    return box;
-}
-
-// A card holding rows, a progress bar while the first load runs, or the
-// empty row.
+// A card holding a list of rows, a progress bar while the first load runs,
+// or the empty row.
 QWidget *listCard(QWidget *parent, const QString &objectName, bool loadingEmpty, bool empty, const QString &emptyText,
-    const QString &emptyIcon, const std::function<void(QWidget *, QVBoxLayout *)> &fill)
+    const QString &emptyIcon, const std::function<QWidget *(QWidget *)> &list)
 {
     TintedBox *card = TintedBox::card(parent);
     card->setObjectName(objectName);
@@ -323,7 +222,7 @@ QWidget *listCard(QWidget *parent, const QString &objectName, bool loadingEmpty,
     } else if (empty) {
         column->addWidget(new InlineEmptyState(emptyIcon, emptyText, card));
     } else {
-        fill(card, column);
+        column->addWidget(list(card));
     }
     return card;
 }
@@ -337,6 +236,9 @@ EventsView::EventsView(
 {
     setObjectName(QStringLiteral("eventsView"));
     scroll_ = makeViewScrollArea(this);
+    timelineModel_ = new CommunicationTimelineModel(this);
+    auditModel_ = new AuditLogModel(this);
+    relativeTimes_ = new RelativeTimeLabels(this);
     rebuild_ = new ViewRebuild(this, [this] { rebuildCards(); });
 
     content_ = new QWidget(this);
@@ -445,23 +347,32 @@ void EventsView::rebuildCards()
 
     const auto &events = state_->communications();
     const bool loading = state_->loading();
-    column->addWidget(communicationOverview(cards_, events, loading));
+    relativeTimes_->clear();
+    column->addWidget(communicationOverview(cards_, events, loading, *relativeTimes_));
+    timelineModel_->setRecords(events.mid(0, timelineRows));
     column->addWidget(listCard(cards_, QStringLiteral("communicationTimeline"), loading && events.isEmpty(),
         events.isEmpty(), QStringLiteral("Ainda nao existe um estado de comunicacao registrado."),
-        QStringLiteral("outlined/timeline"), [&events](QWidget *card, QVBoxLayout *rows) {
-            for (qsizetype i = 0; i < events.size() && i < timelineRows; ++i)
-                rows->addWidget(timelineRow(card, events[i]));
+        QStringLiteral("outlined/timeline"), [this](QWidget *card) {
+            auto *list = new PageListView(card);
+            list->setObjectName(QStringLiteral("communicationTimelineRows"));
+            list->setItemDelegate(new CommunicationTimelineDelegate(list));
+            list->setModel(timelineModel_);
+            return list;
         }));
     column->addWidget(sectionHeader(cards_, QStringLiteral("Historico de alteracoes"),
         QStringLiteral("Historico com data, hora, filial, produto e antes/depois do que "
                        "mudou.")));
     const auto &entries = state_->auditLogs();
+    auditModel_->setRecords(entries);
     column->addWidget(listCard(cards_, QStringLiteral("auditLog"), loading && entries.isEmpty(), entries.isEmpty(),
         QStringLiteral("Nenhuma alteracao registrada ainda. O historico sera preenchido quando "
                        "algo for alterado."),
-        QStringLiteral("outlined/history"), [&entries](QWidget *card, QVBoxLayout *rows) {
-            for (const AuditLogEntry &entry : entries)
-                rows->addWidget(auditRow(card, entry));
+        QStringLiteral("outlined/history"), [this](QWidget *card) {
+            auto *list = new PageListView(card);
+            list->setObjectName(QStringLiteral("auditLogRows"));
+            list->setItemDelegate(new AuditLogDelegate(list));
+            list->setModel(auditModel_);
+            return list;
         }));
     contentLayout_->insertWidget(contentLayout_->count() - 1, cards_);
     QTimer::singleShot(0, scroll_, [bar = scroll_->verticalScrollBar(), scrolled] { bar->setValue(scrolled); });

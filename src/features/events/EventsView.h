@@ -9,8 +9,11 @@ class QVBoxLayout;
 
 namespace varno {
 
+class AuditLogModel;
+class CommunicationTimelineModel;
 class EventsViewState;
 class OButton;
+class RelativeTimeLabels;
 class ViewRebuild;
 template <typename T> class ODropdown;
 
@@ -26,6 +29,10 @@ public:
 
     void setBranches(const QList<BranchConfig> &branches) override;
     EventsViewState &state() const { return *state_; }
+    // The rows the timeline and the audit list show.
+    CommunicationTimelineModel &timelineModel() const { return *timelineModel_; }
+    AuditLogModel &auditModel() const { return *auditModel_; }
+    RelativeTimeLabels &relativeTimes() const { return *relativeTimes_; }
 
     // How many rows the timeline shows at most.
     static constexpr int timelineRows = 12;
@@ -46,6 +53,11 @@ private:
     OButton *returnsButton_ = nullptr;
     OButton *clearButton_ = nullptr;
     ViewRebuild *rebuild_ = nullptr;
+    CommunicationTimelineModel *timelineModel_ = nullptr;
+    AuditLogModel *auditModel_ = nullptr;
+    // The "agora", "2 min atras" texts, set again on their own between
+    // rebuilds.
+    RelativeTimeLabels *relativeTimes_ = nullptr;
 };
 
 } // namespace varno

@@ -1,13 +1,13 @@
 #include "features/events/EventsViewState.h"
 
 #include "api/LocalControlHttpClient.h"
-#include "helpers/VarnoFiscalActivityTexts.h"
 #include "features/events/EventsTexts.h"
 #include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/Texts.h"
+#include "helpers/VarnoFiscalActivityTexts.h"
 
 #include <QPointer>
 
@@ -88,7 +88,9 @@ QCoro::Task<> EventsViewState::loadCommunications()
     const Json body = response.json();
     if (!body.is_array())
         co_return;
-    communications_ = readObjectList(body, CommunicationEvent::fromJson);
+    // At most the page asked for: a backend that sends more never makes the
+    // screen hold (or draw) more.
+    communications_ = readObjectList(body, CommunicationEvent::fromJson, communicationsLimit);
 }
 
 QCoro::Task<> EventsViewState::loadAuditLogs()
@@ -105,7 +107,7 @@ QCoro::Task<> EventsViewState::loadAuditLogs()
     const Json body = response.json();
     if (!body.is_array())
         co_return;
-    auditLogs_ = readObjectList(body, AuditLogEntry::fromJson);
+    auditLogs_ = readObjectList(body, AuditLogEntry::fromJson, auditLogPageSize);
 }
 
 QCoro::Task<> EventsViewState::loadEventsData()

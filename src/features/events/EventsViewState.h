@@ -1,10 +1,10 @@
 #pragma once
 
-#include "models/MonitorChanges.h"
 #include "features/MonitorScreens.h"
 #include "models/AuditLogEntry.h"
 #include "models/BranchConfig.h"
 #include "models/CommunicationEvent.h"
+#include "models/MonitorChanges.h"
 
 #include <QList>
 #include <QObject>

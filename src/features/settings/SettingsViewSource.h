@@ -1,12 +1,12 @@
 #pragma once
 
-#include "models/MonitorChanges.h"
 #include "helpers/Json.h"
 #include "helpers/TextController.h"
 #include "models/BranchConfig.h"
 #include "models/CfopPendingRule.h"
 #include "models/FiscalDocumentCertificateStatus.h"
 #include "models/Lc224ProductPreview.h"
+#include "models/MonitorChanges.h"
 #include "models/SettingsForm.h"
 
 #include <QList>

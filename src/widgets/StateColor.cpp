@@ -1,4 +1,4 @@
-#include "features/dashboard/StateColor.h"
+#include "widgets/StateColor.h"
 
 #include "theme/AppOrvellaTheme.h"
 
