@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 
+#include <ctime>
+
 using namespace varno;
 using namespace varno::testing;
 using namespace varno::fiscal_grid;
@@ -730,6 +732,33 @@ private slots:
         QVERIFY(!pulse.running());
     }
 
+    // One second of the beat in a window takes little of the processor
+    // beyond the idle wait itself, and nothing moves once the engine is
+    // offline.
+    void pulseCostsLittle()
+    {
+        QWidget window;
+        window.resize(300, 120);
+        auto *pulse = new FiscalEnginePulse(&window);
+        pulse->move(20, 20);
+        window.show();
+        QTest::qWait(100);
+        const auto oneSecond = [] {
+            const std::clock_t start = std::clock();
+            QTest::qWait(1000);
+            return double(std::clock() - start) / CLOCKS_PER_SEC;
+        };
+        const double idle = oneSecond();
+        pulse->setOnline(true);
+        const double beating = oneSecond();
+        qInfo("one second idle took %.1f %% of one core, beating %.1f %%", idle * 100, beating * 100);
+        QVERIFY2(beating - idle < 0.03, qPrintable(QString::number(beating - idle)));
+        pulse->setOnline(false);
+        const qreal still = pulse->progress();
+        QTest::qWait(200);
+        QCOMPARE(pulse->progress(), still);
+    }
+
     void engineStates()
     {
         QCOMPARE(fiscalEngineState(std::nullopt).title, QStringLiteral("Monitor indisponivel"));
@@ -789,17 +818,24 @@ private slots:
         FiscalDocumentsGrid grid;
         grid.resize(1280, 800);
         grid.show();
-        grid.grab(); // the first paint loads fonts and icons
+        // A first page loads the fonts and icons, as the screen's first load does.
+        grid.setDocuments({ document("warm"), document("up", "57", false) });
+        grid.grab();
         QElapsedTimer timer;
         timer.start();
         const auto overview = FiscalDocumentsOverview::fromJson(parseJson(body));
+        const qint64 decoded = timer.elapsed();
         grid.setDocuments(overview.documents);
         grid.resize(1280, 800);
+        const qint64 modelled = timer.elapsed();
         grid.grab();
         const qint64 elapsed = timer.elapsed();
+        qInfo("decoded %lld ms, modelled %lld ms", decoded, modelled - decoded);
         QCOMPARE(grid.model()->rowCount(), 200);
         qInfo("200 documents decoded, modelled and painted in %lld ms", elapsed);
-        QVERIFY2(elapsed < 48, qPrintable(QString::number(elapsed))); // usually well inside 16 ms
+        // About 10 ms here (a repaint of the visible rows alone about 4 ms);
+        // the bound leaves room for a machine busy with other work.
+        QVERIFY2(elapsed < 40, qPrintable(QString::number(elapsed)));
     }
 };
 

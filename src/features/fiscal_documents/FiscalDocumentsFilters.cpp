@@ -506,7 +506,7 @@ void FiscalDocumentDateField::paintEvent(QPaintEvent *)
     if (const auto clear = clearRect()) {
         if (clear->contains(mapFromGlobal(QCursor::pos())))
             fillRounded(painter, QRectF(*clear), 11, withOpacity(colors.textSoft, 0.12));
-        paintMaterialIcon(painter, icon, QStringLiteral("close"), colors.textSoft);
+        paintMaterialIcon(painter, icon, QStringLiteral("outlined/close"), colors.textSoft);
     } else {
         paintMaterialIcon(painter, icon, QStringLiteral("outlined/calendar_today"), colors.textSoft);
     }
@@ -794,11 +794,12 @@ FiscalDocumentsFilters::FiscalDocumentsFilters(FiscalDocumentsViewState &state, 
     add(number_, 90, 180);
 
     clear_ = new FiscalFilterActionButton(
-        QStringLiteral("Limpar"), [s] { s->clearFilters(); }, QStringLiteral("filter_alt_off"), true, this);
+        QStringLiteral("Limpar"), [s] { s->clearFilters(); }, QStringLiteral("outlined/filter_alt_off"), true, this);
     clear_->setObjectName(QStringLiteral("fiscalFilterClear"));
     add(clear_, -1, -1);
     apply_ = new FiscalFilterActionButton(
-        QStringLiteral("Aplicar filtros"), [s] { s->applyFilters(); }, QStringLiteral("filter_alt"), false, this);
+        QStringLiteral("Aplicar filtros"), [s] { s->applyFilters(); }, QStringLiteral("outlined/filter_alt"), false,
+        this);
     apply_->setObjectName(QStringLiteral("fiscalFilterApply"));
     add(apply_, -1, -1);
 }

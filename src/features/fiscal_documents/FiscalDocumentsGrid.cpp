@@ -16,12 +16,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace varno {
 
@@ -81,6 +83,37 @@ QColor gridTone(const GridLook &look, FiscalTone tone)
     return fiscalToneColor(look.widget, tone);
 }
 
+// A tinted, outlined rounded box of the grid (a badge, a status icon),
+// drawn once per colour and size and blitted from then on: the raster
+// engine fills a rounded path of a badge's size some twenty times slower
+// than it copies a pixmap, and a page repaints dozens of them.
+void paintGridBox(QPainter &painter, const QRect &box, const QColor &fill, const QColor &border)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("varno-grid-box:%1:%2:%3x%4:%5")
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(border.rgba(), 0, 16)
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(QSize(int(std::ceil(box.width() * ratio)), int(std::ceil(box.height() * ratio))));
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0.5, 0.5, box.width() - 1.0, box.height() - 1.0), 6, 6);
+        p.fillPath(shape, fill);
+        p.setPen(QPen(border, 1));
+        p.drawPath(shape);
+        p.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.drawPixmap(box.topLeft(), pixmap);
+}
+
 QRect centredRect(const QRect &area, int width, int height)
 {
     return { area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2, width, height };
@@ -108,6 +141,7 @@ public:
         , cell_(cell)
         , paint_(paint)
         , document_(model.document(row))
+        , texts_(model.rowTexts(row))
     {
     }
 
@@ -139,16 +173,16 @@ public:
             value(inner);
             break;
         case sefazColumn:
-            statusIcons(inner, fiscalSefazStatusIcons(document_));
+            statusIcons(inner, texts_.sefaz);
             break;
         case manifestationColumn:
-            statusIcons(inner, { fiscalManifestStatusIcon(document_) });
+            statusIcons(inner, { texts_.manifestation });
             break;
         case mdeColumn:
-            statusIcons(inner, { fiscalMdeStatusIcon(document_) });
+            statusIcons(inner, { texts_.mde });
             break;
         case entryColumn:
-            statusIcons(inner, { fiscalEntryStatusIcon(document_) });
+            statusIcons(inner, { texts_.entry });
             break;
         case filesColumn:
             files();
@@ -185,7 +219,7 @@ private:
 
     void note(const QRect &inner)
     {
-        const FiscalModelBadge badge = fiscalDocumentModelBadge(document_);
+        const FiscalModelBadge &badge = texts_.badge;
         const QRect badgeRect(
             inner.left(), inner.center().y() + 1 - gridBadgeHeight / 2, gridBadgeWidth, gridBadgeHeight);
         hits_.append({ FiscalGridHit::tip, badgeRect, badge.tooltip, true, {} });
@@ -205,10 +239,10 @@ private:
                 const QFont *font;
                 QColor color;
             };
-            QList<Line> lines = { { document_.displayNumber(), &look_.number, look_.colors.text },
+            QList<Line> lines = { { texts_.number, &look_.number, look_.colors.text },
                 { document_.branchName, &look_.small, look_.colors.textSoft } };
-            if (document_.issuedAt)
-                lines.append({ formatDateTimeShort(*document_.issuedAt), &look_.small, look_.colors.textSoft });
+            if (!texts_.issued.isEmpty())
+                lines.append({ texts_.issued, &look_.small, look_.colors.textSoft });
             qreal total = 0;
             for (const Line &line : lines)
                 total += QFontMetricsF(*line.font).height();
@@ -226,18 +260,10 @@ private:
     void paintBadge(const QRect &rect, const FiscalModelBadge &badge)
     {
         const QColor color = gridTone(look_, badge.tone);
-        QPainter &p = *painter();
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        p.fillPath(shape, withOpacity(color, 0.08));
-        p.setPen(QPen(withOpacity(color, 0.65), 1));
-        p.drawPath(shape);
+        paintGridBox(*painter(), rect, withOpacity(color, 0.08), withOpacity(color, 0.65));
         const qreal codeHeight = QFontMetricsF(look_.badgeCode).height();
         const qreal tagHeight = QFontMetricsF(look_.badgeTag).height();
         const qreal top = rect.center().y() + 0.5 - (codeHeight + 2 + tagHeight) / 2;
-        p.restore();
         drawText(QRectF(rect.left(), top, rect.width(), codeHeight), badge.code, look_.badgeCode, color,
             Qt::AlignHCenter | Qt::AlignVCenter);
         drawText(QRectF(rect.left(), top + codeHeight + 2, rect.width(), tagHeight), badge.tag, look_.badgeTag, color,
@@ -247,9 +273,9 @@ private:
     void issuer(const QRect &inner)
     {
         const int middle = inner.center().y() + 1;
-        copyableLine(QRect(inner.left(), middle - 1 - gridCopySide, inner.width(), gridCopySide), document_.issuerName,
+        copyableLine(QRect(inner.left(), middle - 1 - gridCopySide, inner.width(), gridCopySide), texts_.issuer,
             FiscalGridHit::copyIssuer, QStringLiteral("Copiar razao social"), look_.issuer, look_.colors.text);
-        copyableLine(QRect(inner.left(), middle + 1, inner.width(), gridCopySide), fiscalDocumentCnpjLine(document_),
+        copyableLine(QRect(inner.left(), middle + 1, inner.width(), gridCopySide), texts_.cnpjLine,
             FiscalGridHit::copyCnpj, QStringLiteral("Copiar CNPJ"), look_.mono, look_.colors.textSoft);
     }
 
@@ -281,7 +307,14 @@ private:
         if (!document_.accessKey.isEmpty())
             hits_.append({ FiscalGridHit::tip, textRect, document_.accessKey, true, {} });
         if (painter()) {
-            const QStringList lines = elidedLines(document_.accessKey, look_.mono, textRect.width(), 2);
+            // The column keeps its width: the key's lines are measured once
+            // per font.
+            const QString fontKey = look_.mono.key() + QString::number(textRect.width());
+            if (!texts_.keyLines || texts_.keyLinesFont != fontKey) {
+                texts_.keyLines = elidedLines(document_.accessKey, look_.mono, textRect.width(), 2);
+                texts_.keyLinesFont = fontKey;
+            }
+            const QStringList &lines = *texts_.keyLines;
             const qreal lineHeight = QFontMetricsF(look_.mono).height();
             const qreal top = textRect.center().y() + 0.5 - lineHeight * lines.size() / 2;
             painter()->save();
@@ -311,14 +344,7 @@ private:
     {
         const QColor color = gridTone(look_, icon.tone);
         QPainter &p = *painter();
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        p.fillPath(shape, withOpacity(color, 0.11));
-        p.setPen(QPen(withOpacity(color, 0.45), 1));
-        p.drawPath(shape);
-        p.restore();
+        paintGridBox(p, box, withOpacity(color, 0.11), withOpacity(color, 0.45));
         const QColor glyph = icon.tone == FiscalTone::textSoft ? look_.colors.text : color;
         paintMaterialIcon(p, QRectF(centredRect(box, 15, 15)), icon.icon, glyph);
     }
@@ -384,7 +410,7 @@ private:
     // smaller (down to 10 px) before it is cut, so that money stays legible.
     void value(const QRect &inner)
     {
-        const QString label = document_.valueLabel();
+        const QString &label = texts_.value;
         QFont font = look_.value;
         const qreal natural = QFontMetricsF(font).horizontalAdvance(label);
         if (natural > inner.width() && natural > 0) {
@@ -414,6 +440,7 @@ private:
     QRect cell_;
     GridCellPaint paint_;
     const FiscalDocumentItem &document_;
+    const FiscalGridRowTexts &texts_;
     QList<FiscalGridHit> hits_;
 };
 
@@ -438,6 +465,24 @@ void FiscalDocumentsTableModel::setDocuments(QList<FiscalDocumentItem> documents
 {
     beginResetModel();
     documents_ = std::move(documents);
+    texts_.clear();
+    texts_.reserve(documents_.size());
+    for (const FiscalDocumentItem &document : std::as_const(documents_)) {
+        FiscalGridRowTexts row;
+        row.selectionKey = document.selectionKey();
+        row.number = document.displayNumber();
+        if (document.issuedAt)
+            row.issued = formatDateTimeShort(*document.issuedAt);
+        row.issuer = document.issuerName.trimmed();
+        row.cnpjLine = fiscalDocumentCnpjLine(document).trimmed();
+        row.value = document.valueLabel();
+        row.badge = fiscalDocumentModelBadge(document);
+        row.sefaz = fiscalSefazStatusIcons(document);
+        row.manifestation = fiscalManifestStatusIcon(document);
+        row.mde = fiscalMdeStatusIcon(document);
+        row.entry = fiscalEntryStatusIcon(document);
+        texts_.append(std::move(row));
+    }
     endResetModel();
 }
 
@@ -453,17 +498,17 @@ void FiscalDocumentsTableModel::setMarks(FiscalDocumentsGridMarks marks)
 
 bool FiscalDocumentsTableModel::isSelected(int row) const
 {
-    return marks_.selectedKeys.contains(documents_.at(row).selectionKey());
+    return marks_.selectedKeys.contains(texts_.at(row).selectionKey);
 }
 
 bool FiscalDocumentsTableModel::isManifesting(int row) const
 {
-    return marks_.manifestingKey && *marks_.manifestingKey == documents_.at(row).selectionKey();
+    return marks_.manifestingKey && *marks_.manifestingKey == texts_.at(row).selectionKey;
 }
 
 bool FiscalDocumentsTableModel::isLoadingDetails(int row) const
 {
-    return marks_.detailsKey && *marks_.detailsKey == documents_.at(row).selectionKey();
+    return marks_.detailsKey && *marks_.detailsKey == texts_.at(row).selectionKey;
 }
 
 Qt::CheckState FiscalDocumentsTableModel::selectAllState() const
@@ -505,32 +550,29 @@ QVariant FiscalDocumentsTableModel::data(const QModelIndex &index, int role) con
             return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         return QVariant(Qt::AlignCenter);
     }
+    const FiscalGridRowTexts &texts = texts_.at(index.row());
+    const auto joined = [](QStringList parts) {
+        parts.removeAll(QString());
+        return parts.join(QStringLiteral(" - "));
+    };
     if (role == Qt::DisplayRole) {
         switch (column) {
-        case noteColumn: {
-            QStringList parts = { document.displayNumber(), document.branchName };
-            if (document.issuedAt)
-                parts.append(formatDateTimeShort(*document.issuedAt));
-            parts.removeAll(QString());
-            return parts.join(QStringLiteral(" - "));
-        }
-        case issuerColumn: {
-            QStringList parts = { document.issuerName.trimmed(), fiscalDocumentCnpjLine(document).trimmed() };
-            parts.removeAll(QString());
-            return parts.join(QStringLiteral(" - "));
-        }
+        case noteColumn:
+            return joined({ texts.number, document.branchName, texts.issued });
+        case issuerColumn:
+            return joined({ texts.issuer, texts.cnpjLine });
         case keyColumn:
             return document.accessKey;
         case valueColumn:
-            return document.valueLabel();
+            return texts.value;
         case sefazColumn:
-            return joinedMessages(fiscalSefazStatusIcons(document), QStringLiteral(" "));
+            return joinedMessages(texts.sefaz, QStringLiteral(" "));
         case manifestationColumn:
             return manifestStatusLabel(document.manifestationStatus);
         case mdeColumn:
-            return fiscalMdeStatusIcon(document).message;
+            return texts.mde.message;
         case entryColumn:
-            return fiscalEntryStatusIcon(document).message;
+            return texts.entry.message;
         default:
             return QString();
         }
@@ -538,21 +580,21 @@ QVariant FiscalDocumentsTableModel::data(const QModelIndex &index, int role) con
     if (role == Qt::ToolTipRole) {
         switch (column) {
         case noteColumn:
-            return fiscalDocumentModelBadge(document).tooltip;
+            return texts.badge.tooltip;
         case viewColumn:
             return QStringLiteral("Visualizar nota fiscal");
         case issuerColumn:
-            return document.issuerName.trimmed();
+            return texts.issuer;
         case keyColumn:
             return document.accessKey;
         case sefazColumn:
-            return joinedMessages(fiscalSefazStatusIcons(document), QStringLiteral("\n"));
+            return joinedMessages(texts.sefaz, QStringLiteral("\n"));
         case manifestationColumn:
-            return fiscalManifestStatusIcon(document).message;
+            return texts.manifestation.message;
         case mdeColumn:
-            return fiscalMdeStatusIcon(document).message;
+            return texts.mde.message;
         case entryColumn:
-            return fiscalEntryStatusIcon(document).message;
+            return texts.entry.message;
         case filesColumn:
             return document.hasXml ? QStringLiteral("Baixar XML") : QStringLiteral("XML completo indisponivel");
         default:
@@ -610,13 +652,16 @@ QRect FiscalDocumentsGridHeader::selectAllRect() const
 void FiscalDocumentsGridHeader::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
     // The top corners follow the grid's box; the bottom edge runs straight.
-    QPainterPath shape;
     const QRectF area(viewport()->rect());
+    QPainterPath shape;
     shape.addRoundedRect(area.adjusted(0, 0, 0, gridCornerRadius), gridCornerRadius - 1, gridCornerRadius - 1);
-    painter.setClipPath(shape);
-    painter.fillRect(area, orvella(this).surfaceMuted);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath bounds;
+    bounds.addRect(area);
+    painter.fillPath(shape.intersected(bounds), orvella(this).surfaceMuted);
+    painter.restore();
     for (int visual = 0; visual < count(); ++visual) {
         const int logical = logicalIndex(visual);
         const QRect rect(sectionViewportPosition(logical), 0, sectionSize(logical), height());
@@ -816,13 +861,25 @@ void FiscalDocumentsTable::paintEvent(QPaintEvent *event)
     const int rows = model_->rowCount();
     if (rows == 0)
         return;
-    // The bottom corners follow the grid's box while no scrollbar stands
-    // under the rows.
+    // The last row's fill follows the grid's rounded bottom corners while no
+    // scrollbar stands under the rows. (No clip path over the rows: a path
+    // clip makes every fill under it many times slower.)
     const bool barShown = horizontalScrollBar()->isVisible();
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(viewport()->rect()).adjusted(0, -gridCornerRadius, 0, barShown ? gridCornerRadius : 0),
-        gridCornerRadius - 1, gridCornerRadius - 1);
-    painter.setClipPath(clip);
+    const auto fillRow = [&](const QRect &line, int row, const QColor &color) {
+        if (barShown || row != rows - 1) {
+            painter.fillRect(line, color);
+            return;
+        }
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(
+            QRectF(line).adjusted(0, -gridCornerRadius, 0, 0), gridCornerRadius - 1, gridCornerRadius - 1);
+        QPainterPath bounds;
+        bounds.addRect(QRectF(line));
+        painter.fillPath(shape.intersected(bounds), color);
+        painter.restore();
+    };
     int first = rowAt(area.top());
     int last = rowAt(area.bottom());
     if (first < 0)
@@ -834,9 +891,9 @@ void FiscalDocumentsTable::paintEvent(QPaintEvent *event)
     for (int row = first; row <= last; ++row) {
         const QRect line(0, rowViewportPosition(row), viewport()->width(), fiscal_grid::rowHeight);
         if (model_->isSelected(row))
-            painter.fillRect(line, withOpacity(look.colors.success, 0.07));
+            fillRow(line, row, withOpacity(look.colors.success, 0.07));
         else if (row % 2 == 0)
-            painter.fillRect(line, withOpacity(look.colors.surfaceMuted, 0.45));
+            fillRow(line, row, withOpacity(look.colors.surfaceMuted, 0.45));
         painter.fillRect(QRect(line.left(), line.top(), line.width(), 1), look.colors.border);
         for (int column = 0; column < fiscal_grid::columnCount; ++column) {
             const QRect cell(columnViewportPosition(column), line.top(), columnWidth(column), fiscal_grid::rowHeight);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/fiscal_documents/FiscalDocumentsListTexts.h"
 #include "features/fiscal_documents/FiscalDocumentsModels.h"
 
 #include <QAbstractTableModel>
@@ -61,6 +62,24 @@ inline constexpr int headerHeight = 34;
 inline constexpr int rowHeight = 58;
 } // namespace fiscal_grid
 
+// What a row shows, worked out once per page rather than at each paint.
+struct FiscalGridRowTexts {
+    QString selectionKey;
+    QString number;
+    QString issued;
+    QString issuer;
+    QString cnpjLine;
+    QString value;
+    FiscalModelBadge badge;
+    QList<FiscalStatusIconSpec> sefaz;
+    FiscalStatusIconSpec manifestation;
+    FiscalStatusIconSpec mde;
+    FiscalStatusIconSpec entry;
+    // The access key on at most two lines of the key column, once measured.
+    mutable std::optional<QStringList> keyLines;
+    mutable QString keyLinesFont;
+};
+
 // One page of documents as a table model: one row per document in the
 // page's order, twelve columns. Each cell's display text is what a copy of
 // it gives; its tooltip is the cell's main tooltip; the first column carries
@@ -77,6 +96,7 @@ public:
     const QList<FiscalDocumentItem> &documents() const { return documents_; }
     const FiscalDocumentsGridMarks &marks() const { return marks_; }
     const FiscalDocumentItem &document(int row) const { return documents_.at(row); }
+    const FiscalGridRowTexts &rowTexts(int row) const { return texts_.at(row); }
     bool isSelected(int row) const;
     bool isManifesting(int row) const;
     bool isLoadingDetails(int row) const;
@@ -93,6 +113,7 @@ public:
 
 private:
     QList<FiscalDocumentItem> documents_;
+    QList<FiscalGridRowTexts> texts_;
     FiscalDocumentsGridMarks marks_;
 };
 

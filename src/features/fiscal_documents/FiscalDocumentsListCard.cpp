@@ -97,8 +97,9 @@ FiscalDocumentsFilterPanel::FiscalDocumentsFilterPanel(FiscalDocumentsViewState 
 
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    line->addWidget(new ThemedIcon(
-                        QStringLiteral("filter_list"), 18, [](const QWidget *w) { return orvella(w).success; }, this),
+    line->addWidget(
+        new ThemedIcon(
+            QStringLiteral("outlined/filter_list"), 18, [](const QWidget *w) { return orvella(w).success; }, this),
         0, Qt::AlignVCenter);
     auto *title = new ThemedText(
         QStringLiteral("Filtros"), [](const QWidget *w) { return themeOf(w).text.bodySmall.withWeight(900); },
@@ -115,7 +116,7 @@ FiscalDocumentsFilterPanel::FiscalDocumentsFilterPanel(FiscalDocumentsViewState 
     line->addWidget(chipBox_, 1, Qt::AlignVCenter);
     FiscalDocumentsViewState *s = &state_;
     toggle_ = new FiscalFilterActionButton(
-        QStringLiteral("Mostrar filtros"), [s] { s->toggleFilters(); }, QStringLiteral("tune"), true, this);
+        QStringLiteral("Mostrar filtros"), [s] { s->toggleFilters(); }, QStringLiteral("outlined/tune"), true, this);
     toggle_->setObjectName(QStringLiteral("fiscalFiltersToggle"));
     line->addWidget(toggle_, 0, Qt::AlignVCenter);
     column->addLayout(line);
@@ -186,7 +187,7 @@ void FiscalDocumentsFilterPanel::sync(const QList<FiscalDocumentsBranch> &branch
 {
     const bool expanded = state_.filtersExpanded();
     toggle_->setLabel(expanded ? QStringLiteral("Recolher") : QStringLiteral("Mostrar filtros"),
-        expanded ? QStringLiteral("expand_less") : QStringLiteral("tune"));
+        expanded ? QStringLiteral("outlined/expand_less") : QStringLiteral("outlined/tune"));
     // Animated only once the panel is on screen; a first draw shows the form
     // as it stands.
     showForm(expanded, isVisible());
@@ -272,7 +273,7 @@ FiscalDocumentsPagination::FiscalDocumentsPagination(
     pageSize_->setFixedWidth(150);
     row->addWidget(pageSize_, 0, Qt::AlignVCenter);
 
-    previous_ = OButton::outlined(QStringLiteral("chevron_left"), QStringLiteral("Anterior"), [this] {
+    previous_ = OButton::outlined(QStringLiteral("outlined/chevron_left"), QStringLiteral("Anterior"), [this] {
         if (onGoToPage_)
             onGoToPage_(values_.page - 1);
     });
@@ -282,7 +283,7 @@ FiscalDocumentsPagination::FiscalDocumentsPagination(
     pageChip_ = new StatusChip(QStringLiteral("Pagina 1"), orvella(this).info, this);
     pageChip_->setObjectName(QStringLiteral("fiscalDocumentsPageChip"));
     row->addWidget(pageChip_, 0, Qt::AlignVCenter);
-    next_ = OButton::outlined(QStringLiteral("chevron_right"), QStringLiteral("Proxima"), [this] {
+    next_ = OButton::outlined(QStringLiteral("outlined/chevron_right"), QStringLiteral("Proxima"), [this] {
         if (onGoToPage_)
             onGoToPage_(values_.page + 1);
     });

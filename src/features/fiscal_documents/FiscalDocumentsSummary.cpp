@@ -13,7 +13,7 @@
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QTimer>
 
 #include <cmath>
 #include <numbers>
@@ -119,29 +119,26 @@ QList<FiscalDonutArc> fiscalDocumentsDonutArcs(const QList<FiscalDocumentsDonutS
 
 FiscalEnginePulse::FiscalEnginePulse(QWidget *parent)
     : QWidget(parent)
-    , controller_(new QVariantAnimation(this))
+    , frames_(new QTimer(this))
 {
     setObjectName(QStringLiteral("fiscalEnginePulse"));
     setFixedSize(pulseWidth, pulseHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    controller_->setStartValue(0.0);
-    controller_->setEndValue(1.0);
-    controller_->setDuration(periodMs);
-    controller_->setLoopCount(-1);
-    connect(controller_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        progress_ = value.toReal();
+    frames_->setInterval(frameMs);
+    connect(frames_, &QTimer::timeout, this, [this] {
+        progress_ = std::fmod(startedAt_ + qreal(clock_.elapsed()) / periodMs, 1.0);
         update();
     });
 }
 
 FiscalEnginePulse::~FiscalEnginePulse()
 {
-    controller_->stop();
+    frames_->stop();
 }
 
 bool FiscalEnginePulse::running() const
 {
-    return controller_->state() == QAbstractAnimation::Running;
+    return frames_->isActive();
 }
 
 void FiscalEnginePulse::setOnline(std::optional<bool> online)
@@ -152,13 +149,13 @@ void FiscalEnginePulse::setOnline(std::optional<bool> online)
         update();
     }
     if (online_ && !running()) {
-        if (controller_->state() == QAbstractAnimation::Paused)
-            controller_->resume();
-        else
-            controller_->start();
+        // Goes on from where it stopped.
+        startedAt_ = progress_;
+        clock_.start();
+        frames_->start();
     } else if (!online_ && running()) {
         // Stops where it stands; the panel is then static.
-        controller_->pause();
+        frames_->stop();
     }
 }
 
@@ -169,14 +166,24 @@ QColor FiscalEnginePulse::traceColor() const
 
 void FiscalEnginePulse::paintEvent(QPaintEvent *)
 {
+    // The panel is drawn once per card colour and blitted at each frame; only
+    // the trace is drawn anew. The corners outside it show the card beneath.
+    const QColor card = orvella(this).card;
+    const qreal ratio = devicePixelRatioF();
+    if (background_.isNull() || backgroundCard_ != card || background_.devicePixelRatio() != ratio) {
+        background_ = QPixmap(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
+        background_.setDevicePixelRatio(ratio);
+        background_.fill(card);
+        QPainter panel(&background_);
+        panel.setRenderHint(QPainter::Antialiasing);
+        panel.setPen(QPen(pulseBorder, 1));
+        panel.setBrush(pulseBackground);
+        panel.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        backgroundCard_ = card;
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, background_);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The corners outside the panel show what lies beneath: the card.
-    painter.fillRect(rect(), orvella(this).card);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(pulseBorder, 1));
-    painter.setBrush(pulseBackground);
-    painter.drawRoundedRect(box, 8, 8);
     QPen trace(traceColor(), 1.4);
     trace.setCapStyle(Qt::RoundCap);
     trace.setJoinStyle(Qt::RoundJoin);
@@ -256,9 +263,9 @@ FiscalDocumentsLegendPopup::FiscalDocumentsLegendPopup(
             dot->setFixedSize(12, 12);
             row->addWidget(dot, 0, Qt::AlignVCenter);
         } else {
-            row->addWidget(
-                new ThemedIcon(
-                    QStringLiteral("info"), 12, [color = entry.color](const QWidget *) { return color; }, this),
+            row->addWidget(new ThemedIcon(
+                               QStringLiteral("outlined/info"), 12,
+                               [color = entry.color](const QWidget *) { return color; }, this),
                 0, Qt::AlignVCenter);
         }
         auto *label = new ThemedText(
@@ -332,7 +339,7 @@ void FiscalDocumentsLegendButton::paintEvent(QPaintEvent *)
     painter.setPen(QPen(withOpacity(info, 0.35), 1));
     painter.setBrush(withOpacity(info, underMouse() ? 0.16 : 0.08));
     painter.drawRoundedRect(box, 7, 7);
-    paintMaterialIcon(painter, box.adjusted(7, 7, -7, -7), QStringLiteral("legend_toggle"), info);
+    paintMaterialIcon(painter, box.adjusted(7, 7, -7, -7), QStringLiteral("outlined/legend_toggle"), info);
 }
 
 // --- metric ------------------------------------------------------------------

@@ -4,9 +4,11 @@
 #include "features/fiscal_documents/FiscalDocumentsModels.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QList>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
@@ -14,7 +16,7 @@
 
 #include <optional>
 
-class QVariantAnimation;
+class QTimer;
 class QVBoxLayout;
 
 namespace varno {
@@ -65,11 +67,13 @@ QList<FiscalDonutArc> fiscalDocumentsDonutArcs(const QList<FiscalDocumentsDonutS
 
 // The small dark panel with the heartbeat: animated (2400 ms a beat) only
 // while online, paused where it stands otherwise; each frame repaints only
-// this panel.
+// this panel. The beat crosses the panel at 24 px a second, so 30 frames a
+// second draw it as smoothly as more would, at half the cost.
 class FiscalEnginePulse final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int periodMs = 2400;
+    static constexpr int frameMs = 33;
 
     explicit FiscalEnginePulse(QWidget *parent = nullptr);
     ~FiscalEnginePulse() override;
@@ -87,7 +91,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QVariantAnimation *controller_;
+    QTimer *frames_;
+    QElapsedTimer clock_;
+    QPixmap background_;
+    QColor backgroundCard_;
+    qreal startedAt_ = 0;
     bool online_ = false;
     qreal progress_ = 0;
 };
