@@ -1,6 +1,7 @@
 #include "api/LocalControlHttpClient.h"
 #include "features/products/ProductDetailDialog.h"
-#include "features/products/ProductInterimList.h"
+#include "features/products/ProductListPanel.h"
+#include "features/products/ProductTable.h"
 #include "features/products/ProductsHelpDialog.h"
 #include "features/products/ProductsView.h"
 #include "features/products/ProductsViewState.h"
@@ -43,12 +44,10 @@ ProductDetailDialog *openDetail()
     return nullptr;
 }
 
-void doubleClickRow(QTableView *table, int row)
+void clickRow(QTableView *table, int row)
 {
     const QRect cell = table->visualRect(table->model()->index(row, 1));
-    // The view takes a double click only on the row pressed just before.
-    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
 }
 } // namespace
 
@@ -90,7 +89,7 @@ private slots:
         QTRY_VERIFY(!view->state().pageLoading());
 
         QStringList labels;
-        for (const OButton *button : view->findChildren<OButton *>())
+        for (const OButton *button : childNamed<QWidget>(view, "productsHeader")->findChildren<OButton *>())
             labels.append(button->label());
         QCOMPARE(labels,
             QStringList({ "Relatorio LC 224", "Exportar pendências", "Ver pendências de aplicação", "Atualizar",
@@ -100,17 +99,13 @@ private slots:
         QVERIFY(!childNamed<OButton>(view, "productsLc224Report")->hasOnPressed());
         QVERIFY(!childNamed<OButton>(view, "productsApplicationIssuesReport")->hasOnPressed());
 
-        ProductInterimList *list = view->interimList();
-        QCOMPARE(list->model()->rowCount(), 3);
-        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(list->model()->index(2, ProductPageModel::descriptionColumn).data().toString(),
-            QStringLiteral("Cafe torrado"));
-        QCOMPARE(
-            list->model()->index(2, ProductPageModel::branchColumn).data().toString(), QStringLiteral("Loja Norte"));
-        QCOMPARE(list->model()->index(2, ProductPageModel::conditionColumn).data().toString(),
-            QStringLiteral("Pendência de aplicação"));
-        QCOMPARE(list->summaryText(),
-            QStringLiteral("Todos: 3 • Revisar descrição: 1 • Pendências de aplicação: 1 • Pagina 1 de 1"));
+        ProductTableModel *model = view->listPanel()->table()->model();
+        QCOMPARE(model->rowCount(), 3);
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int branch = model->columnOf(ProductTableColumn::branch);
+        QCOMPARE(model->index(2, branch).data().toString(), QStringLiteral("Loja Norte"));
+        QCOMPARE(model->index(2, model->columnOf(ProductTableColumn::action)).data().toString(),
+            QStringLiteral("Ver motivo"));
         QVERIFY(saveScreen(*view, QStringLiteral("products-view")));
     }
 
@@ -162,7 +157,7 @@ private slots:
         backend_.clearRequests();
 
         // Opened and closed without a consultation: nothing is reloaded.
-        doubleClickRow(view.interimList()->table(), 0);
+        clickRow(view.listPanel()->table()->view(), 0);
         QTRY_VERIFY(openDetail());
         ProductDetailDialog *dialog = openDetail();
         QCOMPARE(dialog->cardGeometry().size(), QSize(1216, 744));

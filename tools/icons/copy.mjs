@@ -45,6 +45,8 @@ const names = [
   'filter_alt_off', 'table_rows',
   // fiscal documents
   'key_off', 'highlight_off',
+  // product list, table and tax panel
+  'layers', 'check_box', 'check_box_outline_blank', 'unfold_less', 'draw',
 ];
 
 const unique = [...new Set(names)].sort();
