@@ -160,15 +160,18 @@ ProductBlockConsentDialog::ProductBlockConsentDialog(ProductBlockConsentRequest 
     connect(accept_, &QCheckBox::toggled, this, [this] { sync(); });
     sync();
 
-    const int width = parent ? qMin(maxWidth, qMax(320, parent->window()->width() - 48)) : maxWidth;
-    content->setFixedWidth(width - outer->contentsMargins().left() - outer->contentsMargins().right() - 8);
-    const int natural = content->sizeHint().height() + outer->contentsMargins().top()
-        + outer->contentsMargins().bottom() + heading->sizeHint().height() + buttons->sizeHint().height() + 2 * 12 + 8;
-    const int available = parent ? parent->window()->height() - 48 : natural;
-    resize(width, qMax(260, qMin(natural, available)));
+    // At most 560 wide and as tall as the content, inside the window; the
+    // content scrolls when the window is shorter.
+    const QWidget *window = parent ? parent->window() : nullptr;
+    const int width = window ? qBound(320, window->width() - 48, maxWidth) : maxWidth;
+    const QMargins margins = outer->contentsMargins();
+    const int contentWidth = width - margins.left() - margins.right() - 4;
+    const int natural = margins.top() + titleRow->sizeHint().height() + outer->spacing()
+        + column->totalHeightForWidth(contentWidth) + outer->spacing() + buttons->sizeHint().height()
+        + margins.bottom();
+    const int available = window ? window->height() - 48 : natural;
     setMaximumWidth(maxWidth);
-    content->setMinimumWidth(0);
-    content->setMaximumWidth(QWIDGETSIZE_MAX);
+    resize(width, qMax(240, qMin(natural, available)));
 }
 
 void ProductBlockConsentDialog::showEvent(QShowEvent *event)

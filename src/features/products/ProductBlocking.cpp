@@ -77,8 +77,13 @@ QCoro::Task<std::optional<ProductBlockConsent>> ProductsViewState::requestProduc
     const ProductBlockConsentAsker asker = consentAsker_;
     if (!asker)
         co_return std::nullopt;
-    std::optional<ProductBlockConsent> consent =
-        co_await asker(ProductBlockConsentRequest { std::move(products), block, version, text });
+    // (Built before the co_await: GCC 12 miscompiles a braced temporary in it.)
+    ProductBlockConsentRequest request;
+    request.products = std::move(products);
+    request.block = block;
+    request.version = version;
+    request.statement = text;
+    std::optional<ProductBlockConsent> consent = co_await asker(std::move(request));
     if (!self || !consent)
         co_return std::nullopt;
     consent->signedBy = consent->signedBy.trimmed();

@@ -70,6 +70,27 @@ QRectF taxBoxIn(const QWidget *widget)
     return QRectF(widget->rect()).adjusted(0, 0, 0, -5);
 }
 
+// The entries of the listed topics in their order, a later entry of a key
+// replacing an earlier one, a missing one with its label and nothing else.
+template <typename Entry, std::size_t N>
+QList<Entry> taxEntriesByKey(const QList<Entry> &entries, const TaxTopicName (&names)[N])
+{
+    QMap<QString, Entry> byKey;
+    for (const Entry &entry : entries)
+        byKey.insert(entry.key, entry);
+    QList<Entry> listed;
+    for (const TaxTopicName &name : names) {
+        const QString key = QString::fromLatin1(name.key);
+        Entry entry = byKey.value(key);
+        if (!byKey.contains(key)) {
+            entry.key = key;
+            entry.label = QString::fromLatin1(name.label);
+        }
+        listed.append(entry);
+    }
+    return listed;
+}
+
 qint64 liveCountOf(const ProductTaxLiveProgress &live, const QString &key)
 {
     return live.counts.value(key, 0);
@@ -90,44 +111,13 @@ ProductTaxTopicDashboardData topicWithLiveChanges(ProductTaxTopicDashboardData t
 
 QList<ProductTaxTopicDashboardData> productTaxTopicCards(const std::optional<ProductTaxDashboardData> &dashboard)
 {
-    QMap<QString, ProductTaxTopicDashboardData> byKey;
-    if (dashboard)
-        for (const ProductTaxTopicDashboardData &topic : dashboard->topics)
-            byKey.insert(topic.key, topic);
-    QList<ProductTaxTopicDashboardData> cards;
-    for (const TaxTopicName &name : taxCardTopics) {
-        const QString key = QString::fromLatin1(name.key);
-        if (byKey.contains(key)) {
-            cards.append(byKey.value(key));
-        } else {
-            ProductTaxTopicDashboardData missing;
-            missing.key = key;
-            missing.label = QString::fromLatin1(name.label);
-            cards.append(missing);
-        }
-    }
-    return cards;
+    return taxEntriesByKey(dashboard ? dashboard->topics : QList<ProductTaxTopicDashboardData> {}, taxCardTopics);
 }
 
 QList<ProductTaxCumulativeChangeData> productTaxCumulativeRows(const std::optional<ProductTaxDashboardData> &dashboard)
 {
-    QMap<QString, ProductTaxCumulativeChangeData> byKey;
-    if (dashboard)
-        for (const ProductTaxCumulativeChangeData &change : dashboard->cumulativeChanges)
-            byKey.insert(change.key, change);
-    QList<ProductTaxCumulativeChangeData> rows;
-    for (const TaxTopicName &name : taxCumulativeTopics) {
-        const QString key = QString::fromLatin1(name.key);
-        if (byKey.contains(key)) {
-            rows.append(byKey.value(key));
-        } else {
-            ProductTaxCumulativeChangeData missing;
-            missing.key = key;
-            missing.label = QString::fromLatin1(name.label);
-            rows.append(missing);
-        }
-    }
-    return rows;
+    return taxEntriesByKey(
+        dashboard ? dashboard->cumulativeChanges : QList<ProductTaxCumulativeChangeData> {}, taxCumulativeTopics);
 }
 
 TaxCardTone taxCardTone(const QString &topicKey)
