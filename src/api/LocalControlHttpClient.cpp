@@ -82,7 +82,12 @@ LocalControlHttpClient::~LocalControlHttpClient()
     // coroutine awaiting it would stay suspended for good. Aborting finishes
     // each one: its caller gets a ConnectionError and its frame ends.
     closing_ = true;
-    const QList<QNetworkReply *> replies = network_->findChildren<QNetworkReply *>();
+    abortUnfinishedReplies(network_);
+}
+
+void abortUnfinishedReplies(QNetworkAccessManager *network)
+{
+    const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
     QList<QPointer<QNetworkReply>> running;
     for (QNetworkReply *reply : replies)
         if (!reply->isFinished())

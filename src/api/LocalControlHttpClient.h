@@ -122,19 +122,24 @@ public:
 
     QNetworkAccessManager *network() const { return network_; }
 
-private:
     // Waits for a sent reply under a whole-operation limit (aborting it and
     // throwing TimeoutError when the limit runs out) and reads it the one way
     // every reply is read: status, body and headers, a lost connection as
-    // ConnectionError. Releases the reply.
+    // ConnectionError. Releases the reply. Also what the update client's
+    // replies go through.
     static QCoro::Task<HttpResponse> awaitReply(QNetworkReply *reply, std::chrono::milliseconds timeout);
 
+private:
     QString key_;
     QNetworkAccessManager *network_;
     // Set while the client is destroyed: requests still in flight are ended
     // then, and no new one goes out.
     bool closing_ = false;
 };
+
+// Aborts every reply of the network manager that has not finished, so that
+// none is deleted with it unfinished (its waiter would never resume).
+void abortUnfinishedReplies(QNetworkAccessManager *network);
 
 // Host localhost, 127.0.0.1 or ::1 (any case, blanks ignored) and port 5038
 // or 5045, the port being the explicit one or the scheme's default.

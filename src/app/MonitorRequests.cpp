@@ -28,14 +28,14 @@ QCoro::Task<HttpResponse> monitorPutJson(QString path, Json body, std::chrono::m
 QCoro::Task<HttpResponse> monitorPostEmpty(QString path, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().post(url, QByteArray(), timeout);
+    auto request = localMonitorHttp().post(url, QByteArray(), Clock::period(timeout));
     co_return co_await std::move(request);
 }
 
 QCoro::Task<HttpResponse> monitorDelete(QString path, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().deleteResource(url, timeout);
+    auto request = localMonitorHttp().deleteResource(url, Clock::period(timeout));
     co_return co_await std::move(request);
 }
 
@@ -43,7 +43,7 @@ QCoro::Task<HttpResponse> monitorPostMultipart(
     QString path, QList<MultipartPart> parts, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().sendMultipart(url, std::move(parts), timeout);
+    auto request = localMonitorHttp().sendMultipart(url, std::move(parts), Clock::period(timeout));
     co_return co_await std::move(request);
 }
 

@@ -76,6 +76,13 @@ std::optional<qint64> truncatedReal(double real)
 
 } // namespace
 
+std::optional<qint64> readWholeNumber(const Json &value)
+{
+    if (value.is_number_float())
+        return truncatedReal(value.get<double>());
+    return exactInteger(value);
+}
+
 qint64 jsonInt(const Json &map, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {

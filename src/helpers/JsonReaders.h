@@ -31,6 +31,10 @@ std::optional<qint64> parseIntegerText(const QString &text);
 // key is tried.
 qint64 jsonInt(const Json &map, std::initializer_list<const char *> keys);
 
+// A JSON number as a whole number: an integer as it is, a real cut toward
+// zero; nothing for any other value and for a number past the 64-bit range.
+std::optional<qint64> readWholeNumber(const Json &value);
+
 // Null gives nothing; an integer as it is; anything else its text form parsed
 // (so the real 3.0 gives nothing).
 std::optional<qint64> readNullableInt(const Json &value);

@@ -45,10 +45,4 @@ QString monitorViewSubtitle(MonitorView view)
     return {};
 }
 
-const QString &applicationVersionText()
-{
-    static const QString version = QStringLiteral("1.0.9+70");
-    return version;
-}
-
 } // namespace varno

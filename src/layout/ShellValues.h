@@ -1,7 +1,8 @@
 #pragma once
 
-#include "models/ThemeMode.h"
+#include "helpers/ApplicationVersion.h"
 #include "models/MonitorView.h"
+#include "models/ThemeMode.h"
 
 #include <QString>
 
@@ -57,8 +58,5 @@ const std::vector<NavigationItem> &navigationItems();
 // The top bar's subtitle of a screen (the title is the controller's
 // monitorViewTitle).
 QString monitorViewSubtitle(MonitorView view);
-
-// "1.0.9+70"; the version pill shows it after a "v".
-const QString &applicationVersionText();
 
 } // namespace varno

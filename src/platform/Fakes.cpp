@@ -65,7 +65,27 @@ QByteArray FakeFileSystem::readSmallRegularFile(const QString &path, qint64 maxB
 bool FakeFileSystem::exists(const QString &path) const
 {
     std::lock_guard lock(mutex_);
-    return files_.contains(path);
+    return files_.contains(path) || folders_.contains(path);
+}
+
+void FakeFileSystem::createFolder(const QString &path)
+{
+    std::lock_guard lock(mutex_);
+    folders_.insert(path);
+}
+
+void FakeFileSystem::removeFolder(const QString &path)
+{
+    std::lock_guard lock(mutex_);
+    const QString below = path + QLatin1Char('/');
+    const QString belowNative = path + QLatin1Char('\\');
+    auto inside = [&](const QString &item) {
+        return item == path || item.startsWith(below) || item.startsWith(belowNative);
+    };
+    for (auto it = files_.begin(); it != files_.end();)
+        it = inside(it.key()) ? files_.erase(it) : std::next(it);
+    for (auto it = folders_.begin(); it != folders_.end();)
+        it = inside(*it) ? folders_.erase(it) : std::next(it);
 }
 
 void FakeFileSystem::rename(const QString &from, const QString &to)
@@ -103,6 +123,11 @@ public:
     {
         if (done_)
             throw FileSystemError("the write is already finished");
+        // A full disk fails as the chunks arrive, not only at the end.
+        if (files_->writesFail()) {
+            done_ = true;
+            throw FileSystemError("write failed");
+        }
         bytes_.append(chunk);
     }
     void commit() override
@@ -211,6 +236,12 @@ void FakeFileSystem::failWrites(bool fail)
 {
     std::lock_guard lock(mutex_);
     failWrites_ = fail;
+}
+
+bool FakeFileSystem::writesFail() const
+{
+    std::lock_guard lock(mutex_);
+    return failWrites_;
 }
 
 int FakeFileSystem::readsOf(const QString &path) const

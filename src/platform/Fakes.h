@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QUrl>
 
 #include <chrono>
@@ -45,6 +46,10 @@ public:
     // commit (the write fails as writeBytes does under failWrites). The
     // returned write must not outlive this file system.
     std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &path) override;
+    // Folders are remembered as names; exists() knows them, and removing one
+    // removes every file and folder below it.
+    void createFolder(const QString &path) override;
+    void removeFolder(const QString &path) override;
 
     // Test set-up and inspection.
     void put(const QString &path, const QByteArray &bytes);
@@ -53,6 +58,7 @@ public:
     void failReadsOf(const QString &path, bool fail = true);
     void failRenames(bool fail = true);
     void failWrites(bool fail = true);
+    bool writesFail() const;
     void delayReadsOf(const QString &path, std::chrono::milliseconds delay);
     // How many reads of a path were attempted.
     int readsOf(const QString &path) const;
@@ -60,6 +66,7 @@ public:
 private:
     mutable std::mutex mutex_;
     QMap<QString, QByteArray> files_;
+    QSet<QString> folders_;
     QMap<QString, bool> failingReads_;
     QMap<QString, std::chrono::milliseconds> readDelays_;
     mutable QMap<QString, int> readCounts_;
@@ -193,6 +200,34 @@ public:
 
 private:
     QStringList texts_;
+};
+
+// The console's process as a test sets it up: a folder and an id, a
+// launcher that records every PowerShell start and answers as told, and an
+// exit that only records its code.
+class FakeProcess final : public Process {
+public:
+    QString executableFolder() const override { return executableFolder_; }
+    qint64 processId() const override { return processId_; }
+    Launch startElevatedPowerShell(const QStringList &arguments) override
+    {
+        launches_.append(arguments);
+        return launch_;
+    }
+    void exit(int code) override { exitCodes_.append(code); }
+
+    void setExecutableFolder(QString folder) { executableFolder_ = std::move(folder); }
+    void setProcessId(qint64 id) { processId_ = id; }
+    void setLaunch(Launch result) { launch_ = result; }
+    const QList<QStringList> &launches() const { return launches_; }
+    const QList<int> &exitCodes() const { return exitCodes_; }
+
+private:
+    QString executableFolder_ = QStringLiteral("/fake-app");
+    qint64 processId_ = 4242;
+    Launch launch_ = Launch::started;
+    QList<QStringList> launches_;
+    QList<int> exitCodes_;
 };
 
 // Installs fakes for the life of a scope and puts the real services back.

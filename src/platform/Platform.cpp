@@ -3,11 +3,13 @@
 #include "platform/Dialogs.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -165,6 +167,56 @@ public:
     {
         return std::make_unique<SaveFileStreamedWrite>(path);
     }
+
+    void createFolder(const QString &path) override
+    {
+        if (!QDir().mkpath(path))
+            throw FileSystemError("could not create the folder");
+    }
+
+    void removeFolder(const QString &path) override
+    {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            return;
+        // A link in the folder's place goes, not what it points to.
+        if (info.isSymLink() || !info.isDir()) {
+            if (!QFile::remove(path))
+                throw FileSystemError("remove failed");
+            return;
+        }
+        if (!QDir(path).removeRecursively())
+            throw FileSystemError("could not delete the folder");
+    }
+};
+
+class ConsoleProcess final : public Process {
+public:
+    QString executableFolder() const override
+    {
+        return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    }
+    qint64 processId() const override { return QCoreApplication::applicationPid(); }
+
+    Launch startElevatedPowerShell(const QStringList &arguments) override
+    {
+#ifdef Q_OS_WIN
+        // Windows PowerShell from the system folder, never one found first in
+        // the application's folder or on the path.
+        const QString systemRoot = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows"));
+        const QString program = QDir::toNativeSeparators(
+            QDir(systemRoot).filePath(QStringLiteral("System32/WindowsPowerShell/v1.0/powershell.exe")));
+        return QProcess::startDetached(program, arguments) ? Launch::started : Launch::failed;
+#else
+        Q_UNUSED(arguments);
+        return Launch::notAvailable;
+#endif
+    }
+
+    void exit(int code) override
+    {
+        QCoreApplication::exit(code);
+    }
 };
 
 class DesktopBrowser final : public Browser {
@@ -189,7 +241,7 @@ public:
 Services defaults()
 {
     return { std::make_shared<ProcessEnvironment>(), std::make_shared<LocalFileSystem>(), std::make_shared<QtDialogs>(),
-        std::make_shared<DesktopBrowser>(), std::make_shared<SystemClipboard>() };
+        std::make_shared<DesktopBrowser>(), std::make_shared<SystemClipboard>(), std::make_shared<ConsoleProcess>() };
 }
 
 } // namespace
@@ -213,6 +265,8 @@ void install(Services replacement)
         current.browser = std::move(replacement.browser);
     if (replacement.clipboard)
         current.clipboard = std::move(replacement.clipboard);
+    if (replacement.process)
+        current.process = std::move(replacement.process);
 }
 
 void restoreDefaults()

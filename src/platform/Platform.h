@@ -56,6 +56,13 @@ public:
     virtual QString temporaryFolder() const = 0;
     // Creates the folders the path needs; throws FileSystemError.
     virtual std::unique_ptr<StreamedFileWrite> openStreamedWrite(const QString &path) = 0;
+    // Creates the folder and the folders above it that are missing; throws
+    // FileSystemError.
+    virtual void createFolder(const QString &path) = 0;
+    // Deletes the folder with everything in it (a link in its place goes, not
+    // what it points to); nothing when it is absent. Throws FileSystemError
+    // when something stays.
+    virtual void removeFolder(const QString &path) = 0;
 };
 
 // The default browser.
@@ -74,6 +81,25 @@ public:
     virtual QString text() const = 0;
 };
 
+// What the console knows of its own process and how it hands over to the
+// installer of a new version.
+class Process {
+public:
+    enum class Launch { started, failed, notAvailable };
+
+    virtual ~Process() = default;
+    // The folder of the running executable.
+    virtual QString executableFolder() const = 0;
+    virtual qint64 processId() const = 0;
+    // Starts Windows PowerShell detached with these arguments (the command
+    // they carry asks Windows for administrator rights itself) and does not
+    // wait for it. notAvailable where there is no Windows PowerShell.
+    virtual Launch startElevatedPowerShell(const QStringList &arguments) = 0;
+    // Ends the application with this exit code once control is back in the
+    // event loop; nothing the caller does afterwards may matter.
+    virtual void exit(int code) = 0;
+};
+
 class Dialogs;
 
 struct Services {
@@ -82,6 +108,7 @@ struct Services {
     std::shared_ptr<Dialogs> dialogs = {};
     std::shared_ptr<Browser> browser = {};
     std::shared_ptr<Clipboard> clipboard = {};
+    std::shared_ptr<Process> process = {};
 };
 
 // The services in use; the real ones unless a test installed others.
@@ -105,6 +132,10 @@ inline Browser &browser()
 inline Clipboard &clipboard()
 {
     return *services().clipboard;
+}
+inline Process &process()
+{
+    return *services().process;
 }
 // Puts in the services the replacement holds; those it leaves empty stay.
 void install(Services replacement);

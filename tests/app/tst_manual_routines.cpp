@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(dialogs->remaining(), 0);
         QVERIFY(!state->activityRunning());
         QVERIFY(!busyFor(*state, action));
-        QVERIFY(changes.isEmpty());
+        QCOMPARE(actionChanges(changes), 0);
         QTest::qWait(50);
         QVERIFY(routineRequests().empty());
     }
@@ -562,7 +562,7 @@ private slots:
             QStringLiteral("A carga geral reenviara todos os documentos C100/C170 encontrados na "
                            "base e reiniciara o cursor incremental."));
         QCOMPARE(asked.labels, (QStringList { QStringLiteral("Enviar"), QStringLiteral("Cancelar") }));
-        QVERIFY(changes.isEmpty());
+        QCOMPARE(actionChanges(changes), 0);
         QTest::qWait(50);
         QVERIFY(routineRequests().empty());
 
@@ -666,7 +666,7 @@ private slots:
         QSignalSpy changes(state.get(), &IntegrationMonitorState::changed);
         awaitTask(state->resendFiscalDocumentsPeriod());
         QCOMPARE(dialogs->asked().size(), answered + 1);
-        QVERIFY(changes.isEmpty());
+        QCOMPARE(actionChanges(changes), 0);
         QTest::qWait(50);
         QVERIFY(routineRequests().empty());
     }

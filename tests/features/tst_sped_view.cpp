@@ -7,13 +7,17 @@
 #include "features/sped/SpedWorkspace.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "platform/Fakes.h"
 #include "support/FakeBackend.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/MessageBar.h"
 #include "widgets/ODropdown.h"
 #include "widgets/StatusChip.h"
+
+#include <QTemporaryDir>
 
 using namespace varno;
 using namespace varno::testing;
@@ -218,6 +222,45 @@ private slots:
         picture(window.frame, QStringLiteral("sped-panel-dark-800"));
     }
 
+    void offlineHeartbeatShowsItsReason()
+    {
+        backend_.on("GET", healthPath, FakeReply::json(Json { { "status", "ok" } }, 503));
+        Window window(1280, 900);
+        waitLoaded(*window.view);
+        SpedHeartbeatTile *tile = window.view->panel()->heartbeatTile();
+        QCOMPARE(tile->value(), QStringLiteral("Offline"));
+        QCOMPARE(tile->detail(), QStringLiteral("HTTP 503"));
+        QCOMPARE(tile->icon(), QStringLiteral("outlined/cloud_off"));
+        QCOMPARE(tile->color(), orvella(tile).danger);
+        QVERIFY(tile->toolTip().contains(QStringLiteral(" nao respondeu corretamente em ")));
+    }
+
+    void headerActionsReachTheState()
+    {
+        QTemporaryDir folder;
+        auto dialogs = std::make_shared<platform::FakeDialogs>();
+        dialogs->script(platform::DialogAnswer::path(folder.path()));
+        platform::ScopedPlatform fakes({ nullptr, nullptr, dialogs });
+        backend_.on("GET", QStringLiteral("/api/sped/modules/icms-ipi/export/txt"), FakeReply::text("|0000|\r\n"));
+        backend_.on("GET", QStringLiteral("/api/sped/modules/contribuicoes/export/txt"), FakeReply::text("|0000|\r\n"));
+        Window window(1280, 900);
+        SpedView &view = *window.view;
+        waitLoaded(view);
+
+        QTest::mouseClick(view.header()->exportButton(), Qt::LeftButton);
+        QTRY_VERIFY(MessageBar::current(&view));
+        QCOMPARE(MessageBar::current(&view)->text(), QStringLiteral("Arquivos SPED salvos em ") + folder.path());
+        QVERIFY(dialogs->lastAsked().hadParent);
+        QTRY_VERIFY(!view.state().exporting());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+
+        view.header()->values().onChooseRoot(QStringLiteral("87654321"));
+        QVERIFY(view.state().loading());
+        waitLoaded(view);
+        QCOMPARE(view.state().selectedCnpjRoot(), std::optional<QString>(QStringLiteral("87654321")));
+        QCOMPARE(view.header()->rootSelector()->dropdown()->triggerText(), QStringLiteral("Loja Norte Ltda"));
+    }
+
     void reloadKeepsThePanelAndTheWorkspace()
     {
         Window window(1280, 900);
@@ -238,6 +281,14 @@ private slots:
         QCOMPARE(view.workspace(), workspace);
         QCOMPARE(workspace->inputs().selectedBlock.code, QStringLiteral("0"));
         QCOMPARE(workspace->inputs().critiqueBlockCount, 1);
+
+        // A failed load empties the module: the workspace goes with the blocks.
+        QPointer<SpedWorkspace> gone(workspace);
+        backend_.on("GET", rootsPath, FakeReply::text("parado", 500));
+        awaitTask(view.state().load());
+        QTRY_VERIFY(!gone);
+        QVERIFY(!view.workspace());
+        QVERIFY(shown(view.emptyCard()));
     }
 };
 

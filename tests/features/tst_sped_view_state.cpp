@@ -619,6 +619,41 @@ private slots:
         QCOMPARE(folderTitles().size(), 1);
     }
 
+    // The sample engine of ./run.sh --sandbox: both screens load, change
+    // company, consolidate and export.
+    void sandboxRepliesServeBothScreens()
+    {
+        backend_.clearRoutes();
+        QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
+        QTemporaryDir folder;
+        for (const SpedModuleKind kind : { SpedModuleKind::icmsIpi, SpedModuleKind::contribuicoes }) {
+            SpedViewState state(kind, {});
+            waitLoaded(state);
+            QVERIFY(!state.error());
+            QCOMPARE(state.companyRoots().size(), 2);
+            QVERIFY(state.blocks().size() >= 9);
+            QVERIFY(state.exportReady());
+            QVERIFY(state.heartbeat()->online);
+            awaitTask(state.chooseCnpjRoot(state.companyRoots().back().cnpjRoot));
+            QVERIFY(!state.error());
+            awaitTask(state.consolidateToday());
+            QVERIFY(!state.error());
+            QVERIFY(state.consolidation()->isValidForExport());
+            dialog_->script(platform::DialogAnswer::path(folder.path()));
+            awaitTask(state.exportTxt());
+            QVERIFY(!state.error());
+        }
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        QCOMPARE(files,
+            QStringList({ "EFD_CONTRIBUICOES_RAIZ_11444777_202505.txt", "SPED_ICMS_IPI_RAIZ_11444777_202505.txt" }));
+        for (const QString &file : files) {
+            const QByteArray bytes = readFile(QDir(folder.path()).filePath(file));
+            QVERIFY(bytes.startsWith("|0000|"));
+            QVERIFY(bytes.contains("COM\xC9RCIO"));
+            QVERIFY(bytes.endsWith("\r\n"));
+        }
+    }
+
     void branchListOnlyChangesTheCount()
     {
         SpedViewState state(SpedModuleKind::icmsIpi, { branch("1", true) });

@@ -4,6 +4,7 @@
 #include "helpers/Json.h"
 #include "support/FakeBackend.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -110,6 +111,21 @@ inline std::unique_ptr<IntegrationMonitorState> startedController(FakeBackend &b
     // The pending-rules load that follows a ready check.
     QTest::qWaitFor([&] { return !state->loadingCfopPendingRules(); }, 2000);
     return state;
+}
+
+// How many of the recorded `changed` batches an action made: those touching
+// its flags, the form, the branches, the connection or the navigation. The
+// controller's clocks and polls (countdown, routine, lock) are left out, so a
+// "nothing changed" check does not depend on when they tick.
+inline int actionChanges(const QSignalSpy &changes)
+{
+    const MonitorChanges own = MonitorChanges(MonitorChange::operations) | MonitorChange::form | MonitorChange::branches
+        | MonitorChange::connection | MonitorChange::navigation;
+    int count = 0;
+    for (const QList<QVariant> &batch : changes)
+        if (batch.at(0).value<MonitorChanges>() & own)
+            ++count;
+    return count;
 }
 
 } // namespace controller

@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -42,6 +47,15 @@ FakeReply FakeReply::dropped()
 {
     FakeReply reply;
     reply.drop = true;
+    return reply;
+}
+
+FakeReply FakeReply::generated(qint64 size, std::function<QByteArray(qint64 offset, qint64 length)> generate)
+{
+    FakeReply reply;
+    reply.contentType = "application/octet-stream";
+    reply.generatedSize = size;
+    reply.generate = std::move(generate);
     return reply;
 }
 
@@ -221,7 +235,7 @@ FakeBackend::~FakeBackend()
 bool FakeBackend::start(const QList<int> &ports, int waitMs)
 {
     QDeadlineTimer deadline(waitMs);
-    while (!tryStart(ports)) {
+    while (!tryStart(ports, false)) {
         if (deadline.hasExpired())
             return false;
         QThread::msleep(100);
@@ -229,22 +243,72 @@ bool FakeBackend::start(const QList<int> &ports, int waitMs)
     return true;
 }
 
-bool FakeBackend::tryStart(const QList<int> &ports)
+bool FakeBackend::startTls(int port, int waitMs)
 {
+    QDeadlineTimer deadline(waitMs);
+    while (!tryStart({ port }, true)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+QString FakeBackend::testCaCertificatePath()
+{
+    return QStringLiteral(VARNO_FIXTURES_DIR "/tls/ca.pem");
+}
+
+namespace {
+QSslConfiguration fakeServerTls()
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    const auto chain = QSslCertificate::fromData(fixtureBytes(QStringLiteral("tls/server.pem")), QSsl::Pem);
+    if (chain.isEmpty())
+        qFatal("the test certificate tls/server.pem does not read");
+    config.setLocalCertificateChain(chain);
+    const QSslKey key(fixtureBytes(QStringLiteral("tls/server.key")), QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        qFatal("the test key tls/server.key does not read");
+    config.setPrivateKey(key);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return config;
+}
+} // namespace
+
+bool FakeBackend::tryStart(const QList<int> &ports, bool tls)
+{
+    QList<QTcpServer *> opened;
     for (int port : ports) {
         for (const auto &address :
             { QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6) }) {
-            auto *server = new QTcpServer(this);
+            QTcpServer *server = nullptr;
+            if (tls) {
+                auto *secure = new QSslServer(this);
+                secure->setSslConfiguration(fakeServerTls());
+                server = secure;
+            } else {
+                server = new QTcpServer(this);
+            }
             if (!server->listen(address, quint16(port))) {
                 const bool ipv6 = address.protocol() == QAbstractSocket::IPv6Protocol;
                 delete server;
                 if (ipv6)
                     continue; // a machine without IPv6 loopback still serves IPv4
-                stop();
+                // Only what this attempt opened: the other listeners stay.
+                for (QTcpServer *own : std::as_const(opened)) {
+                    servers_.removeOne(own);
+                    own->close();
+                    own->deleteLater();
+                }
                 return false;
             }
-            connect(server, &QTcpServer::newConnection, this, [this, server, port] { accept(server, port); });
+            // A secure server hands a connection over once its handshake is
+            // done; a plain one at once.
+            connect(
+                server, &QTcpServer::pendingConnectionAvailable, this, [this, server, port] { accept(server, port); });
             servers_.append(server);
+            opened.append(server);
         }
     }
     return true;
@@ -340,7 +404,7 @@ void FakeBackend::accept(QTcpServer *server, int port)
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QObject::destroyed, this, [this, socket] { unanswered_.remove(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, port] {
+        auto readRequest = [this, socket, buffer, port] {
             buffer->append(socket->readAll());
             const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
             if (headerEnd < 0)
@@ -357,7 +421,12 @@ void FakeBackend::accept(QTcpServer *server, int port)
             socket->setProperty("varnoRequest", *buffer);
             buffer->clear();
             handle(socket, port);
-        });
+        };
+        connect(socket, &QTcpSocket::readyRead, this, readRequest);
+        // A secure connection may bring its request along with the end of the
+        // handshake, before it is handed over.
+        if (socket->bytesAvailable() > 0)
+            readRequest();
     }
 }
 
@@ -432,11 +501,24 @@ void FakeBackend::answer(QTcpSocket *socket, const FakeReply &reply)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    const qint64 length = reply.generate ? reply.generatedSize : reply.body.size();
+    if (!reply.noLength)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
+    if (reply.generate) {
+        sendGenerated(socket, reply);
+        return;
+    }
+    if (reply.stallAfter >= 0) {
+        // The reply stops mid-body and the connection stays open: only the
+        // client's own limit ends it. It stays unanswered until its socket goes.
+        unanswered_.insert(socket);
+        socket->write(reply.body.left(reply.stallAfter));
+        return;
+    }
     if (reply.truncateAt >= 0) {
         socket->write(reply.body.left(reply.truncateAt));
         socket->flush();
@@ -465,6 +547,40 @@ void FakeBackend::answer(QTcpSocket *socket, const FakeReply &reply)
     }
     socket->write(reply.body);
     socket->disconnectFromHost();
+}
+
+void FakeBackend::sendGenerated(QTcpSocket *socket, const FakeReply &reply)
+{
+    // Written as the client takes it, so that at most a few pieces wait in
+    // the socket's buffers; a stalled reply stops at its byte count and stays
+    // unanswered until its socket goes.
+    const qint64 end = reply.stallAfter >= 0 ? std::min(reply.stallAfter, reply.generatedSize) : reply.generatedSize;
+    const bool stalls = end < reply.generatedSize;
+    if (stalls)
+        unanswered_.insert(socket);
+    auto sent = std::make_shared<qint64>(0);
+    auto *secure = qobject_cast<QSslSocket *>(socket);
+    const auto generate = reply.generate;
+    auto closing = std::make_shared<bool>(false);
+    auto pump = [socket, secure, sent, end, stalls, generate, closing] {
+        const qint64 piece = 64 * 1024;
+        const qint64 queued = 512 * 1024;
+        auto waiting = [&] { return socket->bytesToWrite() + (secure ? secure->encryptedBytesToWrite() : 0); };
+        while (*sent < end && waiting() < queued) {
+            const qint64 length = std::min(piece, end - *sent);
+            socket->write(generate(*sent, length));
+            *sent += length;
+        }
+        // Closing waits for what is still queued.
+        if (*sent >= end && !stalls && !*closing) {
+            *closing = true;
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    if (secure)
+        connect(secure, &QSslSocket::encryptedBytesWritten, socket, pump);
+    pump();
 }
 
 } // namespace varno::testing

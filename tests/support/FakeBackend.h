@@ -89,6 +89,12 @@ struct FakeReply {
     bool drop = false; // close the connection without answering
     int truncateAt = -1; // announce the whole body, send only this many bytes, close
     int trickleMs = 0; // send the body one byte at a time, one every this many ms
+    bool noLength = false; // announce no length: the body ends when the connection closes
+    qint64 stallAfter = -1; // send this many bytes of the body, then nothing more, keeping the connection open
+    // A large body made on the fly, a piece at a time as the client takes
+    // it, so that neither side holds it whole: generate(offset, length).
+    qint64 generatedSize = -1;
+    std::function<QByteArray(qint64, qint64)> generate;
     QList<QPair<QByteArray, QByteArray>> headers;
     std::optional<FakeGate> gate; // held until this gate lets it go, then delayed
 
@@ -96,6 +102,8 @@ struct FakeReply {
     static FakeReply text(const QByteArray &body, int status = 200);
     static FakeReply fixture(const QString &relativePath, int status = 200);
     static FakeReply dropped();
+    // An application/octet-stream body of `size` bytes from `generate`.
+    static FakeReply generated(qint64 size, std::function<QByteArray(qint64 offset, qint64 length)> generate);
     FakeReply &delayed(int ms)
     {
         delayMs = ms;
@@ -116,6 +124,16 @@ struct FakeReply {
         gate = holder;
         return *this;
     }
+    FakeReply &withoutLength()
+    {
+        noLength = true;
+        return *this;
+    }
+    FakeReply &stalledAfter(qint64 bytes)
+    {
+        stallAfter = bytes;
+        return *this;
+    }
 };
 
 using FakeHandler = std::function<FakeReply(const RecordedRequest &)>;
@@ -132,7 +150,13 @@ public:
     // Binds the ports; false when one of them is still taken after waitMs
     // (tests of other build trees on the same machine hold them briefly).
     bool start(const QList<int> &ports = { 5038, 5045 }, int waitMs = 60000);
+    // Also answers the same routes over HTTPS on a port of 127.0.0.1 and ::1,
+    // with the test certificate for localhost (tests/fixtures/tls), which
+    // only a client trusting testCaCertificatePath() accepts.
+    bool startTls(int port = 5443, int waitMs = 60000);
+    // Closes every listener, plain and HTTPS.
     void stop();
+    static QString testCaCertificatePath();
 
     void on(const QByteArray &method, const QString &path, FakeReply reply);
     void on(const QByteArray &method, const QString &path, FakeHandler handler);
@@ -166,11 +190,12 @@ Q_SIGNALS:
     void requestReceived(const QString &path);
 
 private:
-    bool tryStart(const QList<int> &ports);
+    bool tryStart(const QList<int> &ports, bool tls);
     void accept(QTcpServer *server, int port);
     void handle(QTcpSocket *socket, int port);
     void dispatch(QTcpSocket *socket, FakeReply reply);
     void answer(QTcpSocket *socket, const FakeReply &reply);
+    void sendGenerated(QTcpSocket *socket, const FakeReply &reply);
 
     struct Route {
         QByteArray method;

@@ -110,8 +110,13 @@ void SpedView::sync()
 
     const std::optional<SpedBlock> selected = hasBlocks ? state.selectedBlock() : std::nullopt;
     if (!selected) {
-        // The workspace and what it holds go with the last block.
-        delete workspace_.data();
+        // The workspace and what it holds go with the last block; later, so
+        // that nothing of it is deleted under its own running handler.
+        if (workspace_) {
+            workspace_->hide();
+            workspace_->deleteLater();
+            workspace_ = nullptr;
+        }
         return;
     }
     if (!workspace_) {

@@ -1,0 +1,196 @@
+#include "services/AppUpdateInstaller.h"
+
+#include <QByteArray>
+
+namespace varno {
+
+namespace {
+
+bool isPowerShellQuote(QChar c)
+{
+    return c == u'\'' || (c.unicode() >= 0x2018 && c.unicode() <= 0x201B);
+}
+
+// The steps after the embedded values. Only .NET calls and literal paths
+// (-LiteralPath, piped items) touch the file system, so no name is ever read
+// as a wildcard; recursive deletes inside the work folder go through .NET,
+// which removes a link without following it.
+const char *const installerSteps = R"PS(
+Wait-Process -Id $consoleProcessId -Timeout 120 -ErrorAction SilentlyContinue
+
+$administrators = New-Object System.Security.Principal.SecurityIdentifier('S-1-5-32-544')
+$localSystem = New-Object System.Security.Principal.SecurityIdentifier('S-1-5-18')
+$trustedOwners = @($administrators.Value, $localSystem.Value,
+    'S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464')
+
+function Assert-NotLink([string] $path) {
+    if ([System.IO.File]::GetAttributes($path) -band [System.IO.FileAttributes]::ReparsePoint) {
+        throw "Pasta de atualizacao recusada (link): $path"
+    }
+}
+
+# Owned by Administrators, SYSTEM or TrustedInstaller, and no one else may
+# delete what it holds, change its permissions or take it.
+function Assert-AdministratorsOnly([string] $path) {
+    $security = [System.IO.Directory]::GetAccessControl($path)
+    $owner = $security.GetOwner([System.Security.Principal.SecurityIdentifier]).Value
+    if ($trustedOwners -notcontains $owner) {
+        throw "Pasta de atualizacao recusada (dono $owner): $path"
+    }
+    $rules = $security.GetAccessRules($true, $true, [System.Security.Principal.SecurityIdentifier])
+    foreach ($rule in $rules) {
+        if ($rule.AccessControlType -ne 'Allow') { continue }
+        if ($rule.PropagationFlags -band [System.Security.AccessControl.PropagationFlags]::InheritOnly) { continue }
+        if ($trustedOwners -contains $rule.IdentityReference.Value) { continue }
+        # Generic all, take ownership, change permissions, delete children.
+        if (([int64]$rule.FileSystemRights -band 0x100C0040) -ne 0) {
+            throw "Pasta de atualizacao recusada (aberta a $($rule.IdentityReference.Value)): $path"
+        }
+    }
+}
+
+# Owner Administrators; Administrators and SYSTEM only, nothing inherited.
+function Protect-Folder([string] $path) {
+    [System.IO.Directory]::CreateDirectory($path) | Out-Null
+    Assert-NotLink $path
+    $security = New-Object System.Security.AccessControl.DirectorySecurity
+    $security.SetOwner($administrators)
+    $security.SetAccessRuleProtection($true, $false)
+    foreach ($sid in @($administrators, $localSystem)) {
+        $rule = New-Object System.Security.AccessControl.FileSystemAccessRule($sid, 'FullControl',
+            'ContainerInherit, ObjectInherit', 'None', 'Allow')
+        $security.AddAccessRule($rule)
+    }
+    [System.IO.Directory]::SetAccessControl($path, $security)
+    Assert-NotLink $path
+    Assert-AdministratorsOnly $path
+}
+
+$commonData = [Environment]::GetFolderPath('CommonApplicationData')
+$productRoot = Join-Path $commonData 'VorideradoVarno'
+[System.IO.Directory]::CreateDirectory($productRoot) | Out-Null
+Assert-NotLink $productRoot
+Assert-AdministratorsOnly $productRoot
+$updatesRoot = Join-Path $productRoot 'Updates'
+Protect-Folder $updatesRoot
+
+$work = Join-Path $updatesRoot 'work'
+if (Test-Path -LiteralPath $work) {
+    Assert-NotLink $work
+    [System.IO.Directory]::Delete($work, $true)
+}
+Protect-Folder $work
+
+$package = Join-Path $work 'package.zip'
+Copy-Item -LiteralPath $packagePath -Destination $package -Force
+$copiedSha256 = (Get-FileHash -LiteralPath $package -Algorithm SHA256).Hash
+if ($copiedSha256 -ne $packageSha256) {
+    throw 'Pacote do VorideradoVarno diferente do validado pelo console.'
+}
+
+$stage = Join-Path $work 'stage'
+[System.IO.Directory]::CreateDirectory($stage) | Out-Null
+Expand-Archive -LiteralPath $package -DestinationPath $stage -Force
+
+$source = $stage
+$nested = Join-Path $stage 'app'
+if (Test-Path -LiteralPath (Join-Path $nested 'voriderado_varno.exe') -PathType Leaf) {
+    $source = $nested
+}
+if (-not (Test-Path -LiteralPath (Join-Path $source 'voriderado_varno.exe') -PathType Leaf)) {
+    throw 'Pacote do VorideradoVarno sem voriderado_varno.exe.'
+}
+
+$backupRoot = Join-Path $updatesRoot 'backups'
+[System.IO.Directory]::CreateDirectory($backupRoot) | Out-Null
+if (Test-Path -LiteralPath $applicationFolder) {
+    $backup = Join-Path $backupRoot ('app-' + (Get-Date -Format 'yyyyMMddHHmmss'))
+    Copy-Item -LiteralPath $applicationFolder -Destination $backup -Recurse -Force
+}
+
+[System.IO.Directory]::CreateDirectory($applicationFolder) | Out-Null
+Get-ChildItem -LiteralPath $applicationFolder -Force | Remove-Item -Recurse -Force
+Get-ChildItem -LiteralPath $source -Force | Copy-Item -Destination $applicationFolder -Recurse -Force
+
+$utf8 = New-Object System.Text.UTF8Encoding($false)
+foreach ($marker in @('.vorivuzazodid-version', '.orvella-runtime-version')) {
+    [System.IO.File]::WriteAllText((Join-Path $applicationFolder $marker), $version, $utf8)
+}
+
+Start-Process -FilePath (Join-Path $applicationFolder 'voriderado_varno.exe') -WorkingDirectory $applicationFolder
+)PS";
+
+const QString &powerShellOptions()
+{
+    static const QString options = QStringLiteral("-NoProfile -ExecutionPolicy Bypass -EncodedCommand ");
+    return options;
+}
+
+} // namespace
+
+QString powerShellLiteral(const QString &text)
+{
+    QString literal;
+    literal.reserve(text.size() + 2);
+    literal.append(QLatin1Char('\''));
+    for (const QChar c : text) {
+        literal.append(c);
+        if (isPowerShellQuote(c))
+            literal.append(c);
+    }
+    literal.append(QLatin1Char('\''));
+    return literal;
+}
+
+QString installerScript(const InstallerScriptValues &values)
+{
+    QString script;
+    script += QStringLiteral("# Installs a VorideradoVarno update; written by the console as it hands over.\n");
+    script += QStringLiteral("$ErrorActionPreference = 'Stop'\n");
+    script += QStringLiteral("$ProgressPreference = 'SilentlyContinue'\n\n");
+    script += QStringLiteral("$packagePath = ") + powerShellLiteral(values.packagePath) + QLatin1Char('\n');
+    script += QStringLiteral("$applicationFolder = ") + powerShellLiteral(values.applicationFolder) + QLatin1Char('\n');
+    script += QStringLiteral("$version = ") + powerShellLiteral(values.version) + QLatin1Char('\n');
+    script +=
+        QStringLiteral("$packageSha256 = ") + powerShellLiteral(values.packageSha256.toUpper()) + QLatin1Char('\n');
+    script += QStringLiteral("$consoleProcessId = ") + QString::number(values.processId) + QLatin1Char('\n');
+    script += QString::fromUtf8(installerSteps);
+    return script;
+}
+
+QString encodedPowerShellCommand(const QString &command)
+{
+    // QString holds UTF-16 in the machine's order; PowerShell wants little endian.
+    QByteArray bytes;
+    bytes.reserve(command.size() * 2);
+    for (const QChar c : command) {
+        const char16_t unit = c.unicode();
+        bytes.append(char(unit & 0xff));
+        bytes.append(char(unit >> 8));
+    }
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString elevatedInstallerCommand(const QString &scriptPath, const QString &scriptSha256)
+{
+    // Short on purpose: it travels Base64-encoded inside the other command.
+    return QStringLiteral("$ErrorActionPreference='Stop';$b=[IO.File]::ReadAllBytes(") + powerShellLiteral(scriptPath)
+        + QStringLiteral(");$h=-join([Security.Cryptography.SHA256]::Create().ComputeHash($b)|%{$_.ToString('X2')});"
+                         "if($h -ne ")
+        + powerShellLiteral(scriptSha256.toUpper())
+        + QStringLiteral("){throw 'Script do instalador alterado; atualizacao cancelada.'};"
+                         "&([ScriptBlock]::Create([Text.Encoding]::UTF8.GetString($b)))");
+}
+
+QStringList installerLaunchArguments(const QString &scriptPath, const QString &scriptSha256)
+{
+    const QString elevated =
+        powerShellOptions() + encodedPowerShellCommand(elevatedInstallerCommand(scriptPath, scriptSha256));
+    const QString starter = QStringLiteral("Start-Process -FilePath (Join-Path ([Environment]::SystemDirectory) "
+                                           "'WindowsPowerShell\\v1.0\\powershell.exe') -Verb RunAs -ArgumentList ")
+        + powerShellLiteral(elevated);
+    return { QStringLiteral("-NoProfile"), QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
+        QStringLiteral("-EncodedCommand"), encodedPowerShellCommand(starter) };
+}
+
+} // namespace varno
