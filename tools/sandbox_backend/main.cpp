@@ -5,6 +5,7 @@
 // answers or a body it saves.
 
 #include "support/FakeBackend.h"
+#include "support/SampleUpdateChannel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,10 +17,15 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const QStringList arguments = app.arguments().mid(1);
-    if (arguments.contains(QStringLiteral("--help")) || arguments.size() > 1) {
-        out << "Uso: sandbox_backend [pasta]\n"
-            << "Serve as respostas de exemplo da pasta (padrao: tests/fixtures/sandbox) nas portas 5038 e 5045.\n";
+    QStringList arguments = app.arguments().mid(1);
+    const bool updateChannel = arguments.removeAll(QStringLiteral("--update-channel")) > 0;
+    const bool withoutSize = arguments.removeAll(QStringLiteral("--update-without-size")) > 0;
+    if (arguments.contains(QStringLiteral("--help")) || arguments.size() > 1 || (withoutSize && !updateChannel)) {
+        out << "Uso: sandbox_backend [pasta] [--update-channel [--update-without-size]]\n"
+            << "Serve as respostas de exemplo da pasta (padrao: tests/fixtures/sandbox) nas portas 5038 e 5045.\n"
+            << "--update-channel: tambem um canal de atualizacao em https://localhost:5443 (certificado de teste\n"
+            << "  tests/fixtures/tls/ca.pem) com a versao 1.0.10+71 e um pacote pequeno que chega aos poucos;\n"
+            << "--update-without-size: o manifesto e a resposta nao dizem o tamanho do pacote.\n";
         return arguments.contains(QStringLiteral("--help")) ? 0 : 2;
     }
     const QString folder = QDir(arguments.value(0, QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"))).absolutePath();
@@ -36,6 +42,15 @@ int main(int argc, char **argv)
     if (!backend.start({ 5038, 5045 }, 0)) {
         err << "As portas 5038 e 5045 estao ocupadas: feche o backend que as usa e tente de novo.\n";
         return 1;
+    }
+    if (updateChannel) {
+        varno::testing::SampleUpdateChannel::serve(backend, !withoutSize);
+        if (!backend.startTls(5443, 0)) {
+            err << "A porta 5443 esta ocupada: o canal de atualizacao de exemplo precisa dela.\n";
+            return 1;
+        }
+        out << "Canal de atualizacao de exemplo em https://localhost:5443"
+            << varno::testing::SampleUpdateChannel::manifestPath << "\n";
     }
     QObject::connect(&backend, &varno::testing::FakeBackend::requestReceived, &backend, [&backend, &out] {
         // Method and path only: bodies and headers may carry the ERP login
