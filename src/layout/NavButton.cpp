@@ -13,6 +13,11 @@
 namespace varno {
 
 namespace {
+// The side-panel picture under its veils behind the entries, at its lightest:
+// the ground the selected entry's icon must stand out from.
+const QColor navPanelGround = QColor::fromRgba(0xFF176A5B);
+constexpr double navIconTint = 0.18;
+
 // A square of the side panel's small buttons, with a faint white fill.
 void paintSquareButton(QAbstractButton *button, const QString &icon)
 {
@@ -27,6 +32,16 @@ void paintSquareButton(QAbstractButton *button, const QString &icon)
     paintMaterialIcon(painter, iconRect, QStringLiteral("outlined/") + icon, Qt::white);
 }
 } // namespace
+
+QColor selectedNavIconColor(const Theme &theme, const AppOrvellaColors &colors)
+{
+    const QColor brand = brandColor();
+    const QColor ground = alphaBlend(withOpacity(brand, navIconTint), alphaBlend(colors.navIndicator, navPanelGround));
+    for (const QColor &candidate : { brand, theme.scheme.primaryFixedDim, theme.scheme.primaryFixed })
+        if (candidate.isValid() && contrastRatio(candidate, ground) >= 3.0)
+            return candidate;
+    return QColor(Qt::white);
+}
 
 NavButton::NavButton(QString icon, QString label, QWidget *parent)
     : QAbstractButton(parent)
@@ -79,6 +94,13 @@ bool NavButton::event(QEvent *event)
     return QAbstractButton::event(event);
 }
 
+QRectF NavButton::iconRect() const
+{
+    const qreal iconBox = dense_ ? 28 : 32;
+    const qreal left = collapsed_ ? (width() - iconBox) / 2 : 8;
+    return { left, (height() - iconBox) / 2, iconBox, iconBox };
+}
+
 void NavButton::paintEvent(QPaintEvent *)
 {
     const AppOrvellaColors &colors = orvella(this);
@@ -105,15 +127,13 @@ void NavButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box, 10, 10);
     }
 
-    const qreal iconBox = dense_ ? 28 : 32;
-    const qreal left = collapsed_ ? (width() - iconBox) / 2 : 8;
-    const QRectF iconRect(left, (height() - iconBox) / 2, iconBox, iconBox);
+    const QRectF iconRect = this->iconRect();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(selected ? withOpacity(brandColor(), 0.18) : withOpacity(colors.surface, 0.08));
+    painter.setBrush(selected ? withOpacity(brandColor(), navIconTint) : withOpacity(colors.surface, 0.08));
     painter.drawRoundedRect(iconRect, 8, 8);
     const qreal glyph = dense_ ? 18 : 20;
     paintMaterialIcon(painter, QRectF(iconRect.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
-        QStringLiteral("outlined/") + icon_, selected ? brandColor() : colors.sidebarText);
+        QStringLiteral("outlined/") + icon_, selected ? selectedNavIconColor(theme, colors) : colors.sidebarText);
 
     if (collapsed_)
         return;

@@ -1,9 +1,19 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
+#include <QRectF>
 #include <QString>
 
 namespace varno {
+
+struct Theme;
+struct AppOrvellaColors;
+
+// The icon colour of the selected entry: the brand colour where it stands
+// out at 3:1 from its tinted box over the side panel, else the nearest
+// scheme colour that does (the brand's light tones, then white).
+QColor selectedNavIconColor(const Theme &theme, const AppOrvellaColors &colors);
 
 // One navigation entry of the side panel: an icon box and, while the panel
 // is expanded, the label; collapsed, the label becomes the tooltip.
@@ -18,6 +28,8 @@ public:
     bool isCollapsed() const { return collapsed_; }
     void setDense(bool dense);
     const QString &label() const { return label_; }
+    // Where the icon box is drawn.
+    QRectF iconRect() const;
 
     QSize sizeHint() const override;
 

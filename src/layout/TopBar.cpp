@@ -1,9 +1,9 @@
 #include "layout/TopBar.h"
 
-#include "models/MonitorViewTitles.h"
 #include "layout/ThemeModeButton.h"
 #include "layout/VarnoFiscalCountdownPill.h"
 #include "layout/VersionPill.h"
+#include "models/MonitorViewTitles.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaColors.h"
@@ -12,6 +12,8 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace varno {
 
@@ -80,6 +82,7 @@ void TopBar::setView(MonitorView view)
 {
     title_->setText(monitorViewTitle(view));
     subtitle_->setText(monitorViewSubtitle(view));
+    rearrange();
 }
 
 void TopBar::setRoutine(const ShellRoutine &routine)
@@ -100,7 +103,7 @@ void TopBar::setDense(bool dense)
     versionPill_->setDense(dense);
     rows_->setContentsMargins(barMargins());
     applyFonts();
-    arrange(width() - barMargins().left() - barMargins().right() >= singleRowMinimumWidth(dense_));
+    rearrange();
 }
 
 void TopBar::setTopLeftRadius(qreal radius)
@@ -120,6 +123,7 @@ bool TopBar::event(QEvent *event)
 {
     if (isThemeChange(event)) {
         applyFonts();
+        rearrange();
         update();
     }
     return QWidget::event(event);
@@ -128,8 +132,27 @@ bool TopBar::event(QEvent *event)
 void TopBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    rearrange();
+}
+
+bool TopBar::fitsOnOneRow() const
+{
     const QMargins margins = barMargins();
-    arrange(width() - margins.left() - margins.right() >= singleRowMinimumWidth(dense_));
+    const int inner = width() - margins.left() - margins.right();
+    if (inner < singleRowMinimumWidth(dense_))
+        return false;
+    // The routine pill is counted at its widest, so that its changing text
+    // never moves the bar between one row and two.
+    const int spacing = firstRow_->spacing();
+    const int actions = pill_->maximumWidth() + themeButton_->sizeHint().width() + versionPill_->sizeHint().width()
+        + settingsButton_->sizeHint().width() + 4 * spacing;
+    const int titleBlock = std::max(title_->sizeHint().width(), subtitle_->sizeHint().width());
+    return titleBlock + actions <= inner;
+}
+
+void TopBar::rearrange()
+{
+    arrange(fitsOnOneRow());
 }
 
 void TopBar::arrange(bool singleRow)

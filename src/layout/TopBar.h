@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ElidedLabel.h"
 #include "layout/ShellValues.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QWidget>
 
@@ -18,8 +18,10 @@ class VersionPill;
 
 // The bar above the body: the screen's title and subtitle, the routine pill,
 // the theme-mode button, the version pill and the settings button. From an
-// inner width of 1080 (920 when dense) everything sits on one row; below
-// that the pill and the theme button move to a second line.
+// inner width of 1080 (920 when dense) everything sits on one row, as long as
+// the title block fits whole beside the actions; otherwise the pill and the
+// theme button move to a second line, and the title block keeps the rest of
+// the first.
 class TopBar final : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +51,8 @@ protected:
 
 private:
     void arrange(bool singleRow);
+    void rearrange();
+    bool fitsOnOneRow() const;
     void applyFonts();
     QMargins barMargins() const;
 

@@ -22,6 +22,7 @@ VarnoFiscalCountdownPill::VarnoFiscalCountdownPill(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(indicator_);
+    setMaximumWidth(indicator_->maximumWidth());
     routine_.title = QStringLiteral("\n"); // differs from any real routine, so the first call draws
     setRoutine(ShellRoutine {});
 }

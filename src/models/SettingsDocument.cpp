@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 
 namespace varno {
 
@@ -40,20 +41,29 @@ QString branchLabel(const BranchConfig &branch)
 // The floor area is typed with a decimal comma or point and always goes out
 // as a real (120 becomes 120.0). NaN and infinities are refused here because
 // the JSON writer would turn them into null without a word.
-Json squareMetersValue(const BranchConfig &branch)
+// The typed floor area as a number; none when it is not a finite decimal.
+std::optional<double> squareMetersNumber(const QString &text)
 {
-    const QString typed = branch.squareMeters.trimmed().replace(u',', u'.');
-    if (typed.isEmpty())
-        return nullptr;
+    const QString typed = text.trimmed().replace(u',', u'.');
     static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     bool ok = false;
     double value = 0;
     if (decimal.match(typed).hasMatch())
         value = typed.toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        throw FormatError(
-            QStringLiteral("a metragem da filial %1 nao e um numero: %2").arg(branchLabel(branch), typed));
+        return std::nullopt;
     return value;
+}
+
+Json squareMetersValue(const BranchConfig &branch)
+{
+    if (branch.squareMeters.trimmed().isEmpty())
+        return nullptr;
+    const std::optional<double> value = squareMetersNumber(branch.squareMeters);
+    if (!value)
+        throw FormatError(QStringLiteral("a metragem da filial %1 nao e um numero: %2")
+                              .arg(branchLabel(branch), branch.squareMeters.trimmed().replace(u',', u'.')));
+    return *value;
 }
 
 Json branchPayload(const BranchConfig &branch)
@@ -230,6 +240,11 @@ void applySettingsDocument(SettingsForm &form, const Json &document)
     }
     form.branches = std::move(read);
     syncControllers(form);
+}
+
+bool squareMetersTextIsValid(const QString &text)
+{
+    return text.trimmed().isEmpty() || squareMetersNumber(text).has_value();
 }
 
 } // namespace varno

@@ -15,6 +15,10 @@ namespace varno {
 // branch's floor area is not a finite decimal number.
 Json settingsPayload(const SettingsForm &form, const QList<BranchConfig> &branches);
 
+// Whether a typed floor area goes out as a number: empty (sent as null), or
+// a finite decimal with a comma or a point.
+bool squareMetersTextIsValid(const QString &text);
+
 // The ERP login: host, port and database are left to the backend.
 Json virevevePayload(const SettingsForm &form);
 

@@ -19,7 +19,7 @@ void ElidedLabel::setText(const QString &text)
         return;
     text_ = text;
     setAccessibleName(text);
-    setToolTip(QString());
+    updateToolTip();
     updateGeometry();
     update();
 }
@@ -27,8 +27,27 @@ void ElidedLabel::setText(const QString &text)
 void ElidedLabel::setTextFont(const QFont &font)
 {
     setFont(font);
+    updateToolTip();
     updateGeometry();
     update();
+}
+
+bool ElidedLabel::isElided() const
+{
+    return QFontMetrics(font()).horizontalAdvance(text_) > width();
+}
+
+void ElidedLabel::updateToolTip()
+{
+    const QString tip = isElided() ? text_ : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateToolTip();
 }
 
 QSize ElidedLabel::sizeHint() const

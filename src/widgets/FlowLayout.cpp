@@ -24,6 +24,18 @@ void FlowLayout::setLineAlignment(Qt::Alignment alignment)
     invalidate();
 }
 
+void FlowLayout::setItemWidth(ItemWidth itemWidth)
+{
+    itemWidth_ = std::move(itemWidth);
+    invalidate();
+}
+
+int FlowLayout::widthOf(const QLayoutItem *item, int lineWidth) const
+{
+    const int wanted = itemWidth_ ? itemWidth_(item, lineWidth) : -1;
+    return std::min(wanted >= 0 ? wanted : item->sizeHint().width(), std::max(0, lineWidth));
+}
+
 void FlowLayout::addItem(QLayoutItem *item)
 {
     items_.append(item);
@@ -87,7 +99,7 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     for (QLayoutItem *item : items_) {
         if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint();
+        const QSize hint(widthOf(item, area.width()), item->sizeHint().height());
         Line &line = lines.last();
         const int needed = line.items.isEmpty() ? hint.width() : line.width + horizontalSpacing_ + hint.width();
         if (!line.items.isEmpty() && needed > area.width()) {
@@ -113,7 +125,7 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         if (apply) {
             for (QLayoutItem *item : line.items) {
                 const QSize hint = item->sizeHint();
-                const int width = std::min(hint.width(), area.width());
+                const int width = widthOf(item, area.width());
                 item->setGeometry(QRect(x, y + (line.height - hint.height()) / 2, width, hint.height()));
                 x += width + horizontalSpacing_;
             }

@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QList>
 
+#include <functional>
+
 namespace varno {
 
 // Lays its items out left to right and wraps onto a new line when the next
@@ -15,6 +17,10 @@ public:
     FlowLayout &operator=(const FlowLayout &) = delete;
 
     void setLineAlignment(Qt::Alignment alignment);
+    // The width an item takes on a line of the given width; without it (or
+    // when it answers below 0) an item takes its size hint's width.
+    using ItemWidth = std::function<int(const QLayoutItem *item, int lineWidth)>;
+    void setItemWidth(ItemWidth itemWidth);
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(items_.size()); }
@@ -29,11 +35,13 @@ public:
 
 private:
     int arrange(const QRect &rect, bool apply) const;
+    int widthOf(const QLayoutItem *item, int lineWidth) const;
 
     QList<QLayoutItem *> items_;
     int horizontalSpacing_;
     int verticalSpacing_;
     Qt::Alignment lineAlignment_ = Qt::AlignLeft;
+    ItemWidth itemWidth_;
 };
 
 } // namespace varno

@@ -1,6 +1,7 @@
 #include "widgets/RoutineTopicCard.h"
 
 #include "orvella_gallery/theme/ColorMath.h"
+#include "widgets/TintedBox.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -40,6 +41,7 @@ RoutineTopicCard::RoutineTopicCard(RoutineTopic topic, QWidget *child, QWidget *
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setThemeOverride(this, [topic](const Theme &inherited) { return routineTopicTheme(inherited, topic); });
+    setContentsMargins(cardElevation(themeOf(this)).margins);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     if (child_)
@@ -63,13 +65,27 @@ QColor RoutineTopicCard::outlineColor() const
     return withOpacity(accent(), themeOf(this).isDark() ? 0.40 : 0.28);
 }
 
+bool RoutineTopicCard::event(QEvent *event)
+{
+    // The elevation, and so the shadow's margin, differs between the themes.
+    if (isThemeChange(event) || event->type() == QEvent::ParentChange) {
+        const QMargins margins = cardElevation(themeOf(this)).margins;
+        if (contentsMargins() != margins)
+            setContentsMargins(margins);
+    }
+    return QWidget::event(event);
+}
+
 void RoutineTopicCard::paintEvent(QPaintEvent *)
 {
     const Theme &theme = themeOf(this);
     const qreal radius = theme.card ? theme.card->radius : 12;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const CardElevation elevation = cardElevation(theme);
+    const QRectF outer = QRectF(rect().marginsRemoved(elevation.margins));
+    paintCardShadow(painter, outer, radius, elevation);
+    const QRectF box = outer.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     painter.fillPath(shape, fillColor());

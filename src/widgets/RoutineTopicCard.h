@@ -31,6 +31,7 @@ public:
     QColor outlineColor() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

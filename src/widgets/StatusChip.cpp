@@ -24,6 +24,8 @@ StatusChip::StatusChip(const QString &label, const QColor &color, QWidget *paren
 
 void StatusChip::setLabel(const QString &label)
 {
+    if (label == label_)
+        return;
     label_ = label;
     setAccessibleName(label_);
     updateGeometry();
@@ -32,6 +34,8 @@ void StatusChip::setLabel(const QString &label)
 
 void StatusChip::setColor(const QColor &color)
 {
+    if (color == color_)
+        return;
     color_ = color;
     update();
 }

@@ -1,20 +1,20 @@
 #include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
-#include "widgets/MessageBar.h"
 #include "features/MonitorScreens.h"
+#include "helpers/Clock.h"
 #include "layout/ApplicationShell.h"
 #include "layout/TopBar.h"
 #include "layout/VarnoFiscalCountdownPill.h"
-#include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
+#include "widgets/MessageBar.h"
 #include "widgets/ViewText.h"
 
-#include <QLabel>
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 
 using namespace varno;
@@ -56,8 +56,8 @@ class IntegrationMonitorTest : public QObject {
 
     std::unique_ptr<IntegrationMonitor> shownMonitor(std::optional<QString> startupMessage = std::nullopt)
     {
-        auto monitor = std::make_unique<IntegrationMonitor>(nullptr, ThemeMode::light, [](ThemeMode) {},
-                                                            std::move(startupMessage));
+        auto monitor = std::make_unique<IntegrationMonitor>(
+            nullptr, ThemeMode::light, [](ThemeMode) {}, std::move(startupMessage));
         monitor->resize(1280, 800);
         monitor->show();
         if (!QTest::qWaitForWindowExposed(monitor.get()))
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(retry && retry->isVisible());
         QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
         QCOMPARE(labelTexts(monitor.get(), QStringLiteral("waitingStatus")),
-                 QStringList{QStringLiteral("Recuperando configuracao salva. Aguarde o backend...")});
+            QStringList { QStringLiteral("Recuperando configuracao salva. Aguarde o backend...") });
         // Every screen shows the waiting view until the settings answer.
         selectInNavigation(*monitor, MonitorView::dashboard);
         QVERIFY(retry->isVisible());
@@ -110,8 +110,8 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(backend_.countOf("GET", settingsPath), 1);
         QTRY_COMPARE(labelTexts(monitor.get(), QStringLiteral("waitingStatus")),
-                     QStringList{QStringLiteral(
-                         "Aguardando o backend para recuperar a configuracao salva. Tentando novamente...")});
+            QStringList {
+                QStringLiteral("Aguardando o backend para recuperar a configuracao salva. Tentando novamente...") });
         // Between attempts the button starts one at once.
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(backend_.countOf("GET", settingsPath), 2);
@@ -152,11 +152,12 @@ private slots:
         QVERIFY(checklist->isVisible());
         QVERIFY(!monitor->currentScreen());
         QCOMPARE(labelTexts(checklist, QStringLiteral("setupTitle")),
-                 QStringList{QStringLiteral("Bem-vindo! Vamos comecar?")});
-        QCOMPARE(labelTexts(checklist, QStringLiteral("setupStatus")), QStringList{QStringLiteral("Vireveve conferido.")});
+            QStringList { QStringLiteral("Bem-vindo! Vamos comecar?") });
+        QCOMPARE(labelTexts(checklist, QStringLiteral("setupStatus")),
+            QStringList { QStringLiteral("Vireveve conferido.") });
         QCOMPARE(labelTexts(checklist, QStringLiteral("setupItemText")),
-                 QStringList{QStringLiteral(
-                     "Chave VarnoFiscal das filiais habilitadas: Filial 1, Filial 2, Filial 3, Filial 4 e mais 1.")});
+            QStringList { QStringLiteral(
+                "Chave VarnoFiscal das filiais habilitadas: Filial 1, Filial 2, Filial 3, Filial 4 e mais 1.") });
 
         auto *open = checklist->findChild<OButton *>(QStringLiteral("setupOpenSettings"));
         QCOMPARE(open->label(), QStringLiteral("Preencher configuracoes"));
@@ -195,16 +196,14 @@ private slots:
         state.selectView(MonitorView::products);
         QCoreApplication::processEvents();
         QCOMPARE(monitor->currentScreen(), products.data());
-        QCOMPARE(monitor->shell()->topBar()->countdownPill()->text(),
-                 QStringLiteral("Retornos buscados · 2 item(ns)."));
+        QCOMPARE(
+            monitor->shell()->topBar()->countdownPill()->text(), QStringLiteral("Retornos buscados · 2 item(ns)."));
 
         selectInNavigation(*monitor, MonitorView::pricing);
         QCOMPARE(state.view(), MonitorView::pricing);
         QTRY_VERIFY(!products);
-        QCOMPARE(labelTexts(monitor->currentScreen(), QStringLiteral("screenTitle")), QStringList{QStringLiteral("Pricing")});
-        // Every screen still under construction shows its title and that note only.
-        QCOMPARE(monitor->currentScreen()->findChildren<QLabel *>().size(), 2);
-        QVERIFY(labelTexts(monitor->currentScreen(), QString()).contains(QStringLiteral("Em construcao")));
+        QVERIFY(monitor->currentScreen());
+        QCOMPARE(monitor->currentScreen()->objectName(), QStringLiteral("pricingView"));
 
         state.selectView(MonitorView::products);
         QVERIFY(monitor->currentScreen());
@@ -216,7 +215,8 @@ private slots:
         backend_.on("GET", settingsPath, FakeReply::text("", 503));
         auto monitor = shownMonitor(QStringLiteral("As preferências locais não estão disponíveis."));
         QTRY_VERIFY(MessageBar::current(monitor.get()));
-        QCOMPARE(MessageBar::current(monitor.get())->text(), QStringLiteral("As preferências locais não estão disponíveis."));
+        QCOMPARE(MessageBar::current(monitor.get())->text(),
+            QStringLiteral("As preferências locais não estão disponíveis."));
         MessageBar::current(monitor.get())->hide();
         monitor->update();
         QTest::qWait(50);

@@ -40,7 +40,7 @@ private slots:
         state_ = std::make_unique<IntegrationMonitorState>(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(state_->settingsLoaded() && !state_->validatingVireveve(), 10000);
         QVERIFY(state_->vireveveReady());
-        QCOMPARE(state_->branches().size(), 3);
+        QCOMPARE(state_->branches().size(), 5);
     }
     void cleanupTestCase()
     {
@@ -94,7 +94,7 @@ private slots:
     {
         QSignalSpy toasts(state_.get(), &IntegrationMonitorState::toastRequested);
         awaitTask(state_->refreshBranchesFromVireveve());
-        QCOMPARE(state_->vireveveStatusMessage(), QStringLiteral("3 filiais atualizadas com os dados do Vireveve."));
+        QCOMPARE(state_->vireveveStatusMessage(), QStringLiteral("5 filiais atualizadas com os dados do Vireveve."));
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts[0][2].toString(), QStringLiteral("Dados das filiais atualizados."));
     }
@@ -118,9 +118,17 @@ private slots:
         awaitTask(state_->uploadFiscalDocumentCertificate(branch(QStringLiteral("2"))));
         awaitTask(state_->deleteFiscalDocumentCertificate(branch(QStringLiteral("1"))));
         QVERIFY(snacks.isEmpty());
-        QCOMPARE(state_->certificates().size(), 1);
-        QCOMPARE(state_->certificates()[0].branchId, QStringLiteral("2"));
-        QCOMPARE(state_->certificates()[0].status, QStringLiteral("valid"));
+        QStringList entries;
+        for (const FiscalDocumentCertificateStatus &certificate : state_->certificates())
+            entries << certificate.branchId + u':' + certificate.status;
+        entries.sort();
+        QCOMPARE(entries, (QStringList { "2:ready", "5:cnpj_mismatch", "6:missing" }));
+        // A removal the monitor refuses keeps the entry and says why.
+        awaitTask(state_->deleteFiscalDocumentCertificate(branch(QStringLiteral("5"))));
+        QCOMPARE(snacks.size(), 1);
+        QCOMPARE(snacks[0][0].toString(),
+            QStringLiteral("Nao foi possivel remover o certificado: o arquivo esta em uso pelo motor de consulta."));
+        QCOMPARE(state_->certificates().size(), 3);
     }
 
     void theLc224PreviewAndApply()

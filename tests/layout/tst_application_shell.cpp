@@ -10,6 +10,7 @@
 #include "layout/VarnoFiscalCountdownPill.h"
 #include "layout/VersionPill.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "orvella_gallery/theme/ColorMath.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
 
@@ -120,7 +121,8 @@ private slots:
         QTest::newRow("1340 wide, 1056 inside") << QSize(1340, 1080) << false << false;
         QTest::newRow("1400x700 collapsed, dense 1304 inside") << QSize(1400, 700) << true << true;
         QTest::newRow("1000x900 dense, 752 inside") << QSize(1000, 900) << false << false;
-        QTest::newRow("compact 979, dense 947 inside") << QSize(979, 900) << false << true;
+        // 947 would take one row, but the title block would not fit beside the actions.
+        QTest::newRow("compact 979, dense 947 inside") << QSize(979, 900) << false << false;
         QTest::newRow("compact 900, dense 868 inside") << QSize(900, 900) << false << false;
     }
     void topBarArrangement()
@@ -137,6 +139,64 @@ private slots:
         shell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
         QTRY_COMPARE(shell.topBar()->isSingleRow(), singleRow);
+    }
+
+    void titlesShowWholeWhereTheBarHasRoom_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("collapsed");
+        QTest::addColumn<MonitorView>("view");
+        QTest::newRow("compact 979, dashboard") << QSize(979, 800) << false << MonitorView::dashboard;
+        QTest::newRow("compact 979, products") << QSize(979, 800) << false << MonitorView::products;
+        QTest::newRow("1440, products") << QSize(1440, 900) << false << MonitorView::products;
+        QTest::newRow("1440 collapsed, products") << QSize(1440, 900) << true << MonitorView::products;
+        QTest::newRow("1440, fiscal entry") << QSize(1440, 900) << false << MonitorView::fiscalEntry;
+    }
+
+    // The title block keeps its room: where the actions beside it would cut
+    // the title or the subtitle, the bar takes two rows instead.
+    void titlesShowWholeWhereTheBarHasRoom()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, collapsed);
+        QFETCH(MonitorView, view);
+        Recorder recorder;
+        ApplicationShell shell(recorder.actions());
+        ShellValues values = sampleValues();
+        values.view = view;
+        values.sidebarCollapsed = collapsed;
+        values.routine.title = QStringLiteral("Recebendo/processando retornos");
+        values.routine.message = QStringLiteral("Consultando produtos na VarnoFiscal e aplicando os retornos.");
+        values.routine.running = true;
+        shell.setValues(values);
+        shell.resize(window);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        QTest::qWait(250); // the panel's width animation
+        QTRY_VERIFY(!shell.topBar()->titleLabel()->isElided());
+        QVERIFY(!shell.topBar()->subtitleLabel()->isElided());
+        QVERIFY(shell.topBar()->subtitleLabel()->toolTip().isEmpty());
+    }
+
+    void aCutTitleShowsWholeInItsTooltip()
+    {
+        Recorder recorder;
+        ApplicationShell shell(recorder.actions());
+        ShellValues values = sampleValues();
+        values.view = MonitorView::products;
+        shell.setValues(values);
+        shell.resize(520, 700);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        ElidedLabel *subtitle = shell.topBar()->subtitleLabel();
+        QTRY_VERIFY(subtitle->isElided());
+        QCOMPARE(subtitle->toolTip(), subtitle->text());
+        // Wider, within the same shell: the text shows whole, without tooltip.
+        shell.resize(979, 700);
+        QVERIFY(shell.isCompact());
+        subtitle = shell.topBar()->subtitleLabel();
+        QTRY_VERIFY(!subtitle->isElided());
+        QVERIFY(subtitle->toolTip().isEmpty());
     }
 
     void bodyKeepsItsIdentityAcrossShells()
@@ -192,6 +252,47 @@ private slots:
         shell.setValues(values);
         QVERIFY(entries[6]->isSelected());
         QVERIFY(!entries.front()->isSelected());
+    }
+
+    void selectedEntryStandsOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("collapsed");
+        QTest::newRow("light, expanded") << false << false;
+        QTest::newRow("light, collapsed") << false << true;
+        QTest::newRow("dark, expanded") << true << false;
+        QTest::newRow("dark, collapsed") << true << true;
+    }
+
+    // The selected entry's icon reads at 3:1 or more on its box, as drawn
+    // over the side panel.
+    void selectedEntryStandsOut()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, collapsed);
+        applyApplicationTheme(dark ? Brightness::dark : Brightness::light);
+        Recorder recorder;
+        ApplicationShell shell(recorder.actions());
+        ShellValues values = sampleValues();
+        values.view = MonitorView::products;
+        values.sidebarCollapsed = collapsed;
+        shell.setValues(values);
+        shell.resize(1440, 900);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        NavButton *selected = shell.desktopShell()->sidePanel()->navButtons().front();
+        QVERIFY(selected->isSelected());
+        QTRY_COMPARE(selected->isCollapsed(), collapsed);
+        QTest::qWait(250); // the panel's width animation
+        const QImage image = shell.grab().toImage();
+        const QRectF icon = selected->iconRect().translated(selected->mapTo(&shell, QPoint(0, 0)));
+        const QColor box = image.pixelColor(QPoint(int(icon.left()) + 3, int(icon.center().y())));
+        double best = 1;
+        for (int y = int(icon.top()) + 6; y < int(icon.bottom()) - 6; ++y)
+            for (int x = int(icon.left()) + 6; x < int(icon.right()) - 6; ++x)
+                best = std::max(best, contrastRatio(image.pixelColor(x, y), box));
+        QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("icon on its box: %1:1").arg(best, 0, 'f', 2)));
+        applyApplicationTheme(Brightness::light);
     }
 
     void sidePanelActions()

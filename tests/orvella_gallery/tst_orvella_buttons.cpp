@@ -9,6 +9,7 @@
 #include <QCoroSignal>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QRegularExpression>
 
 using namespace varno;
@@ -22,6 +23,21 @@ public:
     void release() { emit opened(); }
 signals:
     void opened();
+};
+
+// Records the rectangles a widget is asked to repaint.
+class PaintLog final : public QObject {
+public:
+    explicit PaintLog(QWidget *watched) { watched->installEventFilter(this); }
+    QList<QRect> rects;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
 };
 
 enum class Kind { button, iconButton, actionButton };
@@ -324,6 +340,47 @@ private slots:
         localGate.release();
         QTest::qWait(10);
         QTRY_VERIFY(observed.expired());
+    }
+
+    // Every busy look runs on one shared clock, which stops when none is
+    // shown; a busy button's frames repaint its spinner, not the button.
+    void busyLooksShareOneClockAndRepaintOnlyTheirSpinner()
+    {
+        Gate gate;
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *button = new OButton(
+            QStringLiteral("Consultar agora"), [&gate]() -> QCoro::Task<> { co_await qCoro(&gate, &Gate::opened); });
+        auto *icon = new OIconButton(
+            QStringLiteral("sync"), [&gate]() -> QCoro::Task<> { co_await qCoro(&gate, &Gate::opened); },
+            QStringLiteral("Sincronizar"));
+        auto *spinner = new CircularSpinner(&window);
+        auto *bar = new LinearProgressBar(&window);
+        for (QWidget *w : std::initializer_list<QWidget *> { button, icon, spinner, bar })
+            layout->addWidget(w);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AnimationClock &clock = AnimationClock::instance();
+        QCOMPARE(clock.tickingCount(), 2); // the spinner and the bar
+        click(button);
+        click(icon);
+        QCOMPARE(clock.tickingCount(), 4);
+        QVERIFY(clock.isActive());
+
+        PaintLog log(button);
+        QTest::qWait(AnimationClock::nominalFrameMs * 4 + 200); // past the caption's fade-out as well
+        log.rects.clear();
+        QTRY_VERIFY(log.rects.size() >= 2);
+        for (const QRect &rect : std::as_const(log.rects))
+            QVERIFY2(rect.width() <= 24 && rect.height() <= 24, "a frame repainted more than the spinner");
+
+        bar->setFraction(0.5); // a determinate bar stands still
+        QCOMPARE(clock.tickingCount(), 3);
+        window.hide();
+        QCOMPARE(clock.tickingCount(), 0);
+        QVERIFY(!clock.isActive());
+        gate.release();
+        QTRY_VERIFY(!button->isBusy());
     }
 
     void runningHandlerOutlivesItsReplacement()

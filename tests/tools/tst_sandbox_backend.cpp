@@ -53,7 +53,13 @@ class SandboxBackendTest : public QObject {
     HttpResponse send(const QByteArray &method, const QString &path, const QByteArray &body = {})
     {
         const QUrl url = QUrl::fromEncoded(("http://localhost:5038" + path).toUtf8(), QUrl::StrictMode);
-        return method == "PUT" ? awaitTask(client_.put(url, body, 5s)) : awaitTask(client_.get(url, 5s));
+        if (method == "PUT")
+            return awaitTask(client_.put(url, body, 5s));
+        if (method == "POST")
+            return awaitTask(client_.post(url, body, 5s));
+        if (method == "DELETE")
+            return awaitTask(client_.deleteResource(url, 5s));
+        return awaitTask(client_.get(url, 5s));
     }
 
 private slots:
@@ -68,21 +74,61 @@ private slots:
         QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sample_replies")), QStringList());
     }
 
-    void settingsCarryThreeBranchesWithValidCnpjs()
+    // Five branches for the settings screen: valid CNPJs but one of 13
+    // digits, one paused without a key, one without UF; the ERP login.
+    void settingsCarryTheFiveSampleBranches()
     {
         const Json settings = get("/api/monitor/settings/current");
         QVERIFY(settings.is_object());
         const auto branches = objectItems(jsonAt(settings, "branches"));
-        QCOMPARE(int(branches.size()), 3);
+        QCOMPARE(int(branches.size()), 5);
         QSet<QString> ids;
+        QStringList invalidCnpjs;
+        QStringList pausedWithoutKey;
+        QStringList withoutUf;
         for (const Json &branch : branches) {
-            QVERIFY2(validCnpj(strictText(branch, "cnpj")), qPrintable(strictText(branch, "cnpj")));
-            ids.insert(textOf(branch, "branchId"));
+            const QString id = textOf(branch, "branchId");
+            ids.insert(id);
+            if (!validCnpj(strictText(branch, "cnpj")))
+                invalidCnpjs << strictText(branch, "cnpj");
+            if (!strictBool(branch, "enabled") && strictText(branch, "tokenAlias").trimmed().isEmpty())
+                pausedWithoutKey << id;
+            // Every monitored branch has its key, so the console opens on its screens.
+            if (strictBool(branch, "enabled"))
+                QVERIFY2(!strictText(branch, "tokenAlias").trimmed().isEmpty(), qPrintable(id));
+            if (strictText(branch, "uf").isEmpty())
+                withoutUf << id;
         }
-        QCOMPARE(ids.size(), 3);
+        QCOMPARE(ids.size(), 5);
+        QCOMPARE(invalidCnpjs, QStringList { "2758654300051" });
+        QCOMPARE(pausedWithoutKey, QStringList { "4" });
+        QCOMPARE(withoutUf, QStringList { "6" });
         const Json &login = jsonAt(settings, "vireveve");
         QVERIFY(!strictText(login, "host").isEmpty() && !strictText(login, "database").isEmpty()
             && !strictText(login, "user").isEmpty());
+    }
+
+    // The key capture of the paused branch is confirmed by the next read of
+    // the settings; the certificates stand in their four states.
+    void captureAndCertificates()
+    {
+        QVERIFY(get("/api/monitor/settings/current").is_object());
+        HttpResponse capture = send("POST", "/api/monitor/varnofiscal/token/capture/4");
+        QCOMPARE(capture.statusCode, 200);
+        QVERIFY(!strictText(capture.json(), "message").isEmpty());
+        bool confirmed = false;
+        for (const Json &branch : objectItems(jsonAt(get("/api/monitor/settings/current"), "branches")))
+            if (textOf(branch, "branchId") == QLatin1String("4"))
+                confirmed = strictText(branch, "tokenAlias") == QLatin1String("centro-distribuicao");
+        QVERIFY(confirmed);
+
+        QStringList statuses;
+        for (const Json &certificate : objectItems(get("/api/monitor/fiscal-documents/certificates")))
+            statuses << strictText(certificate, "status");
+        QCOMPARE(statuses, (QStringList { "ready", "expired", "cnpj_mismatch", "missing" }));
+        QCOMPARE(send("POST", "/api/monitor/fiscal-documents/certificates/6").statusCode, 200);
+        QCOMPARE(send("DELETE", "/api/monitor/fiscal-documents/certificates/2").statusCode, 200);
+        QCOMPARE(send("DELETE", "/api/monitor/fiscal-documents/certificates/5").statusCode, 500);
     }
 
     // The lock is free and the sends are idle; the product lookup runs, so
@@ -260,6 +306,24 @@ private slots:
         QCOMPARE(models, QSet<QString>({ "55", "65", "57" }));
         QCOMPARE(statuses.size(), 6);
         QVERIFY(event && summary && written && bonus);
+        // The grid's harder rows: an event file of model 55, a document with
+        // neither CNPJ, a written one with its entry, a name too long for
+        // its column.
+        const auto any = [&documents](const std::function<bool(const Json &)> &test) {
+            return std::any_of(documents.begin(), documents.end(), test);
+        };
+        QVERIFY(any([](const Json &d) {
+            return strictText(d, "documentType").contains(QLatin1String("Evento"))
+                && strictText(d, "documentModel") == QLatin1String("55");
+        }));
+        QVERIFY(any([](const Json &d) {
+            return strictText(d, "issuerCnpj").isEmpty() && strictText(d, "recipientCnpj").isEmpty();
+        }));
+        QVERIFY(any([](const Json &d) {
+            return strictText(d, "fiscalEntryStatus") == QLatin1String("written")
+                && jsonAt(d, "vireveveEntryId").is_number_integer() && jsonAt(d, "fiscalEntryUpdatedAt").is_string();
+        }));
+        QVERIFY(any([](const Json &d) { return strictText(d, "issuerName").size() > 60; }));
         QSet<QString> certificates;
         for (const Json &branch : objectItems(jsonAt(overview, "branches")))
             certificates.insert(strictText(branch, "certificateStatus"));
@@ -268,6 +332,20 @@ private slots:
         const Json last = get("/api/monitor/fiscal-documents/overview?page=3&pageSize=200");
         QCOMPARE(strictInt(last, "documentsPage"), 3);
         QVERIFY(!strictBool(last, "documentsHasNextPage"));
+    }
+
+    // The variant folder is served over the sandbox: its overview replaces
+    // the sandbox's, the other routes stay.
+    void engineOfflineVariantReplacesTheOverviewOnly()
+    {
+        QCOMPARE(
+            backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox_variants/engine_offline")), QStringList());
+        const Json overview = get("/api/monitor/fiscal-documents/overview?page=2");
+        QVERIFY(!strictBool(overview, "engineOnline"));
+        QVERIFY(objectItems(jsonAt(overview, "branches")).empty());
+        QVERIFY(objectItems(jsonAt(overview, "documents")).empty());
+        QCOMPARE(strictInt(overview, "documentsTotalFiltered"), 0);
+        QVERIFY(get("/api/monitor/settings/current").is_object());
     }
 
     void fiscalDocumentFilesAreServedAsTheyAre()

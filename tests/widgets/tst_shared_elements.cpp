@@ -4,6 +4,7 @@
 #include "theme/ApplicationStyle.h"
 #include "widgets/RoutineTopicCard.h"
 #include "widgets/SectionTitle.h"
+#include "widgets/TintedBox.h"
 #include "widgets/VarnoFiscalOperationIndicator.h"
 #include "widgets/VarnoFiscalRoutineProgress.h"
 #include "widgets/ViewText.h"
@@ -24,7 +25,53 @@ private slots:
     void indicatorTextsAndColours_data();
     void indicatorTextsAndColours();
     void progressBoxShowsTheDocument();
+    void cardsCastTheThemesElevation_data();
+    void cardsCastTheThemesElevation();
 };
+
+void SharedElementsTest::cardsCastTheThemesElevation_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("topicCard");
+    QTest::newRow("card, light") << false << false;
+    QTest::newRow("card, dark") << true << false;
+    QTest::newRow("routine card, light") << false << true;
+    QTest::newRow("routine card, dark") << true << true;
+}
+
+// A card lies at the builder's elevation (2 in the light theme, 1 in the
+// dark): its shadow shows below its box, in a margin the card keeps.
+void SharedElementsTest::cardsCastTheThemesElevation()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, topicCard);
+    applyApplicationTheme(dark ? Brightness::dark : Brightness::light);
+    const AppOrvellaColors colors = dark ? AppOrvellaColors::dark() : AppOrvellaColors::light();
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, colors.background);
+    window.setPalette(palette);
+    auto *layout = new QVBoxLayout(&window);
+    QWidget *card = topicCard ? static_cast<QWidget *>(new RoutineTopicCard(RoutineTopic::pricing, new QWidget))
+                              : static_cast<QWidget *>(TintedBox::card(nullptr));
+    card->setMinimumSize(200, 80);
+    layout->addWidget(card);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QMargins margins = card->contentsMargins();
+    QCOMPARE(margins.left(), 0);
+    QCOMPARE(margins.top(), 0);
+    QCOMPARE(margins.bottom(), dark ? 4 : 6);
+    const QImage image = window.grab().toImage();
+    const QPoint below = card->geometry().bottomLeft() + QPoint(card->width() / 2, -margins.bottom() + 2);
+    const QColor shadow = image.pixelColor(below);
+    const QColor ground = image.pixelColor(card->geometry().bottomLeft() + QPoint(card->width() / 2, 4));
+    QCOMPARE(ground.name(), colors.background.name());
+    QVERIFY2(shadow.lightness() < ground.lightness(), "no shadow below the card");
+    applyApplicationTheme(Brightness::light);
+}
 
 void SharedElementsTest::topicCardRethemesItsSubtree_data()
 {

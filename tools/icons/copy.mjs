@@ -44,7 +44,8 @@ const names = [
   'local_shipping', 'calculate', 'precision_manufacturing', 'warehouse', 'factory', 'filter_alt',
   'filter_alt_off', 'table_rows',
   // fiscal documents
-  'key_off', 'highlight_off',
+  'key_off', 'highlight_off', 'assignment_returned', 'assignment_late', 'assignment_turned_in',
+  'confirmation_number', 'card_giftcard', 'legend_toggle',
 ];
 
 const unique = [...new Set(names)].sort();

@@ -2,7 +2,9 @@
 // until it is stopped, so that the console can be tried without the real
 // backends. The folder is laid out as METHOD/path/of/the/route.json; its
 // README.md tells how a file carries a status, a delay, a sequence, a query it
-// answers or a body it saves.
+// answers or a body it saves. A second folder laid out the same way is served
+// over the first: each of its routes replaces the first folder's (a variant,
+// such as tests/fixtures/sandbox_variants/engine_offline).
 
 #include "support/FakeBackend.h"
 #include "support/SampleUpdateChannel.h"
@@ -20,24 +22,31 @@ int main(int argc, char **argv)
     QStringList arguments = app.arguments().mid(1);
     const bool updateChannel = arguments.removeAll(QStringLiteral("--update-channel")) > 0;
     const bool withoutSize = arguments.removeAll(QStringLiteral("--update-without-size")) > 0;
-    if (arguments.contains(QStringLiteral("--help")) || arguments.size() > 1 || (withoutSize && !updateChannel)) {
-        out << "Uso: sandbox_backend [pasta] [--update-channel [--update-without-size]]\n"
-            << "Serve as respostas de exemplo da pasta (padrao: tests/fixtures/sandbox) nas portas 5038 e 5045.\n"
+    if (arguments.contains(QStringLiteral("--help")) || arguments.size() > 2 || (withoutSize && !updateChannel)) {
+        out << "Uso: sandbox_backend [pasta] [variante] [--update-channel [--update-without-size]]\n"
+            << "Serve as respostas de exemplo da pasta (padrao: tests/fixtures/sandbox) nas portas 5038 e 5045;\n"
+            << "as rotas da pasta variante, se dada, substituem as da primeira.\n"
             << "--update-channel: tambem um canal de atualizacao em https://localhost:5443 (certificado de teste\n"
             << "  tests/fixtures/tls/ca.pem) com a versao 1.0.10+71 e um pacote pequeno que chega aos poucos;\n"
             << "--update-without-size: o manifesto e a resposta nao dizem o tamanho do pacote.\n";
         return arguments.contains(QStringLiteral("--help")) ? 0 : 2;
     }
-    const QString folder = QDir(arguments.value(0, QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"))).absolutePath();
-    if (!QDir(folder).exists()) {
-        err << "Pasta de exemplos nao encontrada: " << folder << "\n";
-        return 2;
+    QStringList folders = { QDir(arguments.value(0, QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"))).absolutePath() };
+    if (arguments.size() > 1)
+        folders.append(QDir(arguments.at(1)).absolutePath());
+    for (const QString &folder : std::as_const(folders)) {
+        if (!QDir(folder).exists()) {
+            err << "Pasta de exemplos nao encontrada: " << folder << "\n";
+            return 2;
+        }
     }
 
     varno::testing::FakeBackend backend;
-    const QStringList problems = backend.serveFolder(folder);
-    for (const QString &problem : problems)
-        err << "Resposta de exemplo ignorada ou servida como esta: " << problem << "\n";
+    for (const QString &folder : std::as_const(folders)) {
+        const QStringList problems = backend.serveFolder(folder);
+        for (const QString &problem : problems)
+            err << "Resposta de exemplo ignorada ou servida como esta: " << problem << "\n";
+    }
     err.flush();
     if (!backend.start({ 5038, 5045 }, 0)) {
         err << "As portas 5038 e 5045 estao ocupadas: feche o backend que as usa e tente de novo.\n";
@@ -60,7 +69,8 @@ int main(int argc, char **argv)
         out.flush();
         backend.clearRequests();
     });
-    out << "Backend de exemplo em http://localhost:5038 e http://localhost:5045, servindo " << folder << "\n";
+    out << "Backend de exemplo em http://localhost:5038 e http://localhost:5045, servindo "
+        << folders.join(QStringLiteral(" e, por cima, ")) << "\n";
     out.flush();
     return app.exec();
 }

@@ -86,18 +86,42 @@ QString manifestStatusIcon(const QString &status)
     return QStringLiteral("outlined/hourglass_empty");
 }
 
-QColor manifestStatusColor(const QWidget *context, const QString &status)
+QColor fiscalToneColor(const QWidget *context, FiscalTone tone)
 {
     const AppOrvellaColors &colors = orvella(context);
-    if (status == QLatin1String("acknowledged"))
-        return colors.info;
-    if (status == QLatin1String("confirmed"))
+    switch (tone) {
+    case FiscalTone::success:
         return colors.success;
-    if (status == QLatin1String("not_performed"))
-        return colors.textSoft;
-    if (status == QLatin1String("manifest_failed"))
+    case FiscalTone::warning:
+        return colors.warning;
+    case FiscalTone::danger:
         return colors.danger;
-    return colors.warning;
+    case FiscalTone::info:
+        return colors.info;
+    case FiscalTone::textSoft:
+        return colors.textSoft;
+    case FiscalTone::text:
+        break;
+    }
+    return colors.text;
+}
+
+FiscalTone manifestStatusTone(const QString &status)
+{
+    if (status == QLatin1String("acknowledged"))
+        return FiscalTone::info;
+    if (status == QLatin1String("confirmed"))
+        return FiscalTone::success;
+    if (status == QLatin1String("not_performed"))
+        return FiscalTone::textSoft;
+    if (status == QLatin1String("manifest_failed"))
+        return FiscalTone::danger;
+    return FiscalTone::warning;
+}
+
+QColor manifestStatusColor(const QWidget *context, const QString &status)
+{
+    return fiscalToneColor(context, manifestStatusTone(status));
 }
 
 } // namespace varno

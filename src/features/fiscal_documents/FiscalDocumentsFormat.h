@@ -26,10 +26,15 @@ QString formatFiscalDocumentCurrency(double value);
 // "2,5", "3", "1234,568"; "-" for none.
 QString formatFiscalDocumentNumber(std::optional<double> value);
 
+// The colour slots the list's chips, badges and status icons carry.
+enum class FiscalTone { success, warning, danger, info, textSoft, text };
+QColor fiscalToneColor(const QWidget *context, FiscalTone tone);
+
 // The manifestation status as the grid, the details and the filter labels
 // show it; anything unknown reads as pending.
 QString manifestStatusLabel(const QString &status);
 QString manifestStatusIcon(const QString &status); // a Material icon name
+FiscalTone manifestStatusTone(const QString &status);
 QColor manifestStatusColor(const QWidget *context, const QString &status);
 
 } // namespace varno

@@ -322,6 +322,7 @@ QCoro::Task<> FiscalDocumentsViewState::loadOverview(bool showAlert)
             onPage.insert(document.selectionKey());
         selectedKeys_.intersect(onPage);
         overview_ = std::move(loaded);
+        ++overviewRevision_;
     } else {
         message_ = formatConnectionError(failure);
     }

@@ -99,6 +99,8 @@ public:
     qint64 page() const { return page_; }
     qint64 pageSize() const { return pageSize_; }
     const std::optional<FiscalDocumentsOverview> &overview() const { return overview_; }
+    // Counts the overviews loaded: a view redraws its rows only when it moves.
+    quint64 overviewRevision() const { return overviewRevision_; }
     const QString &message() const { return message_; }
     const QSet<QString> &selectedKeys() const { return selectedKeys_; }
 
@@ -206,6 +208,7 @@ private:
     qint64 page_ = 1;
     qint64 pageSize_ = initialPageSize;
     std::optional<FiscalDocumentsOverview> overview_;
+    quint64 overviewRevision_ = 0;
     QString message_ = QStringLiteral("Carregando documentos fiscais.");
     QSet<QString> selectedKeys_;
 

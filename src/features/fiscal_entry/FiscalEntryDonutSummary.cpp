@@ -5,6 +5,7 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/ResponsiveRow.h"
+#include "widgets/RingShares.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -80,20 +81,13 @@ FiscalEntryDonutGeometry fiscalEntryDonutGeometry(const QList<FiscalEntryDonutSe
     geometry.strokeWidth = std::max(14.0, 0.12 * std::min(square.width(), square.height()));
     const double inset = geometry.strokeWidth / 2;
     geometry.circle = square.adjusted(inset, inset, -inset, -inset);
-    double sum = 0;
+    QList<qint64> values;
     for (const FiscalEntryDonutSegment &segment : segments)
-        if (segment.value > 0)
-            sum += double(segment.value);
-    if (sum <= 0)
-        return geometry;
-    double start = -std::numbers::pi / 2;
-    for (int i = 0; i < segments.size(); ++i) {
-        if (segments[i].value <= 0)
-            continue;
-        const double share = double(segments[i].value) / sum * 2 * std::numbers::pi;
-        geometry.arcs.append({ i, start, std::max(0.0, share - donutArcGap) });
-        start += share;
-    }
+        values.append(segment.value);
+    constexpr double turn = 2 * std::numbers::pi;
+    for (const RingShare &share : ringShares(values))
+        geometry.arcs.append({ share.index, -std::numbers::pi / 2 + share.start * turn,
+            std::max(0.0, share.sweep * turn - donutArcGap) });
     return geometry;
 }
 

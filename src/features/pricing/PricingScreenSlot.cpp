@@ -1,13 +1,11 @@
 #include "features/MonitorScreens.h"
-
-#include "models/MonitorViewTitles.h"
+#include "features/pricing/PricingView.h"
 
 namespace varno {
 
-// Until this screen has its own view it shows its title and "Em construcao".
 QWidget *buildPricingView(QWidget *parent)
 {
-    return buildScreenUnderConstruction(monitorViewTitle(MonitorView::pricing), parent);
+    return new PricingView(parent);
 }
 
 } // namespace varno

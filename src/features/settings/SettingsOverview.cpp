@@ -1,5 +1,6 @@
 #include "features/settings/SettingsOverview.h"
 
+#include "features/settings/SettingsCardParts.h"
 #include "features/settings/SettingsViewSource.h"
 #include "helpers/JsonReaders.h"
 #include "orvella_gallery/theme/ColorMath.h"
@@ -183,15 +184,9 @@ SettingsOverviewInput settingsOverviewInput(SettingsViewSource &source)
 
 QList<SettingsCheckTileData> settingsOverviewTiles(const SettingsOverviewInput &input)
 {
-    int monitored = 0;
-    int withoutKey = 0;
-    for (const BranchConfig &branch : input.branches) {
-        if (!branch.enabled)
-            continue;
-        ++monitored;
-        if (branch.tokenAlias.trimmed().isEmpty())
-            ++withoutKey;
-    }
+    const SettingsBranchCounts counts = settingsBranchCounts(input.branches);
+    const int monitored = counts.monitored;
+    const int withoutKey = counts.withoutKey;
     QList<SettingsCheckTileData> tiles;
     tiles.append({ QStringLiteral("outlined/storage"), QStringLiteral("Conexao"),
         input.validatingVireveve  ? QStringLiteral("Validando Vireveve")

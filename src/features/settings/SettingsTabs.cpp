@@ -155,8 +155,8 @@ void SettingsTabButton::paintEvent(QPaintEvent *)
     const Theme &theme = themeOf(this);
     const QColor brand = brandColor();
     // The brand green is too dark to read as text on the dark surfaces; the
-    // scheme's primary is the same hue lifted for them.
-    const QColor accent = theme.isDark() && theme.scheme.primary.isValid() ? theme.scheme.primary : brand;
+    // same hue lifted serves there.
+    const QColor accent = theme.isDark() ? brand.lighter(175) : brand;
     QColor fill = colors.surface;
     QColor border = colors.border;
     if (selected_) {

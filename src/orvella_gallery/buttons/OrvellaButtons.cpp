@@ -47,6 +47,13 @@ OPressable::OPressable(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+    // Every kind centres its spinner: a frame repaints that square only.
+    spinner_.setDirtyRect([this] {
+        const int side = int(spinnerSize + 2 * spinnerStroke) + 2;
+        QRect square(0, 0, side, side);
+        square.moveCenter(rect().center());
+        return square;
+    });
     refresh();
 }
 

@@ -49,12 +49,12 @@ void boxBlur(QImage &image, int radius)
 
 } // namespace
 
-void paintSoftShadow(
-    QPainter &painter, const QRectF &box, qreal cornerRadius, const QColor &color, QPointF offset, qreal blurRadius)
+namespace {
+
+// The blurred shadow of a box of the given size, drawn with its top left at
+// (margin, margin) of an image margin wider on every side; cached.
+QPixmap softShadowPixmap(QSizeF box, qreal cornerRadius, const QColor &color, qreal blurRadius, int margin)
 {
-    if (box.isEmpty() || color.alpha() == 0)
-        return;
-    const int margin = int(std::ceil(blurRadius)) + 2;
     const QSize size(int(std::ceil(box.width())) + 2 * margin, int(std::ceil(box.height())) + 2 * margin);
     const QString key = QStringLiteral("varno-shadow:%1x%2:%3:%4:%5")
                             .arg(size.width())
@@ -63,24 +63,70 @@ void paintSoftShadow(
                             .arg(color.rgba(), 0, 16)
                             .arg(blurRadius);
     QPixmap shadow;
-    if (!QPixmapCache::find(key, &shadow)) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(color);
-            p.drawRoundedRect(QRectF(margin, margin, box.width(), box.height()), cornerRadius, cornerRadius);
-        }
-        // Three box passes approximate a Gaussian of sigma about blur / 2.
-        const int passRadius = std::max(1, int(std::lround(blurRadius / 3.0)));
-        for (int pass = 0; pass < 3; ++pass)
-            boxBlur(image, passRadius);
-        shadow = QPixmap::fromImage(image);
-        QPixmapCache::insert(key, shadow);
+    if (QPixmapCache::find(key, &shadow))
+        return shadow;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(margin, margin, box.width(), box.height()), cornerRadius, cornerRadius);
     }
-    painter.drawPixmap(QPointF(box.left() - margin + offset.x(), box.top() - margin + offset.y()), shadow);
+    // Three box passes approximate a Gaussian of sigma about blur / 2.
+    const int passRadius = std::max(1, int(std::lround(blurRadius / 3.0)));
+    for (int pass = 0; pass < 3; ++pass)
+        boxBlur(image, passRadius);
+    shadow = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, shadow);
+    return shadow;
+}
+
+} // namespace
+
+void paintSoftShadow(
+    QPainter &painter, const QRectF &box, qreal cornerRadius, const QColor &color, QPointF offset, qreal blurRadius)
+{
+    if (box.isEmpty() || color.alpha() == 0)
+        return;
+    const int margin = int(std::ceil(blurRadius)) + 2;
+    const QPointF origin(box.left() - margin + offset.x(), box.top() - margin + offset.y());
+    // Past the corners and the blur's reach, a shadow is the same along each
+    // edge: a large box takes the shadow of a small one with its straight
+    // middle stretched, so that a tall card does not blur a picture of its
+    // whole height at every new size.
+    const int edge = margin + int(std::ceil(cornerRadius)) + margin + 1; // corner slice, image pixels
+    const qreal smallSide = 2.0 * (edge - margin) + 2;
+    const bool stretchX = box.width() > smallSide + 32;
+    const bool stretchY = box.height() > smallSide + 32;
+    if (!stretchX && !stretchY) {
+        painter.drawPixmap(origin, softShadowPixmap(box.size(), cornerRadius, color, blurRadius, margin));
+        return;
+    }
+    const QSizeF small(stretchX ? smallSide : box.width(), stretchY ? smallSide : box.height());
+    const QPixmap shadow = softShadowPixmap(small, cornerRadius, color, blurRadius, margin);
+    const qreal ratio = shadow.devicePixelRatio();
+    const qreal sourceWidth = shadow.width() / ratio;
+    const qreal sourceHeight = shadow.height() / ratio;
+    const qreal targetWidth = box.width() + 2 * margin;
+    const qreal targetHeight = box.height() + 2 * margin;
+    // Column and row bounds in the source and in the target.
+    const qreal sx[4] = { 0, stretchX ? edge : sourceWidth, stretchX ? sourceWidth - edge : sourceWidth, sourceWidth };
+    const qreal tx[4] = { 0, stretchX ? edge : targetWidth, stretchX ? targetWidth - edge : targetWidth, targetWidth };
+    const qreal sy[4] = { 0, stretchY ? edge : sourceHeight, stretchY ? sourceHeight - edge : sourceHeight,
+        sourceHeight };
+    const qreal ty[4] = { 0, stretchY ? edge : targetHeight, stretchY ? targetHeight - edge : targetHeight,
+        targetHeight };
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const QRectF source(sx[column] * ratio, sy[row] * ratio, (sx[column + 1] - sx[column]) * ratio,
+                (sy[row + 1] - sy[row]) * ratio);
+            const QRectF target(
+                origin.x() + tx[column], origin.y() + ty[row], tx[column + 1] - tx[column], ty[row + 1] - ty[row]);
+            if (source.width() > 0 && source.height() > 0 && target.width() > 0 && target.height() > 0)
+                painter.drawPixmap(target, shadow, source);
+        }
 }
 
 QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines)

@@ -1,12 +1,14 @@
 #include "orvella_gallery/painting/Progress.h"
 
+#include "helpers/Clock.h"
 #include "orvella_gallery/theme/Curves.h"
 #include "orvella_gallery/theme/Theme.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -88,24 +90,14 @@ void paintLinearProgress(QPainter &painter, const QRectF &bar, const QColor &ind
 IndeterminateAnimation::IndeterminateAnimation(QWidget *target)
     : QObject(target)
     , target_(target)
-    , frames_(new QVariantAnimation(this))
 {
-    // The animation only paces repaints; the painters read the real elapsed time.
-    frames_->setStartValue(0.0);
-    frames_->setEndValue(1.0);
-    frames_->setDuration(1000);
-    frames_->setLoopCount(-1);
-    connect(frames_, &QVariantAnimation::valueChanged, this, [this] {
-        if (target_)
-            target_->update();
-    });
     if (target)
         target->installEventFilter(this);
 }
 
 IndeterminateAnimation::~IndeterminateAnimation()
 {
-    frames_->stop();
+    AnimationClock::instance().remove(this);
 }
 
 void IndeterminateAnimation::setRunning(bool running)
@@ -117,12 +109,19 @@ void IndeterminateAnimation::setRunning(bool running)
         clock_.restart();
     sync();
     if (target_)
-        target_->update();
+        target_->update(dirtyRect());
 }
 
 qint64 IndeterminateAnimation::elapsedMs() const
 {
     return running_ && clock_.isValid() ? clock_.elapsed() : 0;
+}
+
+QRect IndeterminateAnimation::dirtyRect() const
+{
+    if (!target_)
+        return {};
+    return dirtyRect_ ? dirtyRect_() : target_->rect();
 }
 
 bool IndeterminateAnimation::eventFilter(QObject *watched, QEvent *event)
@@ -134,11 +133,67 @@ bool IndeterminateAnimation::eventFilter(QObject *watched, QEvent *event)
 
 void IndeterminateAnimation::sync()
 {
-    const bool animate = running_ && target_ && target_->isVisible();
-    if (animate && frames_->state() != QAbstractAnimation::Running)
-        frames_->start();
-    else if (!animate && frames_->state() == QAbstractAnimation::Running)
-        frames_->stop();
+    const bool tick = running_ && target_ && target_->isVisible();
+    if (tick == ticking_)
+        return;
+    ticking_ = tick;
+    if (tick)
+        AnimationClock::instance().add(this);
+    else
+        AnimationClock::instance().remove(this);
+}
+
+void IndeterminateAnimation::frame()
+{
+    if (!target_)
+        return;
+    const QWidget *top = target_->window();
+    if (top->isMinimized() || (top->windowHandle() && !top->windowHandle()->isExposed()))
+        return;
+    target_->update(dirtyRect());
+}
+
+AnimationClock &AnimationClock::instance()
+{
+    // Lives as long as the process, outside any widget tree.
+    static auto *clock = new AnimationClock;
+    return *clock;
+}
+
+AnimationClock::AnimationClock()
+    : timer_(new QTimer(this))
+{
+    timer_->setTimerType(Qt::CoarseTimer);
+    connect(timer_, &QTimer::timeout, this, &AnimationClock::tick);
+}
+
+bool AnimationClock::isActive() const
+{
+    return timer_->isActive();
+}
+
+void AnimationClock::add(IndeterminateAnimation *animation)
+{
+    if (!ticking_.contains(animation))
+        ticking_.append(animation);
+    if (!timer_->isActive())
+        timer_->start(Clock::periodMs(std::chrono::milliseconds(nominalFrameMs)));
+}
+
+void AnimationClock::remove(IndeterminateAnimation *animation)
+{
+    ticking_.removeAll(animation);
+    if (ticking_.isEmpty())
+        timer_->stop();
+}
+
+void AnimationClock::tick()
+{
+    // A frame may hide a widget and so take its animation off the list.
+    const QList<IndeterminateAnimation *> frame = ticking_;
+    for (IndeterminateAnimation *animation : frame)
+        if (ticking_.contains(animation))
+            animation->frame();
 }
 
 CircularSpinner::CircularSpinner(QWidget *parent, qreal diameter, qreal strokeWidth)

@@ -7,10 +7,11 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QPainter;
-class QVariantAnimation;
+class QTimer;
 
 namespace varno {
 
@@ -23,8 +24,10 @@ void paintCircularSpinner(
 void paintLinearProgress(QPainter &painter, const QRectF &bar, const QColor &indicator, const QColor &track,
     std::optional<double> fraction, qint64 elapsedMs);
 
-// Repaints a widget on every animation frame while running and while the
-// widget is visible, and tells the elapsed time for the painters above.
+// Repaints a widget's indicator on every frame of the shared animation clock
+// while running and while the widget is visible, and tells the elapsed time
+// for the painters above. Only the indicator's rectangle is repainted (by
+// default the whole widget).
 class IndeterminateAnimation final : public QObject {
     Q_OBJECT
 public:
@@ -35,18 +38,51 @@ public:
 
     void setRunning(bool running);
     bool isRunning() const { return running_; }
+    // Whether the shared clock is pacing this animation now (running and shown).
+    bool isTicking() const { return ticking_; }
     qint64 elapsedMs() const;
+    // The part of the target a frame repaints, in the target's coordinates.
+    void setDirtyRect(std::function<QRect()> rect) { dirtyRect_ = std::move(rect); }
+    QRect dirtyRect() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class AnimationClock;
     void sync();
+    void frame();
 
     QPointer<QWidget> target_;
-    QVariantAnimation *frames_;
     QElapsedTimer clock_;
+    std::function<QRect()> dirtyRect_;
     bool running_ = false;
+    bool ticking_ = false;
+};
+
+// The one timer behind every busy look: all running indicators advance on
+// the same tick, and the timer stops when none is shown. A frame costs the
+// window system a round trip whatever its size, so a routine that stays busy
+// all afternoon is paced at 20 frames a second; frames for a minimised or
+// covered-up window are skipped.
+class AnimationClock final : public QObject {
+    Q_OBJECT
+public:
+    static AnimationClock &instance();
+    static constexpr int nominalFrameMs = 50;
+
+    int tickingCount() const { return int(ticking_.size()); }
+    bool isActive() const;
+
+private:
+    friend class IndeterminateAnimation;
+    AnimationClock();
+    void add(IndeterminateAnimation *animation);
+    void remove(IndeterminateAnimation *animation);
+    void tick();
+
+    QTimer *timer_;
+    QList<IndeterminateAnimation *> ticking_;
 };
 
 // An indeterminate circular spinner; the colour defaults to the theme's primary.

@@ -13,6 +13,9 @@ QColor withOpacity(const QColor &color, double opacity);
 // integer arithmetic of the toolkit's alpha blend.
 QColor alphaBlend(const QColor &foreground, const QColor &background);
 
+// The contrast ratio of two opaque colours (relative luminances, 1 to 21).
+double contrastRatio(const QColor &a, const QColor &b);
+
 // The colour as a style-sheet value: rgba(r, g, b, alpha 0..255).
 QString cssColor(const QColor &color);
 

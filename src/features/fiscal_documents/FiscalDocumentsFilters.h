@@ -1,0 +1,290 @@
+#pragma once
+
+#include "features/fiscal_documents/FiscalDocumentsModels.h"
+#include "orvella_gallery/buttons/OrvellaButtons.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace varno {
+
+class FiscalDocumentsViewState;
+class FlowLayout;
+class TextController;
+
+// One choice of a filter dropdown: the text shown and the value it stands for.
+struct FiscalFilterChoice {
+    QString label;
+    QString value;
+    bool operator==(const FiscalFilterChoice &) const = default;
+};
+
+// An outlined field with its label floating on the top edge, around one of
+// Qt's own controls (a combo box or a line edit, drawn by the application
+// style without a frame of their own). A text field's label rests inside
+// it while it is empty and unfocused.
+class FiscalOutlinedField : public QWidget {
+    Q_OBJECT
+public:
+    QString label() const { return label_; }
+    QWidget *control() const { return control_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    FiscalOutlinedField(const QString &label, bool compact, QWidget *parent);
+    void setControl(QWidget *control);
+    // Whether the label stands on the edge (else inside, as a hint).
+    virtual bool labelFloats() const { return true; }
+
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+
+    QFont labelFont() const;
+    QFont valueFont() const;
+
+private:
+    void applyFonts();
+
+    QString label_;
+    bool compact_;
+    QWidget *control_ = nullptr;
+};
+
+// A labelled dropdown over a list of choices. Only the operator's choice
+// calls the handler; setValue from the state never does. A value that is
+// not among the choices is shown as an extra entry that cannot be picked,
+// labelled by `unknownLabel`.
+class FiscalFilterDropdown final : public FiscalOutlinedField {
+    Q_OBJECT
+public:
+    using OnChanged = std::function<void(std::optional<QString> value)>;
+    FiscalFilterDropdown(const QString &label, QList<FiscalFilterChoice> choices, const QString &value,
+        OnChanged onChanged, bool compact = true, QWidget *parent = nullptr);
+
+    void setChoices(QList<FiscalFilterChoice> choices, const QString &value);
+    void setValue(const QString &value);
+    void setUnknownLabel(std::function<QString(const QString &value)> unknownLabel);
+    QString value() const { return value_; }
+    QString currentText() const;
+    const QList<FiscalFilterChoice> &choices() const { return choices_; }
+    QComboBox *comboBox() const { return combo_; }
+    // Picks the entry as the operator would.
+    void choose(int index);
+
+private:
+    void fill();
+
+    QList<FiscalFilterChoice> choices_;
+    QString value_;
+    OnChanged onChanged_;
+    std::function<QString(const QString &)> unknownLabel_;
+    QComboBox *combo_ = nullptr;
+};
+
+// A text filter bound to a text controller of the state: each edit goes to
+// the controller and to onEdited; Enter calls onSubmit. The field is never
+// rebuilt, so focus and caret stay while the screen redraws around it.
+class FiscalFilterTextField final : public FiscalOutlinedField {
+    Q_OBJECT
+public:
+    FiscalFilterTextField(const QString &label, TextController *controller, bool numeric,
+        std::function<void()> onEdited, std::function<void()> onSubmit, QWidget *parent = nullptr);
+    QLineEdit *lineEdit() const { return edit_; }
+
+protected:
+    bool labelFloats() const override;
+
+private:
+    QLineEdit *edit_ = nullptr;
+};
+
+// The compact switch of a filter row: the toolkit's switch shrunk into 36 by
+// 32; a tap passes the opposite value on (the owner sets the new one).
+class FiscalFilterSwitch final : public QWidget {
+    Q_OBJECT
+public:
+    FiscalFilterSwitch(bool value, std::function<void(bool)> onChanged, QWidget *parent = nullptr);
+    bool value() const { return value_; }
+    void setValue(bool value);
+    void toggle();
+    QSize sizeHint() const override { return { 36, 32 }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool value_;
+    std::function<void(bool)> onChanged_;
+};
+
+// A switch row of the form: 32 high, the label at the left, the switch at
+// the right.
+class FiscalFilterSwitchRow final : public QWidget {
+    Q_OBJECT
+public:
+    FiscalFilterSwitchRow(
+        const QString &label, bool value, std::function<void(bool)> onChanged, QWidget *parent = nullptr);
+    FiscalFilterSwitch *filterSwitch() const { return switch_; }
+    QString label() const { return label_; }
+    QSize sizeHint() const override { return { 160, 32 }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString label_;
+    FiscalFilterSwitch *switch_;
+};
+
+// A date filter: "Todas as datas" or the date, a calendar icon, or a clear
+// button once a date is set; a tap elsewhere opens the date picker between
+// 1 January 2000 and 1 January ten years after the current one.
+class FiscalDocumentDateField final : public QWidget {
+    Q_OBJECT
+public:
+    using OnChanged = std::function<void(std::optional<QDate>)>;
+    FiscalDocumentDateField(
+        const QString &label, std::optional<QDate> date, OnChanged onChanged, QWidget *parent = nullptr);
+
+    void setDate(std::optional<QDate> date);
+    const std::optional<QDate> &date() const { return date_; }
+    QString label() const { return label_; }
+    QString text() const;
+    // The clear button's place (none without a date) and tooltip.
+    std::optional<QRect> clearRect() const;
+    QString clearTooltip() const;
+    // Opens the picker as a tap does.
+    void openPicker();
+
+    QSize sizeHint() const override { return { 130, 36 }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QRect boxRect() const;
+
+    QString label_;
+    std::optional<QDate> date_;
+    OnChanged onChanged_;
+    bool picking_ = false;
+};
+
+// The compact buttons of the filter panel and form: outlined or filled, the
+// icon before the label, the label as tooltip.
+class FiscalFilterActionButton final : public OPressable {
+    Q_OBJECT
+public:
+    FiscalFilterActionButton(
+        const QString &label, PressHandler onPressed, const QString &icon, bool outlined, QWidget *parent = nullptr);
+    void setLabel(const QString &label, const QString &icon);
+    QString label() const { return label_; }
+    QString icon() const { return icon_; }
+    bool outlined() const { return outlined_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont labelFont() const;
+
+    QString label_;
+    QString icon_;
+    bool outlined_;
+};
+
+// The filter form: seventeen controls in a wrapping, centred line, each at
+// its own width from 980 wide, each on a line of its own below that (series
+// and number keep theirs). It reads the state's values on sync() and calls
+// its handlers; its controls live as long as the form.
+class FiscalDocumentsFilters final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int wideFrom = 980;
+
+    explicit FiscalDocumentsFilters(FiscalDocumentsViewState &state, QWidget *parent = nullptr);
+
+    // Shows the state's values and the branches of the overview in effect.
+    void sync(const QList<FiscalDocumentsBranch> &branches);
+    bool isWide() const { return width() >= wideFrom; }
+
+    FiscalFilterDropdown *branchField() const { return branch_; }
+    FiscalFilterDropdown *manifestationField() const { return manifestation_; }
+    FiscalFilterDropdown *fileField() const { return file_; }
+    FiscalFilterDropdown *modelField() const { return model_; }
+    FiscalFilterDropdown *fiscalEntryField() const { return fiscalEntry_; }
+    FiscalFilterDropdown *periodBasisField() const { return periodBasis_; }
+    FiscalDocumentDateField *startField() const { return start_; }
+    FiscalDocumentDateField *endField() const { return end_; }
+    FiscalFilterSwitchRow *participantSwitch() const { return participant_; }
+    FiscalFilterSwitchRow *eventSwitch() const { return events_; }
+    FiscalFilterSwitchRow *summarySwitch() const { return summaries_; }
+    FiscalFilterTextField *accessKeyField() const { return accessKey_; }
+    FiscalFilterTextField *issuerField() const { return issuer_; }
+    FiscalFilterTextField *seriesField() const { return series_; }
+    FiscalFilterTextField *numberField() const { return number_; }
+    FiscalFilterActionButton *clearButton() const { return clear_; }
+    FiscalFilterActionButton *applyButton() const { return apply_; }
+    // The controls in the form's order.
+    QList<QWidget *> controls() const { return controls_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void add(QWidget *control, int wideWidth, int narrowWidth);
+
+    FiscalDocumentsViewState &state_;
+    FlowLayout *flow_;
+    QList<QWidget *> controls_;
+    // The width each control takes when wide and when narrow (-1: its own;
+    // 0: the whole line).
+    QHash<const QWidget *, std::pair<int, int>> widths_;
+    QList<FiscalDocumentsBranch> branches_;
+    FiscalFilterDropdown *branch_ = nullptr;
+    FiscalFilterDropdown *manifestation_ = nullptr;
+    FiscalFilterDropdown *file_ = nullptr;
+    FiscalFilterDropdown *model_ = nullptr;
+    FiscalFilterDropdown *fiscalEntry_ = nullptr;
+    FiscalFilterDropdown *periodBasis_ = nullptr;
+    FiscalDocumentDateField *start_ = nullptr;
+    FiscalDocumentDateField *end_ = nullptr;
+    FiscalFilterSwitchRow *participant_ = nullptr;
+    FiscalFilterSwitchRow *events_ = nullptr;
+    FiscalFilterSwitchRow *summaries_ = nullptr;
+    FiscalFilterTextField *accessKey_ = nullptr;
+    FiscalFilterTextField *issuer_ = nullptr;
+    FiscalFilterTextField *series_ = nullptr;
+    FiscalFilterTextField *number_ = nullptr;
+    FiscalFilterActionButton *clear_ = nullptr;
+    FiscalFilterActionButton *apply_ = nullptr;
+};
+
+// The choices of the branch dropdown: "Todas", then the branches in order.
+QList<FiscalFilterChoice> fiscalBranchFilterChoices(const QList<FiscalDocumentsBranch> &branches);
+
+} // namespace varno
