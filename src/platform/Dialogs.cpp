@@ -40,28 +40,6 @@ QWidget *dialogOwner(QWidget *parent)
     return QApplication::activeWindow();
 }
 
-// Opens the dialog modal to its window and waits until it closes, without an
-// event loop of its own. `collect` reads the answer while the dialog still
-// exists; a dialog destroyed before it finished (its window closed) gives
-// nothing. The caller resumes on a later turn of the event loop, never from
-// inside the dialog's own signal or destructor.
-template <typename T>
-QCoro::Task<std::optional<T>> runDialog(QDialog *dialog, std::function<std::optional<T>(int)> collect)
-{
-    auto completion = Completion::create();
-    auto answer = std::make_shared<std::optional<T>>();
-    Completion *raw = completion.get();
-    QObject::connect(dialog, &QDialog::finished, raw, [dialog, answer, collect, raw](int result) {
-        *answer = collect(result);
-        dialog->deleteLater();
-        raw->settleLater();
-    });
-    QObject::connect(dialog, &QObject::destroyed, raw, [raw] { raw->settleLater(); });
-    dialog->open();
-    co_await qCoro(raw, &Completion::settled);
-    co_return std::move(*answer);
-}
-
 QDialog *newDialog(QWidget *parent, const QString &title)
 {
     auto *dialog = new QDialog(dialogOwner(parent));
@@ -235,7 +213,7 @@ QCoro::Task<bool> QtDialogs::confirm(
     layout->addWidget(dialogText(dialog, text, QStringLiteral("dialogText")));
     layout->addWidget(dialogButtons(dialog, confirmLabel, cancelLabel));
     const auto answer =
-        co_await runDialog<bool>(dialog, [](int result) { return std::optional<bool>(result == QDialog::Accepted); });
+        co_await awaitDialog<bool>(dialog, [](int result) { return std::optional<bool>(result == QDialog::Accepted); });
     co_return answer.value_or(false);
 }
 
@@ -251,7 +229,7 @@ QCoro::Task<std::optional<QDate>> QtDialogs::pickDate(
     QObject::connect(calendar, &QCalendarWidget::selectionChanged, chosen,
         [chosen, calendar] { chosen->setText(dialogDateLabel(calendar->selectedDate())); });
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    co_return co_await runDialog<QDate>(dialog, [calendar](int result) -> std::optional<QDate> {
+    co_return co_await awaitDialog<QDate>(dialog, [calendar](int result) -> std::optional<QDate> {
         if (result != QDialog::Accepted || !calendar->selectedDate().isValid())
             return std::nullopt;
         return calendar->selectedDate();
@@ -304,7 +282,7 @@ QCoro::Task<std::optional<DateRange>> QtDialogs::pickDateRange(
     calendar->setSelectedDate(page);
     calendar->setCurrentPage(page.year(), page.month());
     redraw();
-    co_return co_await runDialog<DateRange>(dialog, [range](int result) -> std::optional<DateRange> {
+    co_return co_await awaitDialog<DateRange>(dialog, [range](int result) -> std::optional<DateRange> {
         if (result != QDialog::Accepted || !range->start.isValid() || !range->end.isValid())
             return std::nullopt;
         return *range;
@@ -317,7 +295,7 @@ QCoro::Task<std::optional<PickedFile>> QtDialogs::openFile(QWidget *parent, QStr
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     const auto path =
-        co_await runDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
+        co_await awaitDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
     if (!path)
         co_return std::nullopt;
     // Read through the platform so that an unreadable file reports its
@@ -336,7 +314,7 @@ QCoro::Task<std::optional<QString>> QtDialogs::saveFile(
         dialog->setDefaultSuffix(filters.constFirst().extensions.constFirst());
     if (!suggestedName.isEmpty())
         dialog->selectFile(suggestedName);
-    co_return co_await runDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
+    co_return co_await awaitDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
 }
 
 QCoro::Task<std::optional<QString>> QtDialogs::chooseFolder(QWidget *parent, QString title)
@@ -345,7 +323,7 @@ QCoro::Task<std::optional<QString>> QtDialogs::chooseFolder(QWidget *parent, QSt
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    co_return co_await runDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
+    co_return co_await awaitDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
 }
 
 QCoro::Task<std::optional<QString>> QtDialogs::promptSecret(
@@ -373,7 +351,7 @@ QCoro::Task<std::optional<QString>> QtDialogs::promptSecret(
     // Enter in the field answers with its text, as the default button does.
     QObject::connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
     field->setFocus();
-    co_return co_await runDialog<QString>(dialog, [field](int result) -> std::optional<QString> {
+    co_return co_await awaitDialog<QString>(dialog, [field](int result) -> std::optional<QString> {
         if (result != QDialog::Accepted)
             return std::nullopt;
         QString text = field->text();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/Async.h"
 #include "platform/Platform.h"
 
 #include <QByteArray>
@@ -8,14 +9,41 @@
 #include <QString>
 #include <QStringList>
 
+#include <QDialog>
+
+#include <QCoroSignal>
 #include <QCoroTask>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QWidget;
 
 namespace varno::platform {
+
+// Opens the dialog modal to its window and waits until it closes, without an
+// event loop of its own. `collect` reads the answer while the dialog still
+// exists; a dialog destroyed before it finished (its window closed) gives
+// nothing. The caller resumes on a later turn of the event loop, never from
+// inside the dialog's own signal or destructor.
+template <typename T>
+QCoro::Task<std::optional<T>> awaitDialog(QDialog *dialog, std::function<std::optional<T>(int)> collect)
+{
+    auto completion = Completion::create();
+    auto answer = std::make_shared<std::optional<T>>();
+    Completion *raw = completion.get();
+    QObject::connect(dialog, &QDialog::finished, raw, [dialog, answer, collect, raw](int result) {
+        *answer = collect(result);
+        dialog->deleteLater();
+        raw->settleLater();
+    });
+    QObject::connect(dialog, &QObject::destroyed, raw, [raw] { raw->settleLater(); });
+    dialog->open();
+    co_await qCoro(raw, &Completion::settled);
+    co_return std::move(*answer);
+}
 
 // One entry of a file dialog's type list: "Arquivos XML" with {"xml"}.
 struct FileFilter {

@@ -28,6 +28,8 @@ namespace varno {
 
 namespace {
 
+const char *const toolTipWakeUpProperty = "varnoToolTipWakeUpMs";
+
 const AppOrvellaColors &colorsOf(const Theme &theme)
 {
     if (const AppOrvellaColors *colors = theme.extension<AppOrvellaColors>())
@@ -409,6 +411,11 @@ QRect scrollBarSliderRect(const QStyleOptionSlider *bar)
 
 } // namespace
 
+void setToolTipWakeUp(QWidget *widget, int ms)
+{
+    widget->setProperty(toolTipWakeUpProperty, ms);
+}
+
 PushButtonLook pushButtonLook(const QWidget *widget, bool isDefault)
 {
     if (widget) {
@@ -511,6 +518,11 @@ int ApplicationStyle::styleHint(
     case SH_ScrollBar_Transient:
     case SH_DialogButtonBox_ButtonsHaveIcons:
         return 0;
+    case SH_ToolTip_WakeUpDelay:
+        for (const QWidget *owner = widget; owner; owner = owner->parentWidget())
+            if (const QVariant delay = owner->property(toolTipWakeUpProperty); delay.isValid())
+                return delay.toInt();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
@@ -561,6 +573,17 @@ QSize ApplicationStyle::sizeFromContents(
         return { std::max(size.width() + extra + 2 * padding + 2, minimumWidth),
             std::max(size.height() + 16 + 3, int(colors.minimumHeight)) };
     }
+    case CT_TabBarTab:
+        if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option)) {
+            // A long caption drawn semi-bold outgrows the room its padding
+            // lends it (SE_TabBarTabText): the tab widens by the difference.
+            const QFont font = widget ? widget->font() : QApplication::font();
+            const int extra = QFontMetrics(weightedFont(font, 600)).horizontalAdvance(tab->text)
+                - QFontMetrics(font).horizontalAdvance(tab->text);
+            const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
+            return { base.width() + std::max(0, extra - 16), base.height() };
+        }
+        break;
     case CT_MenuItem:
         if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
             const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);

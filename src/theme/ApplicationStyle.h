@@ -48,6 +48,10 @@ public:
         const QWidget *widget = nullptr) const override;
 };
 
+// Tooltips of a widget and of everything inside it wake after `ms` instead
+// of the platform's delay (the product table's cells wake after 350 ms).
+void setToolTipWakeUp(QWidget *widget, int ms);
+
 // The looks a QPushButton can take; see ApplicationStyle.
 enum class PushButtonLook { filled, elevated, outlined, text, chip };
 PushButtonLook pushButtonLook(const QWidget *button, bool isDefault = false);

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QSet>
 
+#include <algorithm>
+
 namespace varno {
 
 namespace {
@@ -67,7 +69,8 @@ CompactProductDropdown::CompactProductDropdown(const QString &label, QList<Compa
     label_ = new ThemedText(
         label, [](const QWidget *w) { return themeOf(w).text.labelSmall.withWeight(700); },
         [](const QWidget *w) { return orvella(w).textSoft; }, 1, this);
-    // The label keeps its whole width; the value takes what is left.
+    // The label keeps its whole width, up to a share of a narrow field that
+    // leaves the value room to show; the value takes what is left.
     label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(label_, 0, Qt::AlignVCenter);
     combo_ = new CompactProductCombo(this);
@@ -128,6 +131,12 @@ void CompactProductDropdown::fill()
     }
     combo_->setCurrentIndex(current);
     filling_ = false;
+}
+
+void CompactProductDropdown::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    label_->setMaximumWidth(std::max(24, (width() - 14) * 11 / 20));
 }
 
 void CompactProductDropdown::paintEvent(QPaintEvent *)

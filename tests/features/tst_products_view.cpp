@@ -1,6 +1,12 @@
 #include "api/LocalControlHttpClient.h"
+#include "features/products/ProductBlockConsentDialog.h"
+#include "features/products/ProductCompanySelector.h"
 #include "features/products/ProductDetailDialog.h"
-#include "features/products/ProductInterimList.h"
+#include "features/products/ProductListBanners.h"
+#include "features/products/ProductListControls.h"
+#include "features/products/ProductListPanel.h"
+#include "features/products/ProductTable.h"
+#include "features/products/ProductTaxDashboardPanel.h"
 #include "features/products/ProductsHelpDialog.h"
 #include "features/products/ProductsView.h"
 #include "features/products/ProductsViewState.h"
@@ -12,9 +18,12 @@
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/ProductFilterDropdown.h"
 #include "widgets/ViewText.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -25,6 +34,7 @@ namespace {
 const QString pagePath = QStringLiteral("/api/monitor/products");
 const QString dashboardPath = QStringLiteral("/api/monitor/products/tax-dashboard");
 const QString consultNowPath = QStringLiteral("/api/monitor/products/consult-now");
+const QString preferencesPath = QStringLiteral("/api/monitor/products/preferences");
 
 template <typename T> T *childNamed(const QWidget *root, const QString &name)
 {
@@ -43,12 +53,26 @@ ProductDetailDialog *openDetail()
     return nullptr;
 }
 
-void doubleClickRow(QTableView *table, int row)
+// The consent dialog the screen opened, once it shows.
+ProductBlockConsentDialog *openConsent(const QWidget *screen)
+{
+    auto *dialog = screen->findChild<ProductBlockConsentDialog *>();
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+std::vector<RecordedRequest> putsTo(const FakeBackend &backend, const QString &path)
+{
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest &request : backend.requestsTo(path))
+        if (request.method == "PUT")
+            found.push_back(request);
+    return found;
+}
+
+void clickRow(QTableView *table, int row)
 {
     const QRect cell = table->visualRect(table->model()->index(row, 1));
-    // The view takes a double click only on the row pressed just before.
-    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
 }
 } // namespace
 
@@ -90,7 +114,7 @@ private slots:
         QTRY_VERIFY(!view->state().pageLoading());
 
         QStringList labels;
-        for (const OButton *button : view->findChildren<OButton *>())
+        for (const OButton *button : childNamed<QWidget>(view, "productsHeader")->findChildren<OButton *>())
             labels.append(button->label());
         QCOMPARE(labels,
             QStringList({ "Relatorio LC 224", "Exportar pendências", "Ver pendências de aplicação", "Atualizar",
@@ -100,17 +124,13 @@ private slots:
         QVERIFY(!childNamed<OButton>(view, "productsLc224Report")->hasOnPressed());
         QVERIFY(!childNamed<OButton>(view, "productsApplicationIssuesReport")->hasOnPressed());
 
-        ProductInterimList *list = view->interimList();
-        QCOMPARE(list->model()->rowCount(), 3);
-        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(list->model()->index(2, ProductPageModel::descriptionColumn).data().toString(),
-            QStringLiteral("Cafe torrado"));
-        QCOMPARE(
-            list->model()->index(2, ProductPageModel::branchColumn).data().toString(), QStringLiteral("Loja Norte"));
-        QCOMPARE(list->model()->index(2, ProductPageModel::conditionColumn).data().toString(),
-            QStringLiteral("Pendência de aplicação"));
-        QCOMPARE(list->summaryText(),
-            QStringLiteral("Todos: 3 • Revisar descrição: 1 • Pendências de aplicação: 1 • Pagina 1 de 1"));
+        ProductTableModel *model = view->listPanel()->table()->model();
+        QCOMPARE(model->rowCount(), 3);
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int branch = model->columnOf(ProductTableColumn::branch);
+        QCOMPARE(model->index(2, branch).data().toString(), QStringLiteral("Loja Norte"));
+        QCOMPARE(model->index(2, model->columnOf(ProductTableColumn::action)).data().toString(),
+            QStringLiteral("Ver motivo"));
         QVERIFY(saveScreen(*view, QStringLiteral("products-view")));
     }
 
@@ -162,7 +182,7 @@ private slots:
         backend_.clearRequests();
 
         // Opened and closed without a consultation: nothing is reloaded.
-        doubleClickRow(view.interimList()->table(), 0);
+        clickRow(view.listPanel()->table()->view(), 0);
         QTRY_VERIFY(openDetail());
         ProductDetailDialog *dialog = openDetail();
         QCOMPARE(dialog->cardGeometry().size(), QSize(1216, 744));
@@ -241,6 +261,144 @@ private slots:
         QFETCH(int, available);
         QFETCH(int, height);
         QCOMPARE(ProductsView::listPanelHeight(available), height);
+    }
+
+    void blockingFromTheRowAsksForTheSignature()
+    {
+        backend_.clearRoutes();
+        backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"));
+        BranchConfig centre;
+        centre.id = QStringLiteral("1");
+        centre.name = QStringLiteral("Loja Centro");
+        centre.cnpj = QStringLiteral("27586543000199");
+        ProductsView view({ centre }, {});
+        view.resize(1280, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(!view.state().pageLoading() && !view.state().blockedKeys().isEmpty());
+        QVERIFY(backend_.settle());
+        backend_.clearRequests();
+
+        ProductTableView *table = view.listPanel()->table()->view();
+        const QPoint block =
+            table->visualRect(table->model()->index(0, table->productModel()->columnOf(ProductTableColumn::block)))
+                .center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, block);
+        QTRY_VERIFY(openConsent(&view));
+        ProductBlockConsentDialog *dialog = openConsent(&view);
+        QVERIFY(dialog->findChild<QLabel *>("productBlockConsentStatement")->text().startsWith("Declaro que revisei"));
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("Maria da Silva"));
+        QVERIFY(!dialog->signButton()->isEnabled());
+        dialog->acceptBox()->setChecked(true);
+        QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
+        QTRY_COMPARE(putsTo(backend_, preferencesPath).size(), size_t(1));
+        const Json body = putsTo(backend_, preferencesPath).front().json();
+        QCOMPARE(body.at("productCode"), Json("10001"));
+        QCOMPARE(body.at("branchCnpj"), Json("27586543000199"));
+        QCOMPARE(body.at("signedBy"), Json("Maria da Silva"));
+        QCOMPARE(body.at("acknowledgementVersion"), Json("bloqueio-envio-2026.03"));
+        QTRY_VERIFY(table->productModel()->isBlocked(0));
+        QVERIFY(backend_.settle());
+    }
+
+    void theSelectionAndTheBulkButtonsFromTheScreen()
+    {
+        ProductsView view({}, {});
+        view.resize(1280, 900);
+        view.show();
+        QTRY_VERIFY(!view.state().pageLoading());
+        QVERIFY(backend_.settle());
+        ProductListPanel *panel = view.listPanel();
+        ProductTableView *table = panel->table()->view();
+        const int selection = table->productModel()->columnOf(ProductTableColumn::selection);
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, selection)).center());
+        QCOMPARE(view.state().selection(), QSet<QString>({ QStringLiteral("1|A1") }));
+        QCOMPARE(panel->bulkActions()->countText(), QStringLiteral("1 selecionados"));
+        QVERIFY(panel->bulkActions()->blockButton()->logicalEnabled());
+        // The inactive product of the page never becomes selected.
+        QTest::mouseClick(panel->bulkActions()->selectPageButton(), Qt::LeftButton);
+        QCOMPARE(view.state().selection(), QSet<QString>({ QStringLiteral("1|A1"), QStringLiteral("2|C3") }));
+        QCOMPARE(panel->bulkActions()->selectPageButton()->toolTip(), QStringLiteral("Desmarcar pagina"));
+        QVERIFY(table->productModel()->isSelected(2));
+        QVERIFY(panel->table()->header()->checkboxTicked());
+        QTest::mouseClick(panel->bulkActions()->selectPageButton(), Qt::LeftButton);
+        QVERIFY(view.state().selection().isEmpty());
+        QVERIFY(backend_.settle());
+    }
+
+    void searchEditsLoadOnceAndTheShortcutClearsThem()
+    {
+        Clock::setTimeScale(0.1);
+        ProductsView view({}, {});
+        view.resize(1280, 900);
+        view.show();
+        QTRY_VERIFY(!view.state().pageLoading());
+        QVERIFY(backend_.settle());
+        backend_.clearRequests();
+        QLineEdit *field = view.listPanel()->searchField()->lineEdit();
+        QTest::keyClicks(field, QStringLiteral("789"));
+        QTRY_COMPARE(backend_.requestsTo(pagePath).size(), size_t(1));
+        QCOMPARE(backend_.requestsTo(pagePath).front().queryValue(QStringLiteral("search")), QStringLiteral("789"));
+        QCOMPARE(view.listPanel()->searchField()->width(), ProductSearchField::filledWidth);
+        QTRY_VERIFY(!view.state().pageLoading());
+        QVERIFY(backend_.settle());
+        backend_.clearRequests();
+
+        QTest::mouseClick(childNamed<OButton>(&view, "productsShowApplicationIssues"), Qt::LeftButton);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(view.listPanel()->tabs()->tabBar()->currentIndex(), 2);
+        QTest::qWait(100);
+        QVERIFY(backend_.settle());
+        QCOMPARE(backend_.requestsTo(pagePath).size(), size_t(1));
+        QCOMPARE(backend_.requestsTo(pagePath).front().queryValue(QStringLiteral("condition")),
+            QStringLiteral("application_issue"));
+        QCOMPARE(view.listPanel()->subtitle(),
+            QStringLiteral("Veja se a VarnoFiscal pediu complemento tributário ou se o retorno não foi aplicado no "
+                           "Vireveve."));
+        QCOMPARE(view.listPanel()->table()->header()->labels().at(4), QStringLiteral("Motivo"));
+    }
+
+    void filtersShowWhatTheScreenHolds()
+    {
+        ProductsView view({}, {});
+        view.resize(1280, 900);
+        view.show();
+        QTRY_VERIFY(!view.state().pageLoading() && !view.state().filterOptions().groups.isEmpty());
+        QVERIFY(backend_.settle());
+        ProductListPanel *panel = view.listPanel();
+        QVERIFY(panel->filtersRow()->isHidden());
+        QCOMPARE(panel->filtersToggle()->label(), QStringLiteral("Mostrar Filtros"));
+        QTest::mouseClick(panel->filtersToggle(), Qt::LeftButton);
+        QTRY_VERIFY(!panel->filtersRow()->isHidden());
+        QCOMPARE(panel->filtersToggle()->label(), QStringLiteral("Ocultar Filtros"));
+        // A group that is not among the options shows as "all".
+        view.state().setMercadologicalFilter(QStringLiteral("group"), QStringLiteral("99"));
+        QCOMPARE(panel->groupFilter()->value(), QStringLiteral("all"));
+        QCOMPARE(panel->groupFilter()->field()->comboBox()->currentText(), QStringLiteral("Todos"));
+        view.state().setActivityPeriodFilter(QStringLiteral("7d"));
+        QCOMPARE(panel->periodFilter()->comboBox()->currentText(), QStringLiteral("Ultimos 7 dias"));
+        QTest::mouseClick(panel->inactiveToggle(), Qt::LeftButton);
+        QVERIFY(view.state().includeInactiveProducts());
+        QCOMPARE(panel->inactiveToggle()->toolTip(), QStringLiteral("Produtos inativos incluídos"));
+        QCOMPARE(
+            panel->subtitle(), QStringLiteral("Situacao atual de cada item, incluindo produtos inativos no Vireveve."));
+        QTRY_VERIFY(!view.state().pageLoading());
+        QVERIFY(backend_.settle());
+    }
+
+    void bannersFollowTheState()
+    {
+        ProductsView view({}, {});
+        view.resize(1280, 900);
+        view.show();
+        QTRY_VERIFY(!view.state().pageLoading() && !view.state().taxDashboardLoading());
+        QVERIFY(backend_.settle());
+        QVERIFY(!view.reviewAlert()->isHidden());
+        QCOMPARE(view.reviewAlert()->title(), QStringLiteral("1 produto aguarda revisão de descrição"));
+        QVERIFY(view.lookupProgress()->isHidden());
+        QCOMPARE(view.companySelector()->productCountText(), QStringLiteral("3 produtos"));
+        QVERIFY(!view.companySelector()->dashboardPanel()->showsNotice());
     }
 
     void helpDialog()

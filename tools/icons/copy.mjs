@@ -46,6 +46,8 @@ const names = [
   // fiscal documents
   'key_off', 'highlight_off', 'assignment_returned', 'assignment_late', 'assignment_turned_in',
   'confirmation_number', 'card_giftcard', 'legend_toggle',
+  // product list, table and tax panel
+  'layers', 'check_box', 'check_box_outline_blank', 'unfold_less', 'draw',
 ];
 
 const unique = [...new Set(names)].sort();

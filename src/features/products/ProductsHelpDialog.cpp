@@ -29,33 +29,39 @@ const QString &ProductsHelpDialog::text()
     return value;
 }
 
-ProductsHelpDialog::ProductsHelpDialog(QWidget *parent)
+ProductMessageDialog::ProductMessageDialog(
+    const QString &title, const QString &text, const QString &buttonLabel, const QString &namePrefix, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("productsHelpDialog"));
-    setWindowTitle(title());
+    setObjectName(namePrefix + QStringLiteral("Dialog"));
+    setWindowTitle(title);
     setModal(true);
     setFixedWidth(560);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(16);
     // Title in the body and plain word-wrapped labels, as the console's other
-    // dialogs are drawn; the application's style sheet gives their colours.
-    QLabel *heading = platform::dialogHeading(this, title());
-    heading->setObjectName(QStringLiteral("productsHelpTitle"));
+    // dialogs are drawn; the application's style gives their colours.
+    QLabel *heading = platform::dialogHeading(this, title);
+    heading->setObjectName(namePrefix + QStringLiteral("Title"));
     column->addWidget(heading);
-    auto *body = new QLabel(text(), this);
-    body->setObjectName(QStringLiteral("productsHelpText"));
+    auto *body = new QLabel(text, this);
+    body->setObjectName(namePrefix + QStringLiteral("Text"));
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     column->addWidget(body);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *close = buttons->addButton(QStringLiteral("Fechar"), QDialogButtonBox::AcceptRole);
-    close->setObjectName(QStringLiteral("productsHelpClose"));
+    QPushButton *close = buttons->addButton(buttonLabel, QDialogButtonBox::AcceptRole);
+    close->setObjectName(namePrefix + QStringLiteral("Close"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(buttons);
     setFixedHeight(column->totalHeightForWidth(560));
+}
+
+ProductsHelpDialog::ProductsHelpDialog(QWidget *parent)
+    : ProductMessageDialog(title(), text(), QStringLiteral("Fechar"), QStringLiteral("productsHelp"), parent)
+{
 }
 
 } // namespace varno

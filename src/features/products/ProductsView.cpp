@@ -1,7 +1,10 @@
 #include "features/products/ProductsView.h"
 
+#include "features/products/ProductBlockConsentDialog.h"
+#include "features/products/ProductCompanySelector.h"
 #include "features/products/ProductDetailDialog.h"
-#include "features/products/ProductInterimList.h"
+#include "features/products/ProductListBanners.h"
+#include "features/products/ProductListPanel.h"
 #include "features/products/ProductsHelpDialog.h"
 #include "features/products/ProductsViewState.h"
 #include "features/products/VarnoFiscalPanel.h"
@@ -94,8 +97,12 @@ ProductsView::ProductsView(QList<BranchConfig> branches, RefreshMonitorData onRe
     contentLayout_->setSpacing(14);
     contentLayout_->addWidget(buildHeader(content_));
 
-    // The company selector with the tax indicators, the review banner and
-    // the lookup progress go here, above the page's progress bar.
+    companySelector_ = new ProductCompanySelector([this](const QString &id) { state_->selectBranch(id); }, content_);
+    contentLayout_->addWidget(companySelector_);
+    reviewAlert_ = new ProductReviewAlert([] { openVarnoFiscalProductReview(); }, content_);
+    contentLayout_->addWidget(reviewAlert_);
+    lookupProgress_ = new ProductSelectedLookupProgress(content_);
+    contentLayout_->addWidget(lookupProgress_);
     pageProgress_ = new LinearProgressBar(content_);
     pageProgress_->setObjectName(QStringLiteral("productsPageLoading"));
     contentLayout_->addWidget(pageProgress_);
@@ -104,8 +111,10 @@ ProductsView::ProductsView(QList<BranchConfig> branches, RefreshMonitorData onRe
     listCard_->setObjectName(QStringLiteral("productListPanel"));
     auto *cardLayout = new QVBoxLayout(listCard_);
     cardLayout->setContentsMargins(0, 0, 0, 0);
-    list_ = new ProductInterimList(
-        *state_, [this](const ProductIntegration &product) { showProductHistory(product); }, listCard_);
+    list_ = new ProductListPanel(*state_,
+        { .showHistory = [this](const ProductIntegration &product) { showProductHistory(product); },
+            .openReview = [] { openVarnoFiscalProductReview(); } },
+        listCard_);
     cardLayout->addWidget(list_);
     contentLayout_->addWidget(listCard_);
     contentLayout_->addStretch(1);
@@ -127,6 +136,10 @@ ProductsView::ProductsView(QList<BranchConfig> branches, RefreshMonitorData onRe
             OAlert::showError(this, message);
             break;
         }
+    });
+    // The consent dialog belongs to the screen: it goes when the screen goes.
+    state_->setConsentAsker([this](ProductBlockConsentRequest request) {
+        return ProductBlockConsentDialog::ask(this, std::move(request));
     });
     sync();
     state_->start();
@@ -205,6 +218,16 @@ void ProductsView::sync()
     refreshButton_->setLoading(refreshing);
     refreshButton_->setLogicalEnabled(!refreshing);
     refreshButton_->setLabel(refreshing ? refreshingLabel : refreshLabel);
+    companySelector_->sync(state_->branches(), state_->summary().total, state_->branchId(), state_->taxDashboard(),
+        state_->shownLiveProgress(), state_->taxDashboardMessage(), state_->taxDashboardLoading());
+    const qint64 needsReview = state_->summary().needsReview;
+    reviewAlert_->setVisible(needsReview > 0);
+    if (needsReview > 0)
+        reviewAlert_->sync(needsReview);
+    const std::optional<Json> &progress = state_->selectedLookupProgress();
+    lookupProgress_->setVisible(progress.has_value());
+    if (progress)
+        lookupProgress_->sync(*progress);
     pageProgress_->setVisible(state_->pageLoading());
     list_->sync();
 }

@@ -12,7 +12,10 @@ namespace varno {
 
 class LinearProgressBar;
 class OButton;
-class ProductInterimList;
+class ProductCompanySelector;
+class ProductListPanel;
+class ProductReviewAlert;
+class ProductSelectedLookupProgress;
 class ProductsViewState;
 class TintedBox;
 
@@ -40,7 +43,10 @@ public:
     static int listPanelHeight(int availableHeight);
 
     OButton *refreshButton() const { return refreshButton_; }
-    ProductInterimList *interimList() const { return list_; }
+    ProductCompanySelector *companySelector() const { return companySelector_; }
+    ProductReviewAlert *reviewAlert() const { return reviewAlert_; }
+    ProductSelectedLookupProgress *lookupProgress() const { return lookupProgress_; }
+    ProductListPanel *listPanel() const { return list_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -56,9 +62,12 @@ private:
     OButton *lc224ReportButton_ = nullptr;
     OButton *applicationIssuesReportButton_ = nullptr;
     OButton *refreshButton_ = nullptr;
+    ProductCompanySelector *companySelector_ = nullptr;
+    ProductReviewAlert *reviewAlert_ = nullptr;
+    ProductSelectedLookupProgress *lookupProgress_ = nullptr;
     LinearProgressBar *pageProgress_ = nullptr;
     TintedBox *listCard_ = nullptr;
-    ProductInterimList *list_ = nullptr;
+    ProductListPanel *list_ = nullptr;
 };
 
 } // namespace varno

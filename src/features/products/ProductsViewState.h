@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/MonitorScreens.h"
+#include "features/products/ProductBlockConsent.h"
 #include "features/products/ProductModels.h"
 #include "features/products/ProductTaxModels.h"
 #include "helpers/Json.h"
@@ -177,6 +178,27 @@ public:
     // One poll of the return check's activity document; silent on failure.
     QCoro::Task<> pollLiveTaxProgress();
 
+    // ---- Blocking, each change signed ----
+    // What opens the consent dialog; without one no consent is ever given.
+    void setConsentAsker(ProductBlockConsentAsker asker) { consentAsker_ = std::move(asker); }
+    // Loads the statement to accept and asks for a signature over the
+    // products; nothing when the statement cannot be loaded or is
+    // incomplete (each with its toast), when the operator cancels, or when
+    // the screen is gone.
+    QCoro::Task<std::optional<ProductBlockConsent>> requestProductBlockConsent(
+        QList<ProductIntegration> products, bool block);
+    // Marks the product at once, then saves the change; a refused or failed
+    // save puts the product back as it was and, with showError, says so in
+    // a toast. True when the backend took the change.
+    QCoro::Task<bool> saveProductBlocked(
+        ProductIntegration product, bool block, ProductBlockConsent consent, bool showError = true);
+    // The block control of one row: one consent, one change.
+    QCoro::Task<> setProductBlocked(ProductIntegration product, bool block);
+    // The bulk buttons: the page's selected products whose state differs,
+    // under one consent, saved one after another; a toast sums it up.
+    // Nothing while a lookup of the selected products runs.
+    QCoro::Task<> setSelectedProductsBlocked(bool block);
+
 Q_SIGNALS:
     void changed();
     void toastRequested(varno::MonitorToast kind, const QString &message);
@@ -191,6 +213,7 @@ private:
 
     QList<BranchConfig> branches_;
     RefreshMonitorData onRefreshMonitorData_;
+    ProductBlockConsentAsker consentAsker_;
 
     int tab_ = tabAll;
     int pageIndex_ = 0;

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int rowPadding = 4;
 constexpr int textTrackGap = 12;
-constexpr int trackWidth = 46;
-constexpr int trackHeight = 26;
+constexpr int trackWidth = switchTrackWidth;
+constexpr int trackHeight = switchTrackHeight;
 constexpr int trackPadding = 3;
 constexpr int thumbSize = 20;
 constexpr int subtitleGap = 2;
@@ -52,6 +52,33 @@ void animateTo(QVariantAnimation *animation, qreal from, qreal to)
 }
 
 } // namespace
+
+QColor switchTrackColor(qreal trackProgress, bool enabled, const QColor &primary)
+{
+    const QColor off = QColor::fromRgba(enabled ? 0xFFE0E0E0 : 0xFFEEEEEE);
+    return mix(off, primary, trackProgress);
+}
+
+void paintSwitchTrack(QPainter &painter, const QRectF &track, qreal thumbPosition, qreal trackProgress, bool enabled,
+    const QColor &primary)
+{
+    const qreal scale = track.height() / trackHeight;
+    QPainterPath trackShape;
+    trackShape.addRoundedRect(track, track.height() / 2.0, track.height() / 2.0);
+    painter.fillPath(trackShape, switchTrackColor(trackProgress, enabled, primary));
+
+    const qreal padding = trackPadding * scale;
+    const qreal thumbSide = thumbSize * scale;
+    const qreal travel = track.width() - 2 * padding - thumbSide;
+    const QPointF thumbCentre(track.left() + padding + thumbSide / 2.0 + travel * thumbPosition, track.center().y());
+    const QRectF thumb(thumbCentre.x() - thumbSide / 2.0, thumbCentre.y() - thumbSide / 2.0, thumbSide, thumbSide);
+    paintSoftShadow(painter, thumb, thumbSide / 2.0, withOpacity(Qt::black, 0.12), QPointF(0, scale), 4 * scale);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(enabled ? QColor(Qt::white) : QColor::fromRgba(0xFFF5F5F5));
+    painter.drawEllipse(thumb);
+    painter.restore();
+}
 
 OSwitchToggle::OSwitchToggle(bool value, std::function<void(bool)> onChanged, const QString &title,
     const QString &subtitle, bool enabled, std::optional<QColor> titleColor, QWidget *parent)
@@ -143,8 +170,7 @@ QColor OSwitchToggle::titleColorShown() const
 
 QColor OSwitchToggle::trackColor() const
 {
-    const QColor off = QColor::fromRgba(enabled_ ? 0xFFE0E0E0 : 0xFFEEEEEE);
-    return mix(off, themeOf(this).scheme.primary, trackProgress_);
+    return switchTrackColor(trackProgress_, enabled_, themeOf(this).scheme.primary);
 }
 
 QColor OSwitchToggle::thumbColor() const
@@ -278,18 +304,7 @@ void OSwitchToggle::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(texts.left(), y, texts.width(), content.bottom() - y), Qt::TextWordWrap, subtitle_);
     }
 
-    QPainterPath trackShape;
-    trackShape.addRoundedRect(track, trackHeight / 2.0, trackHeight / 2.0);
-    painter.fillPath(trackShape, trackColor());
-
-    const qreal travel = trackWidth - 2 * trackPadding - thumbSize;
-    const QPointF thumbCentre(
-        track.left() + trackPadding + thumbSize / 2.0 + travel * thumbPosition_, track.center().y());
-    const QRectF thumb(thumbCentre.x() - thumbSize / 2.0, thumbCentre.y() - thumbSize / 2.0, thumbSize, thumbSize);
-    paintSoftShadow(painter, thumb, thumbSize / 2.0, withOpacity(Qt::black, 0.12), QPointF(0, 1), 4);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(thumbColor());
-    painter.drawEllipse(thumb);
+    paintSwitchTrack(painter, track, thumbPosition_, trackProgress_, enabled_, theme.scheme.primary);
 }
 
 } // namespace varno

@@ -7,9 +7,23 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+class QRectF;
 class QVariantAnimation;
 
 namespace varno {
+
+// The switch's own track and thumb (46 by 26, thumb 20), scaled to fit the
+// height of `track`: the labelled row draws it at full size, the compact
+// filters and the product table draw the same switch smaller. thumbPosition
+// and trackProgress go from 0 (off) to 1 (on).
+void paintSwitchTrack(QPainter &painter, const QRectF &track, qreal thumbPosition, qreal trackProgress, bool enabled,
+    const QColor &primary);
+// The track's colour between off and on.
+QColor switchTrackColor(qreal trackProgress, bool enabled, const QColor &primary);
+// The switch's natural size.
+inline constexpr int switchTrackWidth = 46;
+inline constexpr int switchTrackHeight = 26;
 
 // A labelled switch row: title, optional subtitle and the switch at the
 // right; the whole row is one tap target. It never flips itself: a tap
