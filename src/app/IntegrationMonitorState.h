@@ -14,6 +14,7 @@
 #include "models/SettingsForm.h"
 #include "models/VarnoFiscalLockStatus.h"
 #include "models/VireveveBootstrapResult.h"
+#include "services/AppUpdateTypes.h"
 
 #include <QDateTime>
 #include <QList>
@@ -269,7 +270,11 @@ public:
     QCoro::Task<> onImportLc224Exception() override;
     QCoro::Task<> previewLc224() override;
     QCoro::Task<> applyLc224() override;
+    // The application update (ApplicationUpdateFlow.cpp): one check 2 s
+    // after start, the offer, the download and the hand-over.
     QCoro::Task<> checkForApplicationUpdate();
+    // Where the check looks; the build's channel unless a test names another.
+    void setApplicationUpdateChannel(AppUpdateChannel channel) { updateChannel_ = std::move(channel); }
 
     // The LC 224 request body for the branch the card shows and the two list
     // texts as typed.
@@ -288,6 +293,9 @@ Q_SIGNALS:
 
 private:
     void notify(MonitorChanges what) { Q_EMIT changed(what); }
+    void showAppUpdateDialog(const AppUpdateInfo &info);
+    QCoro::Task<> downloadAndInstallApplicationUpdate(AppUpdateInfo info);
+    QWidget *updateDialogOwner() const;
     void showSettingsAutomatically();
     void setFlag(bool &flag, bool value);
     void replaceBranch(const QString &branchId, const BranchConfig::Changes &changes);
@@ -349,6 +357,7 @@ private:
     QSet<QString> certificateBusyBranchIds_;
     bool checkingForUpdate_ = false;
     bool installingUpdate_ = false;
+    AppUpdateChannel updateChannel_ = AppUpdateChannel::fromBuild();
 
     // Data for the dashboard and the settings screen.
     QList<BranchDiagnostic> branchDiagnostics_;

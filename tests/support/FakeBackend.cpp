@@ -577,6 +577,26 @@ void FakeBackend::sendGenerated(QTcpSocket *socket, const FakeReply &reply)
             socket->disconnectFromHost();
         }
     };
+    if (reply.trickleMs > 0) {
+        // One piece per tick: a download that can be watched.
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, end, stalls, generate, closing] {
+            if (*sent < end) {
+                const qint64 length = std::min<qint64>(64 * 1024, end - *sent);
+                socket->write(generate(*sent, length));
+                *sent += length;
+            }
+            if (*sent >= end) {
+                timer->stop();
+                if (!stalls && !*closing) {
+                    *closing = true;
+                    socket->disconnectFromHost();
+                }
+            }
+        });
+        timer->start(reply.trickleMs);
+        return;
+    }
     connect(socket, &QTcpSocket::bytesWritten, socket, pump);
     if (secure)
         connect(secure, &QSslSocket::encryptedBytesWritten, socket, pump);

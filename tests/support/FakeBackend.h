@@ -92,7 +92,8 @@ struct FakeReply {
     bool noLength = false; // announce no length: the body ends when the connection closes
     qint64 stallAfter = -1; // send this many bytes of the body, then nothing more, keeping the connection open
     // A large body made on the fly, a piece at a time as the client takes
-    // it, so that neither side holds it whole: generate(offset, length).
+    // it (or one 64 KB piece per trickleMs when that is set), so that
+    // neither side holds it whole: generate(offset, length).
     qint64 generatedSize = -1;
     std::function<QByteArray(qint64, qint64)> generate;
     QList<QPair<QByteArray, QByteArray>> headers;

@@ -2,7 +2,9 @@
 #include "features/fiscal_entry/FiscalEntryModels.h"
 #include "features/fiscal_entry/FiscalEntryStatus.h"
 #include "helpers/JsonReaders.h"
+#include "services/AppUpdateService.h"
 #include "support/FakeBackend.h"
+#include "support/SampleUpdateChannel.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -409,6 +411,42 @@ private slots:
         QVERIFY2(problems[0].startsWith("GET/broken/reply.json: ") && problems[0].contains(problem),
             qPrintable(problems[0]));
         QCOMPARE(send("GET", "/broken/reply").statusCode, status);
+    }
+
+    // The sample update channel offers a version the console takes, with the
+    // digest of the package it serves; with and without a size.
+    void theSampleUpdateChannelOffersAVerifiablePackage_data()
+    {
+        QTest::addColumn<bool>("withSize");
+        QTest::newRow("with size") << true;
+        QTest::newRow("without size") << false;
+    }
+    void theSampleUpdateChannelOffersAVerifiablePackage()
+    {
+        QFETCH(bool, withSize);
+        QVERIFY(backend_.startTls(5443));
+        SampleUpdateChannel::serve(backend_, withSize, 1);
+        QTemporaryDir temp;
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const AppUpdateChannel channel { QStringLiteral("localhost:5443"), FakeBackend::testCaCertificatePath() };
+        AppUpdateService service(std::make_shared<AppUpdateHttpClient>(channel.caFile), channel.manifestUrl());
+        const auto offered = awaitTask(service.checkForUpdate());
+        QVERIFY(offered);
+        QCOMPARE(offered->version, QString::fromLatin1(SampleUpdateChannel::version));
+        const QByteArray package = SampleUpdateChannel::package();
+        QCOMPARE(offered->sizeBytes, withSize ? std::optional<qint64>(package.size()) : std::nullopt);
+        std::optional<qint64> total = -1;
+        const QString file = awaitTask(
+            service.downloadAndVerify(*offered, [&](qint64, std::optional<qint64> reported) { total = reported; }));
+        QCOMPARE(total, offered->sizeBytes);
+        QFile downloaded(file);
+        QVERIFY(downloaded.open(QIODevice::ReadOnly));
+        const QByteArray bytes = downloaded.readAll();
+        QCOMPARE(bytes, package);
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QVERIFY(bytes.contains("app/voriderado_varno.exe"));
+        backend_.stop();
+        QVERIFY(backend_.start());
     }
 };
 

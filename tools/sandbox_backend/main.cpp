@@ -7,6 +7,7 @@
 // such as tests/fixtures/sandbox_variants/engine_offline).
 
 #include "support/FakeBackend.h"
+#include "support/SampleUpdateChannel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,11 +19,16 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const QStringList arguments = app.arguments().mid(1);
-    if (arguments.contains(QStringLiteral("--help")) || arguments.size() > 2) {
-        out << "Uso: sandbox_backend [pasta] [variante]\n"
+    QStringList arguments = app.arguments().mid(1);
+    const bool updateChannel = arguments.removeAll(QStringLiteral("--update-channel")) > 0;
+    const bool withoutSize = arguments.removeAll(QStringLiteral("--update-without-size")) > 0;
+    if (arguments.contains(QStringLiteral("--help")) || arguments.size() > 2 || (withoutSize && !updateChannel)) {
+        out << "Uso: sandbox_backend [pasta] [variante] [--update-channel [--update-without-size]]\n"
             << "Serve as respostas de exemplo da pasta (padrao: tests/fixtures/sandbox) nas portas 5038 e 5045;\n"
-            << "as rotas da pasta variante, se dada, substituem as da primeira.\n";
+            << "as rotas da pasta variante, se dada, substituem as da primeira.\n"
+            << "--update-channel: tambem um canal de atualizacao em https://localhost:5443 (certificado de teste\n"
+            << "  tests/fixtures/tls/ca.pem) com a versao 1.0.10+71 e um pacote pequeno que chega aos poucos;\n"
+            << "--update-without-size: o manifesto e a resposta nao dizem o tamanho do pacote.\n";
         return arguments.contains(QStringLiteral("--help")) ? 0 : 2;
     }
     QStringList folders = { QDir(arguments.value(0, QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"))).absolutePath() };
@@ -45,6 +51,15 @@ int main(int argc, char **argv)
     if (!backend.start({ 5038, 5045 }, 0)) {
         err << "As portas 5038 e 5045 estao ocupadas: feche o backend que as usa e tente de novo.\n";
         return 1;
+    }
+    if (updateChannel) {
+        varno::testing::SampleUpdateChannel::serve(backend, !withoutSize);
+        if (!backend.startTls(5443, 0)) {
+            err << "A porta 5443 esta ocupada: o canal de atualizacao de exemplo precisa dela.\n";
+            return 1;
+        }
+        out << "Canal de atualizacao de exemplo em https://localhost:5443"
+            << varno::testing::SampleUpdateChannel::manifestPath << "\n";
     }
     QObject::connect(&backend, &varno::testing::FakeBackend::requestReceived, &backend, [&backend, &out] {
         // Method and path only: bodies and headers may carry the ERP login

@@ -1,8 +1,6 @@
 #include "features/settings/SettingsCards.h"
 
-#include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
-#include "widgets/ViewText.h"
 
 #include <QVBoxLayout>
 
@@ -28,18 +26,6 @@ QWidget *makeSettingsTopicContent(QWidget *parent, QVBoxLayout **column)
     if (column)
         *column = layout;
     return content;
-}
-
-QWidget *settingsCardUnderConstruction(
-    const QString &icon, const QString &title, const QString &subtitle, QWidget *parent)
-{
-    const SettingsCardBox box = makeSettingsCard(parent);
-    box.card->setObjectName(QStringLiteral("settingsCardUnderConstruction"));
-    box.column->addWidget(new SectionTitle(icon, title, subtitle, box.card));
-    box.column->addWidget(new ThemedText(
-        QStringLiteral("Em construcao"), [](const QWidget *w) { return themeOf(w).text.bodyMedium; },
-        [](const QWidget *w) { return themeOf(w).scheme.onSurfaceVariant; }, 1, box.card));
-    return box.card;
 }
 
 } // namespace varno

@@ -56,9 +56,4 @@ SettingsCardBox makeSettingsCard(QWidget *parent);
 // content already padded); `column` receives the content.
 QWidget *makeSettingsTopicContent(QWidget *parent, QVBoxLayout **column);
 
-// A card whose own content is not built yet: its section title and
-// "Em construcao".
-QWidget *settingsCardUnderConstruction(
-    const QString &icon, const QString &title, const QString &subtitle, QWidget *parent);
-
 } // namespace varno
