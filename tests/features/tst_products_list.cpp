@@ -2,6 +2,7 @@
 #include "features/products/ProductCompanySelector.h"
 #include "features/products/ProductListBanners.h"
 #include "features/products/ProductListControls.h"
+#include "features/products/ProductListPanel.h"
 #include "features/products/ProductTable.h"
 #include "features/products/ProductTableCells.h"
 #include "features/products/ProductTaxDashboardPanel.h"
@@ -17,12 +18,15 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -427,6 +431,7 @@ private slots:
         QCOMPARE(field.width(), ProductSearchField::filledWidth);
         QVERIFY(!field.clearButton()->isHidden());
         QCOMPARE(field.clearButton()->toolTip(), QStringLiteral("Limpar busca"));
+        QVERIFY(saveScreen(field, QStringLiteral("products-search-field")));
         field.lineEdit()->setCursorPosition(1);
         controller.setText(QStringLiteral("  7"));
         QCOMPARE(field.lineEdit()->cursorPosition(), 1);
@@ -853,6 +858,83 @@ private slots:
         QVERIFY(view->toolTipAt(cellCentre(view, 1, ProductTableColumn::changes))
                     .startsWith(QStringLiteral("Origem da pendência não confirmada\n\nMotivo: Regra sem cBenef")));
         QVERIFY(saveScreen(table, QStringLiteral("products-table-wide")));
+    }
+
+    void sandboxPageInBothLayouts()
+    {
+        QFile file(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox/GET/api/monitor/products/index.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ProductPageData page = ProductPageData::fromJson(parseJson(file.readAll()));
+        const QSet<QString> blocked = { QStringLiteral("1|10022"), QStringLiteral("4|10057") };
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
+            applyApplicationTheme(brightness);
+            for (const ProductTableMode mode : { ProductTableMode::compact, ProductTableMode::wide }) {
+                TableCalls calls;
+                ProductDataTable table(calls.handlers());
+                QAbstractItemModelTester tester(table.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+                const bool wide = mode == ProductTableMode::wide;
+                table.setTable(
+                    mode, wide ? 1900 : 1560, false, false, page.products, { QStringLiteral("1|10001") }, blocked);
+                table.resize(wide ? 1900 : 1560, 900);
+                table.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&table));
+                QCOMPARE(table.model()->rowCount(), 50);
+                for (int row = 0; row < 50; ++row)
+                    QVERIFY(wide ? table.view()->rowHeight(row) >= 104 : table.view()->rowHeight(row) == 36);
+                QVERIFY(saveScreen(table,
+                    QStringLiteral("products-table-") + (wide ? "wide-" : "compact-")
+                        + (brightness == Brightness::dark ? "dark" : "light")));
+            }
+        }
+        applyApplicationTheme(Brightness::light);
+    }
+
+    void layoutModeAndTableWidth_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("area");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<int>("tableWidth");
+        QTest::newRow("full HD") << QSize(1920, 1080) << 1584 << true << 1800;
+        QTest::newRow("narrow area") << QSize(1920, 1080) << 1583 << false << 1583;
+        QTest::newRow("short window") << QSize(2560, 1079) << 2000 << false << 2000;
+        QTest::newRow("laptop") << QSize(1280, 800) << 1000 << false << 1500;
+        QTest::newRow("large") << QSize(2560, 1440) << 2200 << true << 2200;
+    }
+    void layoutModeAndTableWidth()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, area);
+        QFETCH(bool, wide);
+        QFETCH(int, tableWidth);
+        const ProductTableMode mode = ProductListPanel::modeFor(window, area);
+        QCOMPARE(mode == ProductTableMode::wide, wide);
+        QCOMPARE(ProductListPanel::tableWidthFor(mode, area), tableWidth);
+    }
+
+    void scrollPositionsSurviveANewPage()
+    {
+        TableCalls calls;
+        ProductDataTable table(calls.handlers());
+        QList<ProductIntegration> first;
+        QList<ProductIntegration> second;
+        for (int i = 0; i < 50; ++i) {
+            first.append(product(QString::number(i)));
+            second.append(product(QString::number(100 + i)));
+        }
+        table.setTable(ProductTableMode::compact, 1500, false, false, first, {}, {});
+        table.resize(900, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        table.verticalController()->setValue(300);
+        table.horizontalController()->setValue(200);
+        table.setTable(ProductTableMode::compact, 1500, false, false, second, { QStringLiteral("1|101") }, {});
+        QCOMPARE(table.verticalController()->value(), 300);
+        QCOMPARE(table.horizontalController()->value(), 200);
+        QCOMPARE(table.model()->product(0).productCode, QStringLiteral("100"));
+        // The cells' tooltips wake sooner than the platform's.
+        QCOMPARE(
+            table.view()->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, table.view()->viewport()), 350);
     }
 
     void selectedCellsCopyToTheClipboard()

@@ -401,6 +401,37 @@ private slots:
         QVERIFY(!view.companySelector()->dashboardPanel()->showsNotice());
     }
 
+    void liveCorrectionsReachTheIndicators()
+    {
+        Clock::setTimeScale(0.05);
+        const QString activity = QStringLiteral("/api/monitor/activity/varnofiscal-returns");
+        const auto busy = [](int icms) {
+            Json modules = Json::array();
+            modules.push_back(Json { { "module", "icms" }, { "productsChanged", icms } });
+            Json document = Json::object();
+            document["isBusy"] = true;
+            document["startedAt"] = "2026-03-10T09:00:00-03:00";
+            document["modules"] = modules;
+            return FakeReply::json(document);
+        };
+        backend_.onSequence("GET", activity, { busy(10), busy(14) });
+        auto view = std::make_unique<ProductsView>(QList<BranchConfig> {}, RefreshMonitorData {});
+        view->resize(1280, 900);
+        view->show();
+        const TaxDonutCard *icms = view->companySelector()->dashboardPanel()->cards().at(0);
+        QTRY_COMPARE(icms->badge()->text(), QStringLiteral("+4"));
+        QVERIFY(!icms->badge()->isHidden());
+        QCOMPARE(view->companySelector()->dashboardPanel()->cumulativeCard()->rows().at(0)->status(),
+            QStringLiteral("Atualizando agora"));
+        // A single branch shows no live counts.
+        view->state().selectBranch(QStringLiteral("1"));
+        QVERIFY(icms->badge()->isHidden());
+        QTRY_VERIFY(!view->state().pageLoading() && !view->state().taxDashboardLoading());
+        // The poll stops with the screen.
+        view.reset();
+        QVERIFY(backend_.settle());
+    }
+
     void helpDialog()
     {
         for (const Brightness brightness : { Brightness::light, Brightness::dark }) {

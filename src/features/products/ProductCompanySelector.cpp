@@ -83,7 +83,7 @@ void VarnoFiscalTaxRegimeRow::paintEvent(QPaintEvent *)
 
     const QFont tagFont = text.labelSmall.withWeight(900).font();
     const QFontMetrics tagMetrics(tagFont);
-    const int tagWidth = std::min(companyTagMaxWidth, tagMetrics.horizontalAdvance(presentation_.label) + 12);
+    const int tagWidth = std::min(companyTagMaxWidth, tagMetrics.horizontalAdvance(presentation_.label) + 14);
     const QRectF tag(width() - tagWidth, (height() - 22) / 2.0, tagWidth, 22);
     painter.setPen(QPen(withOpacity(tone, 0.32), 1));
     painter.setBrush(withOpacity(tone, 0.12));
@@ -91,7 +91,7 @@ void VarnoFiscalTaxRegimeRow::paintEvent(QPaintEvent *)
     painter.setFont(tagFont);
     painter.setPen(tone);
     painter.drawText(tag.adjusted(6, 0, -6, 0), Qt::AlignCenter,
-        tagMetrics.elidedText(presentation_.label, Qt::ElideRight, tagWidth - 12));
+        tagMetrics.elidedText(presentation_.label, Qt::ElideRight, tagWidth - 11));
 
     const int textWidth = int(tag.left()) - 8;
     const QFont nameFont = text.bodySmall.withWeight(700).font();
@@ -265,7 +265,7 @@ ProductCompanySelector::ProductCompanySelector(std::function<void(const QString 
     chipRow->setContentsMargins(10, 6, 12, 6);
     chipRow->setSpacing(6);
     chipRow->addWidget(new ThemedIcon(
-        QStringLiteral("outlined/inventory_2"), 18, [](const QWidget *w) { return themeOf(w).scheme.onSurfaceVariant; },
+        QStringLiteral("outlined/inventory"), 18, [](const QWidget *w) { return themeOf(w).scheme.onSurfaceVariant; },
         chip));
     count_ = new ThemedText(
         QString(), [](const QWidget *w) { return themeOf(w).text.labelLarge; },

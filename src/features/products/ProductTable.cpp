@@ -61,8 +61,10 @@ struct TableFonts {
             description = text.bodySmall.withWeight(700).font();
             descriptionLine = QFontMetricsF(description).height();
         }
-        small = text.bodySmall.font();
-        smallBold = text.bodySmall.withWeight(700).font();
+        // The compact row's narrow columns (a date in 108) take a size less.
+        const TextStyle smallStyle = mode == ProductTableMode::wide ? text.bodySmall : text.bodySmall.withSize(11);
+        small = smallStyle.font();
+        smallBold = smallStyle.withWeight(700).font();
         chip = text.labelSmall.withWeight(400).font();
         conformance = text.bodySmall.withSize(11).withWeight(600).font();
         header = text.labelMedium.withWeight(700).font();
@@ -127,18 +129,32 @@ struct ActionGeometry {
     QRect label;
 };
 
+// A short label that should read whole (a date, a button's caption): the
+// font a little smaller when the room is too narrow for it, down to 9
+// pixels; below that the text is cut.
+QFont fittedFont(QFont font, const QString &text, qreal width)
+{
+    int size = font.pixelSize();
+    while (size > 9 && QFontMetricsF(font).horizontalAdvance(text) > width)
+        font.setPixelSize(--size);
+    return font;
+}
+
 ActionGeometry actionIn(const QRect &cell, ProductTableMode mode, const QString &label, const QFont &font)
 {
     const bool wide = mode == ProductTableMode::wide;
     const int height = wide ? 32 : 27;
     const int icon = wide ? 15 : 13;
-    const int textWidth = QFontMetrics(font).horizontalAdvance(label);
-    const int width = std::min(cell.width() - 8, 10 + icon + 6 + textWidth + 12);
+    const int padding = wide ? 10 : 8;
+    const int gap = wide ? 6 : 5;
+    const int room = cell.width() - 8 - 2 * padding - icon - gap;
+    const int textWidth = QFontMetrics(fittedFont(font, label, room)).horizontalAdvance(label);
+    const int width = std::min(cell.width() - 8, 2 * padding + icon + gap + textWidth + 2);
     ActionGeometry geometry;
     geometry.button = QRect(cell.left() + 4, cell.top() + (cell.height() - height) / 2, width, height);
-    geometry.icon = QRect(geometry.button.left() + 10, geometry.button.top() + (height - icon) / 2, icon, icon);
-    geometry.label = QRect(geometry.icon.right() + 7, geometry.button.top(),
-        geometry.button.right() - 10 - geometry.icon.right() - 6, height);
+    geometry.icon = QRect(geometry.button.left() + padding, geometry.button.top() + (height - icon) / 2, icon, icon);
+    geometry.label = QRect(geometry.icon.right() + 1 + gap, geometry.button.top(),
+        geometry.button.right() + 1 - padding - geometry.icon.right() - 1 - gap, height);
     return geometry;
 }
 
@@ -303,6 +319,11 @@ void paintElided(QPainter *painter, const QRect &rect, const QString &text, cons
     painter->setFont(font);
     painter->setPen(color);
     painter->drawText(rect, int(alignment), QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+void paintFitted(QPainter *painter, const QRect &rect, const QString &text, const QFont &font, const QColor &color)
+{
+    paintElided(painter, rect, text, fittedFont(font, text, rect.width()), color);
 }
 
 void paintTaxChip(QPainter *painter, const QRectF &box, const ProductTaxChip &chip, const TableFonts &fonts,
@@ -757,10 +778,10 @@ void ProductTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         }
         break;
     case ProductTableColumn::sent:
-        paintElided(painter, content, sentTimeLabel(product.sentAt), fonts.small, colors.text);
+        paintFitted(painter, content, sentTimeLabel(product.sentAt), fonts.small, colors.text);
         break;
     case ProductTableColumn::received:
-        paintElided(painter, content, receivedTimeLabel(product.receivedAt), fonts.small, colors.text);
+        paintFitted(painter, content, receivedTimeLabel(product.receivedAt), fonts.small, colors.text);
         break;
     case ProductTableColumn::branch:
         paintElided(painter, content, product.branchName, fonts.small, colors.text);
@@ -786,7 +807,7 @@ void ProductTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->setPen(QPen(withOpacity(tone, 0.42), 1));
         painter->drawPath(shape);
         paintMaterialIcon(*painter, geometry.icon, action.icon, tone);
-        paintElided(painter, geometry.label, action.label, fonts.action, tone);
+        paintFitted(painter, geometry.label, action.label, fonts.action, tone);
         break;
     }
     case ProductTableColumn::overflow:
