@@ -326,12 +326,12 @@ private:
             QStringLiteral("Copiar chave"), true, document_.accessKey, softColor());
     }
 
-    void statusIcons(const QRect &inner, const QList<FiscalStatusIconSpec> &icons)
+    void statusIcons(const QRect &inner, const QList<FiscalStatusIcon> &icons)
     {
         const int step = gridStatusSide + 2 * gridStatusMargin;
         const int total = step * int(icons.size());
         int x = inner.left() + (inner.width() - total) / 2 + gridStatusMargin;
-        for (const FiscalStatusIconSpec &icon : icons) {
+        for (const FiscalStatusIcon &icon : icons) {
             const QRect box(x, inner.center().y() + 1 - gridStatusSide / 2, gridStatusSide, gridStatusSide);
             hits_.append({ FiscalGridHit::tip, box, icon.message, true, {} });
             if (painter())
@@ -340,7 +340,7 @@ private:
         }
     }
 
-    void paintStatusIcon(const QRect &box, const FiscalStatusIconSpec &icon)
+    void paintStatusIcon(const QRect &box, const FiscalStatusIcon &icon)
     {
         const QColor color = gridTone(look_, icon.tone);
         QPainter &p = *painter();
@@ -444,10 +444,10 @@ private:
     QList<FiscalGridHit> hits_;
 };
 
-QString joinedMessages(const QList<FiscalStatusIconSpec> &icons, const QString &separator)
+QString joinedMessages(const QList<FiscalStatusIcon> &icons, const QString &separator)
 {
     QStringList messages;
-    for (const FiscalStatusIconSpec &icon : icons)
+    for (const FiscalStatusIcon &icon : icons)
         messages.append(icon.message);
     return messages.join(separator);
 }

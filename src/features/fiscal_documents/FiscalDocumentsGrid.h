@@ -71,10 +71,10 @@ struct FiscalGridRowTexts {
     QString cnpjLine;
     QString value;
     FiscalModelBadge badge;
-    QList<FiscalStatusIconSpec> sefaz;
-    FiscalStatusIconSpec manifestation;
-    FiscalStatusIconSpec mde;
-    FiscalStatusIconSpec entry;
+    QList<FiscalStatusIcon> sefaz;
+    FiscalStatusIcon manifestation;
+    FiscalStatusIcon mde;
+    FiscalStatusIcon entry;
     // The access key on at most two lines of the key column, once measured.
     mutable std::optional<QStringList> keyLines;
     mutable QString keyLinesFont;

@@ -166,9 +166,9 @@ FiscalModelBadge fiscalDocumentModelBadge(const FiscalDocumentItem &document)
     return badge;
 }
 
-QList<FiscalStatusIconSpec> fiscalSefazStatusIcons(const FiscalDocumentItem &document)
+QList<FiscalStatusIcon> fiscalSefazStatusIcons(const FiscalDocumentItem &document)
 {
-    QList<FiscalStatusIconSpec> icons;
+    QList<FiscalStatusIcon> icons;
     if (document.hasXml)
         icons.append({ QStringLiteral("outlined/description"), FiscalTone::success,
             QStringLiteral("SEFAZ: XML completo disponivel.") });
@@ -184,14 +184,14 @@ QList<FiscalStatusIconSpec> fiscalSefazStatusIcons(const FiscalDocumentItem &doc
     return icons;
 }
 
-FiscalStatusIconSpec fiscalManifestStatusIcon(const FiscalDocumentItem &document)
+FiscalStatusIcon fiscalManifestStatusIcon(const FiscalDocumentItem &document)
 {
     const QString &status = document.manifestationStatus;
     return { manifestStatusIcon(status), manifestStatusTone(status),
         QStringLiteral("Manifestacao: %1.").arg(manifestStatusLabel(status)) };
 }
 
-FiscalStatusIconSpec fiscalMdeStatusIcon(const FiscalDocumentItem &document)
+FiscalStatusIcon fiscalMdeStatusIcon(const FiscalDocumentItem &document)
 {
     const QString icon = QStringLiteral("outlined/account_balance");
     if (!document.mdeStoredInVireveve)
@@ -203,11 +203,11 @@ FiscalStatusIconSpec fiscalMdeStatusIcon(const FiscalDocumentItem &document)
             : QStringLiteral("MD-e: documento gravado nas tabelas MD-e do Vireveve.") };
 }
 
-FiscalStatusIconSpec fiscalEntryStatusIcon(const FiscalDocumentItem &document)
+FiscalStatusIcon fiscalEntryStatusIcon(const FiscalDocumentItem &document)
 {
     QString label;
     QString detail;
-    FiscalStatusIconSpec spec;
+    FiscalStatusIcon statusIcon;
     if (document.isFiscalEntryWritten()) {
         label = QStringLiteral("Ja escriturada");
         QStringList parts;
@@ -218,17 +218,17 @@ FiscalStatusIconSpec fiscalEntryStatusIcon(const FiscalDocumentItem &document)
         if (document.fiscalEntryUpdatedAt)
             parts.append(formatDateTimeShort(*document.fiscalEntryUpdatedAt));
         detail = parts.join(QStringLiteral(" - "));
-        spec.icon = QStringLiteral("outlined/assignment_turned_in");
-        spec.tone = FiscalTone::success;
+        statusIcon.icon = QStringLiteral("outlined/assignment_turned_in");
+        statusIcon.tone = FiscalTone::success;
     } else {
         label = QStringLiteral("Nao lancada");
         detail = QStringLiteral("Ainda nao foi confirmada no Vireveve.");
-        spec.icon = QStringLiteral("outlined/assignment_late");
-        spec.tone = FiscalTone::textSoft;
+        statusIcon.icon = QStringLiteral("outlined/assignment_late");
+        statusIcon.tone = FiscalTone::textSoft;
     }
-    spec.message = detail.isEmpty() ? QStringLiteral("Escrituracao: %1.").arg(label)
-                                    : QStringLiteral("Escrituracao: %1. %2").arg(label, detail);
-    return spec;
+    statusIcon.message = detail.isEmpty() ? QStringLiteral("Escrituracao: %1.").arg(label)
+                                          : QStringLiteral("Escrituracao: %1. %2").arg(label, detail);
+    return statusIcon;
 }
 
 const QList<FiscalManifestAction> &fiscalManifestActions()

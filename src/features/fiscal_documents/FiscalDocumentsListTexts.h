@@ -83,18 +83,18 @@ FiscalModelBadge fiscalDocumentModelBadge(const FiscalDocumentItem &document);
 
 // A tinted status icon of the grid: a Material icon name, its tone, its
 // tooltip.
-struct FiscalStatusIconSpec {
+struct FiscalStatusIcon {
     QString icon;
     FiscalTone tone = FiscalTone::textSoft;
     QString message;
-    bool operator==(const FiscalStatusIconSpec &) const = default;
+    bool operator==(const FiscalStatusIcon &) const = default;
 };
 // The "SEFAZ" column: the XML state, then the NSU and the bonus mark when
 // they apply.
-QList<FiscalStatusIconSpec> fiscalSefazStatusIcons(const FiscalDocumentItem &document);
-FiscalStatusIconSpec fiscalManifestStatusIcon(const FiscalDocumentItem &document);
-FiscalStatusIconSpec fiscalMdeStatusIcon(const FiscalDocumentItem &document);
-FiscalStatusIconSpec fiscalEntryStatusIcon(const FiscalDocumentItem &document);
+QList<FiscalStatusIcon> fiscalSefazStatusIcons(const FiscalDocumentItem &document);
+FiscalStatusIcon fiscalManifestStatusIcon(const FiscalDocumentItem &document);
+FiscalStatusIcon fiscalMdeStatusIcon(const FiscalDocumentItem &document);
+FiscalStatusIcon fiscalEntryStatusIcon(const FiscalDocumentItem &document);
 
 // The four manifestation buttons of a row, in order.
 struct FiscalManifestAction {
