@@ -120,6 +120,17 @@ public:
     // A branch with monitoring on and a service key.
     bool hasBranchReadyForService() const;
 
+    // The rule form's handlers. A branch change clears the chosen operation;
+    // the prefill from a tile fills the branch and the received CFOP and
+    // clears the rest; the save checks the form (a branch no longer listed
+    // counts as none, an operation the branch no longer lists as none),
+    // PUTs the rule and reloads; the deletion asks first. None throws.
+    void selectRuleBranch(const QString &branchId);
+    void selectOperation(const std::optional<FiscalEntryOperationOption> &option);
+    void prepareOperationLinkFromDocument(const FiscalEntryDocument &document);
+    QCoro::Task<> saveRule();
+    QCoro::Task<> deleteOperationRule(FiscalEntryOperationRule rule);
+
 Q_SIGNALS:
     void changed(varno::FiscalEntryChanges what);
     void toastRequested(varno::MonitorToast kind, const QString &message);
@@ -150,6 +161,8 @@ private:
     // The operator's XML file, or nothing when the dialog was cancelled.
     QCoro::Task<std::optional<QPair<QString, QByteArray>>> chooseXmlFile();
     QCoro::Task<HttpResponse> sendXml(QString path, QString fileName, QByteArray bytes);
+    // The chosen operation into the form, without a rebuild.
+    void applyOperation(const std::optional<FiscalEntryOperationOption> &option);
 
     QList<BranchConfig> branches_;
     RefreshMonitorData onRefreshMonitorData_;
