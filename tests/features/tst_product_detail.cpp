@@ -18,6 +18,7 @@
 #include "widgets/ViewText.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -609,6 +610,57 @@ private slots:
         QVERIFY(backend_.requestsTo(QStringLiteral("/api/monitor/elsewhere")).empty());
         photo.resize(photo.size());
         QVERIFY(saveScreen(photo, QStringLiteral("product-photo-") + reply));
+    }
+
+    void theSampleProductAndItsConsultation_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("wide light") << QSize(1280, 800) << "light";
+        QTest::newRow("wide dark") << QSize(1280, 800) << "dark";
+        QTest::newRow("narrow light") << QSize(900, 760) << "light";
+        QTest::newRow("narrow dark") << QSize(900, 760) << "dark";
+    }
+    void theSampleProductAndItsConsultation()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QString, theme);
+        applyApplicationTheme(theme == QLatin1String("dark") ? Brightness::dark : Brightness::light);
+        backend_.clearRoutes();
+        QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
+        QFile pageFile(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox/GET/api/monitor/products/index.json"));
+        QVERIFY(pageFile.open(QIODevice::ReadOnly));
+        const Json page = parseJson(pageFile.readAll());
+        const ProductIntegration product = ProductIntegration::fromJson(jsonAt(page, "products").at(0));
+        QCOMPARE(product.productCode, QStringLiteral("10001"));
+
+        DetailWindow detail(*state_, window, product);
+        QTRY_VERIFY(detail.content());
+        const ProductHistoryData &data = *detail.loader->state()->data();
+        // Two tax-rule changes at the same time: the higher id comes first.
+        const QList<AuditLogEntry> sorted = sortedProductAuditEntries(data.auditLogs);
+        QCOMPARE(sorted.at(0).fieldName, QStringLiteral("id_calc_icms"));
+        QCOMPARE(sorted.at(1).fieldName, QStringLiteral("id_figura"));
+        if (detail.content()->wide())
+            QTRY_COMPARE(detail.content()->photo()->phase(), ProductPhoto::Phase::loaded);
+        QTest::qWait(50);
+        const QString name = QStringLiteral("product-detail-sample-%1-%2").arg(window.width()).arg(theme);
+        QVERIFY(saveScreen(*detail.window, name));
+
+        clickWidget(childNamed<OButton>(detail.loader, QStringLiteral("productConsultNow")));
+        QTRY_VERIFY(!detail.content()->consultationState()->busy());
+        QVERIFY(!detail.content()->consultationState()->error());
+        QCOMPARE(backend_.countOf("GET", auditPath), 2);
+        QTRY_COMPARE(themedTexts(detail.loader, QStringLiteral("productConsultationMessage")),
+            QStringList { QStringLiteral("Consulta concluida: nenhuma correcao pendente.") });
+        QTest::qWait(50);
+        QVERIFY(saveScreen(*detail.window, name + QStringLiteral("-consulted")));
+        for (const ProductDetailSection section :
+            { ProductDetailSection::taxes, ProductDetailSection::history, ProductDetailSection::codes }) {
+            detail.content()->selectSection(section);
+            QTest::qWait(50);
+            QVERIFY(saveScreen(*detail.window, name + QStringLiteral("-section%1").arg(int(section))));
+        }
     }
 
     void theDialogOpensWithTheLoader()
