@@ -318,6 +318,7 @@ private slots:
             "O vinculo do CFOP " + value.mainCfop + " com a operacao " + operationText
                 + " sera removido. Notas que dependerem dele voltarao a pedir vinculo antes do lancamento.");
         QCOMPARE(asked.labels, QStringList({ "Remover", "Cancelar" }));
+        QCOMPARE(asked.icon, QStringLiteral("delete"));
         if (answer == 1) {
             QCOMPARE(backend_.countOf("DELETE", path), 1);
             QCOMPARE(toasts.lines, QStringList { "s:Vinculo CFOP removido." });

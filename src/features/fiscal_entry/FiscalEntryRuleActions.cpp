@@ -154,7 +154,7 @@ QCoro::Task<> FiscalEntryViewState::deleteOperationRule(FiscalEntryOperationRule
             QStringLiteral("O vinculo do CFOP ") + rule.mainCfop + QStringLiteral(" com a operacao ") + operation
                 + QStringLiteral(" sera removido. Notas que dependerem dele voltarao a pedir vinculo antes do "
                                  "lancamento."),
-            QStringLiteral("Remover"), QStringLiteral("Cancelar"));
+            QStringLiteral("Remover"), QStringLiteral("Cancelar"), QStringLiteral("delete"));
     } catch (...) {
         confirmed = false;
     }

@@ -54,6 +54,21 @@ FiscalEntryView::FiscalEntryView(QList<BranchConfig> branches, RefreshMonitorDat
         std::move(rules), content_);
 
     FiscalEntryDocumentActions actions;
+    actions.retry = [state](const FiscalEntryDocument &document) {
+        return state->postDocumentAction(document.id, QStringLiteral("retry"));
+    };
+    actions.release = [state](const FiscalEntryDocument &document) {
+        return state->postDocumentAction(document.id, QStringLiteral("release"));
+    };
+    actions.activateProducts = [state](const FiscalEntryDocument &document) {
+        return state->activateInactiveProducts(document);
+    };
+    actions.linkProduct = [state](const FiscalEntryDocument &document) { return state->linkSupplierProduct(document); };
+    actions.adjustFraction = [state](const FiscalEntryDocument &document) {
+        return state->adjustSupplierFraction(document);
+    };
+    actions.launch = [state](const FiscalEntryDocument &document) { return state->launchDocumentInVireveve(document); };
+    actions.remove = [state](const FiscalEntryDocument &document) { return state->removeDocumentFromQueue(document); };
     actions.prepareOperationLink = [state](const FiscalEntryDocument &document) {
         state->prepareOperationLinkFromDocument(document);
     };
