@@ -11,15 +11,17 @@ namespace varno {
 
 namespace {
 
-// The section's content in a vertical scroll of its own, filling `section`.
-QVBoxLayout *summaryScrollContent(QWidget *section)
+// The section's content in a vertical scroll of its own, filling `section`,
+// with the margins of the detail's other sections.
+QVBoxLayout *summaryScrollContent(QWidget *section, bool compact)
 {
     QScrollArea *scroll = makeViewScrollArea(section);
     auto *content = new QWidget(scroll);
     content->setObjectName(section->objectName() + QStringLiteral("Content"));
     content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    const int margin = compact ? 16 : 22;
+    column->setContentsMargins(margin, compact ? 14 : 18, margin, compact ? 14 : 18);
     column->setSpacing(0);
     scroll->setWidget(content);
     return column;
@@ -31,7 +33,7 @@ QWidget *buildProductSummarySection(const ProductSummaryInputs &inputs, QWidget 
 {
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("productSummarySection"));
-    QVBoxLayout *column = summaryScrollContent(section);
+    QVBoxLayout *column = summaryScrollContent(section, inputs.compact);
     QWidget *content = column->parentWidget();
     const int cardGap = inputs.compact ? 16 : 20;
 
@@ -54,14 +56,8 @@ QWidget *buildProductSummarySection(const ProductSummaryInputs &inputs, QWidget 
 
 QWidget *buildProductTaxesSection(const QList<ProductTaxRuleDetail> &rules, QWidget *parent)
 {
-    // The rules may stand one under the other taller than the dialog: the
-    // section scrolls as the summary does.
-    auto *section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("productTaxesBody"));
-    QVBoxLayout *column = summaryScrollContent(section);
-    column->addWidget(new ProductTaxesSection(rules, column->parentWidget()));
-    column->addStretch(1);
-    return section;
+    // The detail's body gives the section its scroll.
+    return new ProductTaxesSection(rules, parent);
 }
 
 } // namespace varno
