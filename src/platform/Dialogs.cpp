@@ -201,7 +201,7 @@ QStringList nameFilters(const QList<FileFilter> &filters)
 }
 
 QCoro::Task<bool> QtDialogs::confirm(
-    QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel)
+    QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel, QString confirmIcon)
 {
     QDialog *dialog = newDialog(parent, title);
     dialog->setMinimumWidth(360);
@@ -211,7 +211,12 @@ QCoro::Task<bool> QtDialogs::confirm(
     if (!title.isEmpty())
         layout->addWidget(dialogHeading(dialog, title));
     layout->addWidget(dialogText(dialog, text, QStringLiteral("dialogText")));
-    layout->addWidget(dialogButtons(dialog, confirmLabel, cancelLabel));
+    QDialogButtonBox *buttons = dialogButtons(dialog, confirmLabel, cancelLabel);
+    buttons->findChild<QPushButton *>(QStringLiteral("dialogCancel"))->setProperty("variant", QStringLiteral("text"));
+    if (!confirmIcon.isEmpty())
+        buttons->findChild<QPushButton *>(QStringLiteral("dialogAccept"))
+            ->setProperty(pushButtonIconProperty, confirmIcon);
+    layout->addWidget(buttons);
     const auto answer =
         co_await awaitDialog<bool>(dialog, [](int result) { return std::optional<bool>(result == QDialog::Accepted); });
     co_return answer.value_or(false);

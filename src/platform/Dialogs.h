@@ -73,9 +73,11 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // The operator's answer; Esc and the close button are "no".
-    virtual QCoro::Task<bool> confirm(
-        QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel) = 0;
+    // The operator's answer; Esc and the close button are "no". The
+    // confirming button is filled and carries the Material icon named by
+    // confirmIcon when one is given; the other one is a text button.
+    virtual QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString confirmLabel,
+        QString cancelLabel, QString confirmIcon = {}) = 0;
     // A date between first and last; `today` for the calendar comes from the
     // injectable clock.
     virtual QCoro::Task<std::optional<QDate>> pickDate(
@@ -104,8 +106,8 @@ public:
 // replies keep running while the operator decides.
 class QtDialogs final : public Dialogs {
 public:
-    QCoro::Task<bool> confirm(
-        QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel) override;
+    QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel,
+        QString confirmIcon = {}) override;
     QCoro::Task<std::optional<QDate>> pickDate(
         QWidget *parent, QString helpText, QDate first, QDate last, QDate initial) override;
     QCoro::Task<std::optional<DateRange>> pickDateRange(
@@ -120,6 +122,10 @@ public:
 
 // The name filters of a file dialog: "Arquivos XML (*.xml)".
 QStringList nameFilters(const QList<FileFilter> &filters);
+
+// The property of a QPushButton that names its Material icon; the
+// application style paints it in the button's caption colour.
+inline constexpr const char *pushButtonIconProperty = "materialIcon";
 
 // The title at the top of a dialog's body, as the console's dialogs show it
 // (their window frames may not show one).

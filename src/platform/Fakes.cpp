@@ -265,13 +265,14 @@ DialogAnswer FakeDialogs::take(DialogRequest request)
 }
 
 QCoro::Task<bool> FakeDialogs::confirm(
-    QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel)
+    QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel, QString confirmIcon)
 {
     DialogRequest request;
     request.kind = DialogRequest::Kind::confirm;
     request.title = title;
     request.text = text;
     request.labels = { confirmLabel, cancelLabel };
+    request.icon = confirmIcon;
     request.hadParent = parent != nullptr;
     const auto answer = co_await fakeDialogAnswer<bool>(take(std::move(request)), DialogRequest::Kind::confirm);
     co_return answer.value_or(false);

@@ -82,6 +82,7 @@ struct DialogRequest {
     QString text; // the confirmation's text, or the prompt's label
     QStringList labels; // the button labels, accepting one first
     QString hint; // the prompt's hint
+    QString icon; // the confirming button's icon
     QList<FileFilter> filters;
     QString suggestedName; // of a save-file dialog
     QDate first; // a date picker's bounds and initial day
@@ -150,8 +151,8 @@ public:
     const DialogRequest &lastAsked() const { return asked_.constLast(); }
     qsizetype remaining() const { return script_.size(); }
 
-    QCoro::Task<bool> confirm(
-        QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel) override;
+    QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel,
+        QString confirmIcon = {}) override;
     QCoro::Task<std::optional<QDate>> pickDate(
         QWidget *parent, QString helpText, QDate first, QDate last, QDate initial) override;
     QCoro::Task<std::optional<DateRange>> pickDateRange(

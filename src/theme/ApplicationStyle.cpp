@@ -1,7 +1,9 @@
 #include "theme/ApplicationStyle.h"
 
+#include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
+#include "platform/Dialogs.h"
 #include "platform/SystemAppearance.h"
 #include "theme/AppOrvellaTheme.h"
 
@@ -409,6 +411,14 @@ QRect scrollBarSliderRect(const QStyleOptionSlider *bar)
                       : QRect(area.left(), area.top() + start, area.width(), sliderLength);
 }
 
+constexpr int pushButtonIconSide = 18;
+
+// The Material icon a push button names through its property; empty for none.
+QString namedPushButtonIcon(const QWidget *widget)
+{
+    return widget ? widget->property(platform::pushButtonIconProperty).toString() : QString();
+}
+
 } // namespace
 
 void setToolTipWakeUp(QWidget *widget, int ms)
@@ -568,6 +578,8 @@ QSize ApplicationStyle::sizeFromContents(
                 QFontMetrics(weightedFont(font, colors.weight)).horizontalAdvance(text)
                     - QFontMetrics(font).horizontalAdvance(text));
         }
+        if (button->icon.isNull() && !namedPushButtonIcon(widget).isEmpty())
+            extra += pushButtonIconSide + 4;
         const int padding = kind == PushButtonLook::text ? 12 : kind == PushButtonLook::chip ? 14 : 20;
         const int minimumWidth = kind == PushButtonLook::chip ? 0 : 64;
         return { std::max(size.width() + extra + 2 * padding + 2, minimumWidth),
@@ -885,6 +897,11 @@ void ApplicationStyle::drawControl(
             const PushButtonColors colors = pushButtonColors(kind, look, button->state);
             QStyleOptionButton copy = *button;
             setTextRole(copy.palette, QPalette::ButtonText, colors.foreground);
+            // A Material icon named on the button, in the caption's colour.
+            if (const QString icon = namedPushButtonIcon(widget); !icon.isEmpty()) {
+                copy.icon = materialIcon(icon, colors.foreground);
+                copy.iconSize = QSize(pushButtonIconSide, pushButtonIconSide);
+            }
             if (button->features & QStyleOptionButton::HasMenu)
                 copy.rect.adjust(0, 0, -16, 0);
             painter->save();

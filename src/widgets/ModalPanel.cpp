@@ -40,6 +40,12 @@ QRect ModalPanel::panelGeometry() const
     return panel_->geometry();
 }
 
+void ModalPanel::refit()
+{
+    if (isVisible())
+        placePanel();
+}
+
 void ModalPanel::coverWindow()
 {
     const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;

@@ -28,6 +28,8 @@ public:
     QVBoxLayout *panelLayout() const { return panelLayout_; }
     // Where the panel stands, in the dialog's coordinates.
     QRect panelGeometry() const;
+    // Places the panel again after its content changed its height.
+    void refit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

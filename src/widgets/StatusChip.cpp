@@ -42,28 +42,46 @@ void StatusChip::setColor(const QColor &color)
 
 QFont StatusChip::labelFont() const
 {
-    return themeOf(this).text.labelMedium.withSize(12).withWeight(800).font();
+    return statusChipFont(themeOf(this));
 }
 
 QSize StatusChip::sizeHint() const
 {
-    const QFontMetrics metrics(labelFont());
-    return { metrics.horizontalAdvance(label_) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding };
+    return statusChipSize(labelFont(), label_);
 }
 
 void StatusChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paintStatusChip(painter, QRectF(rect()), labelFont(), label_, color_);
+}
+
+QFont statusChipFont(const Theme &theme)
+{
+    return theme.text.labelMedium.withSize(12).withWeight(800).font();
+}
+
+QSize statusChipSize(const QFont &font, const QString &label)
+{
+    const QFontMetrics metrics(font);
+    return { metrics.horizontalAdvance(label) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding };
+}
+
+void paintStatusChip(
+    QPainter &painter, const QRectF &rect, const QFont &font, const QString &label, const QColor &color)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath pill;
     pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.fillPath(pill, withOpacity(color_, 0.10));
-    painter.setPen(QPen(withOpacity(color_, 0.35), 1));
+    painter.fillPath(pill, withOpacity(color, 0.10));
+    painter.setPen(QPen(withOpacity(color, 0.35), 1));
     painter.drawPath(pill);
-    painter.setFont(labelFont());
-    painter.setPen(color_);
-    painter.drawText(rect(), Qt::AlignCenter, label_);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(rect, Qt::AlignCenter, label);
+    painter.restore();
 }
 
 } // namespace varno

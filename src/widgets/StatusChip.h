@@ -3,7 +3,11 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 namespace varno {
+
+struct Theme;
 
 // A pill with a label in its colour, on a fill of the colour at 10 % and an
 // outline at 35 %.
@@ -29,5 +33,11 @@ private:
     QString label_;
     QColor color_;
 };
+
+// The chip's look, for views that draw chips without a widget each.
+QFont statusChipFont(const Theme &theme);
+QSize statusChipSize(const QFont &font, const QString &label);
+void paintStatusChip(
+    QPainter &painter, const QRectF &rect, const QFont &font, const QString &label, const QColor &color);
 
 } // namespace varno

@@ -87,8 +87,25 @@ void ThemedText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont font = textFont();
-    paintLines(painter, elidedLines(text_, font, width(), maxLines_ > 0 ? maxLines_ : unlimitedLines), font, color(),
-        QPointF(0, 0));
+    const QStringList lines = elidedLines(text_, font, width(), maxLines_ > 0 ? maxLines_ : unlimitedLines);
+    if (!(alignment_ & (Qt::AlignHCenter | Qt::AlignRight))) {
+        paintLines(painter, lines, font, color(), QPointF(0, 0));
+        return;
+    }
+    const QFontMetricsF metrics(font);
+    qreal y = 0;
+    for (const QString &line : lines) {
+        const qreal lineWidth = metrics.horizontalAdvance(line);
+        const qreal x = (alignment_ & Qt::AlignRight) ? width() - lineWidth : (width() - lineWidth) / 2;
+        paintLines(painter, { line }, font, color(), QPointF(std::max<qreal>(x, 0), y));
+        y += metrics.height();
+    }
+}
+
+void ThemedText::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
 }
 
 ThemedIcon::ThemedIcon(QString icon, int size, ColorOf color, QWidget *parent)

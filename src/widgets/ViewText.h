@@ -31,6 +31,8 @@ public:
     void setText(const QString &text);
     QFont textFont() const;
     QColor color() const;
+    // Each line is placed at the start (the default), the centre or the end.
+    void setAlignment(Qt::Alignment alignment);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -45,6 +47,7 @@ private:
     StyleOf style_;
     ColorOf color_;
     int maxLines_;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
 };
 
 // An icon whose colour is looked up from the theme when it is painted.

@@ -25,10 +25,10 @@ namespace {
 // what is looked at here.
 class PickedFileDialogs final : public platform::Dialogs {
 public:
-    QCoro::Task<bool> confirm(
-        QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel) override
+    QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString confirmLabel, QString cancelLabel,
+        QString confirmIcon = {}) override
     {
-        return real_.confirm(parent, title, text, confirmLabel, cancelLabel);
+        return real_.confirm(parent, title, text, confirmLabel, cancelLabel, confirmIcon);
     }
     QCoro::Task<std::optional<QDate>> pickDate(
         QWidget *parent, QString helpText, QDate first, QDate last, QDate initial) override

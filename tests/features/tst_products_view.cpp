@@ -195,6 +195,7 @@ private slots:
         view.showProductHistory(view.state().products().at(1));
         QTRY_VERIFY(openDetail());
         dialog = openDetail();
+        QTRY_VERIFY(dialog->findChild<ThemedText *>(QStringLiteral("productDetailTitle")));
         QCOMPARE(childNamed<ThemedText>(dialog, "productDetailTitle")->text(), QStringLiteral("Feijao preto"));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!openDetail());

@@ -48,6 +48,8 @@ const names = [
   'confirmation_number', 'card_giftcard', 'legend_toggle',
   // product list, table and tax panel
   'layers', 'check_box', 'check_box_outline_blank', 'unfold_less', 'draw',
+  // product detail
+  'qr_code_scanner', 'history_toggle_off',
 ];
 
 const unique = [...new Set(names)].sort();

@@ -2,25 +2,11 @@
 
 #include "features/events/EventsTexts.h"
 #include "helpers/Dates.h"
-#include "widgets/PageListView.h"
+#include "widgets/PageRowDrawing.h"
 
 #include <QStringList>
 
 namespace varno {
-
-namespace {
-
-// The texts of a row, top to bottom, as one text to copy.
-QString joinedRowTexts(const QStringList &texts)
-{
-    QStringList shown;
-    for (const QString &text : texts)
-        if (!text.isEmpty())
-            shown << text;
-    return shown.join(QLatin1Char('\n'));
-}
-
-} // namespace
 
 QVariant CommunicationTimelineModel::data(const QModelIndex &index, int role) const
 {
@@ -50,28 +36,6 @@ QVariant CommunicationTimelineModel::data(const QModelIndex &index, int role) co
         return joinedRowTexts(
             { event.title + QStringLiteral(" (") + communicationStatusLabel(event.status) + QLatin1Char(')'),
                 timelineMetaLine(event), timelineBranchLine(event), event.detail });
-    default:
-        return {};
-    }
-}
-
-QVariant AuditLogModel::data(const QModelIndex &index, int role) const
-{
-    const AuditLogEntry *found = recordAt(index);
-    if (!found)
-        return {};
-    const AuditLogEntry &entry = *found;
-    switch (role) {
-    case Qt::DisplayRole:
-        return auditActionTitle(entry.actionType);
-    case dateRole:
-        return formatDateTimeShort(entry.occurredAt);
-    case changeRole:
-        return auditChangeLine(entry);
-    case Qt::AccessibleTextRole:
-    case PageListView::copyTextRole:
-        return joinedRowTexts(
-            { auditActionTitle(entry.actionType), formatDateTimeShort(entry.occurredAt), auditChangeLine(entry) });
     default:
         return {};
     }

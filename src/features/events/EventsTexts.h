@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/AuditLogTexts.h"
 #include "helpers/Json.h"
 #include "models/AuditLogEntry.h"
 #include "models/CommunicationEvent.h"
@@ -31,10 +32,5 @@ QString communicationIconName(const QString &system);
 // The status of the newest event of a system; none when it has no event.
 std::optional<QString> lastSystemStatus(const QList<CommunicationEvent> &events, const QString &system);
 QString lastSystemDetail(const QList<CommunicationEvent> &events, const QString &system);
-
-// The title of an audit entry by what kind of change it records.
-QString auditActionTitle(const QString &actionType);
-// "NCM: 1 → 2", with "Não informado" for a blank side.
-QString auditChangeLine(const AuditLogEntry &entry);
 
 } // namespace varno

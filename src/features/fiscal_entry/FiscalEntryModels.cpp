@@ -77,4 +77,33 @@ FiscalEntrySummary FiscalEntrySummary::fromJson(const Json &object)
     return { readPricingInt(jsonAt(object, "launchedToday")) };
 }
 
+FiscalEntrySupplierFractionItem FiscalEntrySupplierFractionItem::fromJson(const Json &object)
+{
+    FiscalEntrySupplierFractionItem item;
+    item.supplierCode = textOf(object, "supplierCode");
+    item.description = textOf(object, "description");
+    item.productCode = readPricingInt(jsonAt(object, "productCode"));
+    item.productDescription = textOf(object, "productDescription");
+    item.fraction = readDouble(jsonAt(object, "fraction")).value_or(1);
+    item.fractionType = textOf(object, "fractionType", QStringLiteral("M"));
+    return item;
+}
+
+FiscalEntryPendingProductLink FiscalEntryPendingProductLink::fromJson(const Json &object)
+{
+    return { textOf(object, "supplierCode"), textOf(object, "description"), textOf(object, "issue") };
+}
+
+FiscalEntryVireveveProductOption FiscalEntryVireveveProductOption::fromJson(const Json &object)
+{
+    FiscalEntryVireveveProductOption option;
+    option.productId = readPricingInt(jsonAt(object, "productId"));
+    option.productCode = readPricingInt(jsonAt(object, "productCode"));
+    option.description = textOf(object, "description");
+    option.barcode = textOf(object, "barcode");
+    option.costPrice = readDouble(jsonAt(object, "costPrice")).value_or(0);
+    option.salePrice = readDouble(jsonAt(object, "salePrice")).value_or(0);
+    return option;
+}
+
 } // namespace varno

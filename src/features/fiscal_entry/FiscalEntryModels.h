@@ -76,6 +76,44 @@ struct FiscalEntrySummary {
     static FiscalEntrySummary fromJson(const Json &object);
 };
 
+// A supplier item of a document with an active supplier-product link in the
+// ERP, and the fraction (units per box) that link applies: the supplier's
+// quantity is multiplied (M) or divided (D) by it.
+struct FiscalEntrySupplierFractionItem {
+    QString supplierCode;
+    QString description;
+    qint64 productCode = 0;
+    QString productDescription;
+    double fraction = 1;
+    QString fractionType = QStringLiteral("M");
+
+    // Never fails.
+    static FiscalEntrySupplierFractionItem fromJson(const Json &object);
+};
+
+// An item of a document that has no ERP product yet.
+struct FiscalEntryPendingProductLink {
+    QString supplierCode;
+    QString description;
+    QString issue;
+
+    // Never fails.
+    static FiscalEntryPendingProductLink fromJson(const Json &object);
+};
+
+// An ERP product of a branch found by the product search.
+struct FiscalEntryVireveveProductOption {
+    qint64 productId = 0;
+    qint64 productCode = 0;
+    QString description;
+    QString barcode;
+    double costPrice = 0;
+    double salePrice = 0;
+
+    // Never fails.
+    static FiscalEntryVireveveProductOption fromJson(const Json &object);
+};
+
 // A decimal: a JSON number as it is; any other value's text form with every
 // "," read as "." (blanks around allowed, no thousands separators); nothing
 // for null, a missing value or a text that is not a finite number.

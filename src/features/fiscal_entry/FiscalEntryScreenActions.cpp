@@ -5,6 +5,7 @@
 
 #include "api/LocalControlHttpClient.h"
 #include "api/LocalUpdateState.h"
+#include "features/fiscal_entry/FiscalEntryDialogSupport.h"
 #include "features/fiscal_entry/FiscalEntryErrors.h"
 #include "helpers/Clock.h"
 #include "helpers/Texts.h"
@@ -39,12 +40,6 @@ LaunchOutcome manualXmlLaunchOutcome(const QString &status)
     if (status == QLatin1String("already_registered"))
         return { QStringLiteral("Nota ja lancada"), MonitorToast::warning };
     return { QStringLiteral("XML aguardando ajustes"), MonitorToast::warning };
-}
-
-QString replyMessage(const Json &body, const QString &fallback)
-{
-    const Json &message = jsonAt(body, "message");
-    return message.is_null() ? fallback : jsonText(message);
 }
 
 } // namespace
@@ -118,7 +113,8 @@ QCoro::Task<> FiscalEntryViewState::syncClassified()
             if (refresh)
                 co_await refresh();
         } else {
-            toast(MonitorToast::success, replyMessage(response.json(), QStringLiteral("Consulta finalizada.")));
+            toast(MonitorToast::success,
+                fiscalEntryReplyMessage(response.json(), QStringLiteral("Consulta finalizada.")));
             co_await refreshAfterFiscalEntryAction();
         }
     } catch (...) {
@@ -194,7 +190,7 @@ QCoro::Task<> FiscalEntryViewState::uploadManualXml()
             toast(MonitorToast::error, formatFiscalEntryHttpError(response));
         } else {
             toast(MonitorToast::success,
-                replyMessage(response.json(), QStringLiteral("XML enviado para a VarnoFiscal.")));
+                fiscalEntryReplyMessage(response.json(), QStringLiteral("XML enviado para a VarnoFiscal.")));
         }
         if (refresh)
             co_await refresh();
@@ -250,7 +246,8 @@ QCoro::Task<> FiscalEntryViewState::launchManualXml()
                 co_await refresh();
         } else {
             const Json body = response.json();
-            const QString message = replyMessage(body, QStringLiteral("XML validado para lancamento no Vireveve."));
+            const QString message =
+                fiscalEntryReplyMessage(body, QStringLiteral("XML validado para lancamento no Vireveve."));
             const QString status = textOf(body, "status").trimmed().toLower();
             const LaunchOutcome outcome = manualXmlLaunchOutcome(status);
             if (finish)

@@ -120,6 +120,19 @@ public:
     // A branch with monitoring on and a service key.
     bool hasBranchReadyForService() const;
 
+    // The actions on one queued document, as its tile offers them. Each asks
+    // what it must, shows its outcome in a toast and reloads what it
+    // changed; none throws.
+    QCoro::Task<> launchDocumentInVireveve(FiscalEntryDocument document);
+    QCoro::Task<> removeDocumentFromQueue(FiscalEntryDocument document);
+    QCoro::Task<> activateInactiveProducts(FiscalEntryDocument document);
+    // action is "release" or "retry".
+    QCoro::Task<> postDocumentAction(qint64 id, QString action);
+    // Open the supplier-fraction and product-link dialogs over the screen
+    // and, when they saved, show their text and reload the documents.
+    QCoro::Task<> adjustSupplierFraction(FiscalEntryDocument document);
+    QCoro::Task<> linkSupplierProduct(FiscalEntryDocument document);
+
 Q_SIGNALS:
     void changed(varno::FiscalEntryChanges what);
     void toastRequested(varno::MonitorToast kind, const QString &message);
@@ -150,6 +163,12 @@ private:
     // The operator's XML file, or nothing when the dialog was cancelled.
     QCoro::Task<std::optional<QPair<QString, QByteArray>>> chooseXmlFile();
     QCoro::Task<HttpResponse> sendXml(QString path, QString fileName, QByteArray bytes);
+    // E + "/documents/" + id + suffix.
+    static QUrl documentActionUrl(qint64 id, const QString &suffix = {});
+    QCoro::Task<bool> confirmDocumentAction(QString title, QString text, QString confirmLabel, QString icon);
+    // What a dialog's save leaves behind: its text as a toast, the documents
+    // reloaded, then the controller refreshed; failures end it quietly.
+    QCoro::Task<> finishDocumentDialog(std::optional<QString> saved);
 
     QList<BranchConfig> branches_;
     RefreshMonitorData onRefreshMonitorData_;

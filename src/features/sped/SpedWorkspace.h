@@ -15,6 +15,10 @@
 
 namespace varno {
 
+class ResponsiveRow;
+class SpedBlockDetail;
+class SpedBlockIndex;
+
 // What the module screen hands its block workspace at each rebuild.
 struct SpedWorkspaceInputs {
     QList<SpedBlock> blocks;
@@ -40,20 +44,32 @@ struct SpedWorkspaceInputs {
 // hands it newer inputs through setInputs, so that what the workspace holds
 // of its own (the records page on screen, typed cells, scroll positions)
 // survives a reload.
+//
+// From 980 wide the index stands at the left, 286 wide, and the detail takes
+// the rest; below, the index stands above the detail.
 class SpedWorkspace final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int indexBesideFromWidth = 980;
+    static constexpr int indexWidth = 286;
+
     explicit SpedWorkspace(QWidget *parent = nullptr);
     ~SpedWorkspace() override;
 
     void setInputs(SpedWorkspaceInputs inputs);
     const SpedWorkspaceInputs &inputs() const { return inputs_; }
 
+    SpedBlockIndex *blockIndex() const { return index_; }
+    SpedBlockDetail *blockDetail() const { return detail_; }
+    bool indexBeside() const;
+
 private:
-    void rebuild();
+    void placeIndex(bool beside);
 
     SpedWorkspaceInputs inputs_;
-    QWidget *content_ = nullptr;
+    ResponsiveRow *row_ = nullptr;
+    SpedBlockIndex *index_ = nullptr;
+    SpedBlockDetail *detail_ = nullptr;
 };
 
 } // namespace varno

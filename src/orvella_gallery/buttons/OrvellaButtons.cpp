@@ -316,19 +316,12 @@ QColor OButton::resolvedForeground() const
 
 QFont OButton::labelFont() const
 {
-    return themeOf(this).text.labelLarge.withWeight(700).font();
+    return oButtonLabelFont(themeOf(this));
 }
 
 QSize OButton::sizeHint() const
 {
-    const Theme &theme = themeOf(this);
-    const TextStyle style = theme.text.labelLarge.withWeight(700);
-    const QFontMetricsF metrics(style.font());
-    qreal width = 36 + metrics.horizontalAdvance(label_);
-    if (!icon_.isEmpty())
-        width += 18 + (label_.isEmpty() ? 0 : 8);
-    const qreal height = std::max<qreal>(46, 30 + std::max(style.lineHeight(), metrics.height()));
-    return { int(std::ceil(width)), int(std::ceil(height)) };
+    return oButtonFaceSize(themeOf(this), label_, icon_);
 }
 
 QSize OButton::minimumSizeHint() const
@@ -339,15 +332,43 @@ QSize OButton::minimumSizeHint() const
 
 void OButton::paintEvent(QPaintEvent *)
 {
-    const Theme &theme = themeOf(this);
-    const QColor foreground = resolvedForeground();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    OButtonFace face;
+    face.label = label_;
+    face.icon = icon_;
+    face.variant = variant_;
+    face.foreground = resolvedForeground();
+    face.overlayOpacity = !canPress() ? 0 : isPressedDown() ? 0.16 : (isHovered() || hasVisibleFocus()) ? 0.10 : 0;
+    face.contentOpacity = contentOpacity_;
+    face.loading = isLoading();
+    face.spinnerElapsedMs = spinnerElapsedMs();
+    paintOButtonFace(painter, QRectF(rect()), themeOf(this), face);
+}
 
-    const QRectF box = QRectF(rect());
+QFont oButtonLabelFont(const Theme &theme)
+{
+    return theme.text.labelLarge.withWeight(700).font();
+}
+
+QSize oButtonFaceSize(const Theme &theme, const QString &label, const QString &icon)
+{
+    const TextStyle style = theme.text.labelLarge.withWeight(700);
+    const QFontMetricsF metrics(style.font());
+    qreal width = 36 + metrics.horizontalAdvance(label);
+    if (!icon.isEmpty())
+        width += 18 + (label.isEmpty() ? 0 : 8);
+    const qreal height = std::max<qreal>(46, 30 + std::max(style.lineHeight(), metrics.height()));
+    return { int(std::ceil(width)), int(std::ceil(height)) };
+}
+
+void paintOButtonFace(QPainter &painter, const QRectF &box, const Theme &theme, const OButtonFace &face)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor &foreground = face.foreground;
     QPainterPath shape;
     shape.addRoundedRect(box, 8, 8);
-    switch (variant_) {
+    switch (face.variant) {
     case OButtonVariant::filled:
         painter.fillPath(shape, theme.scheme.primary);
         break;
@@ -362,25 +383,21 @@ void OButton::paintEvent(QPaintEvent *)
     case OButtonVariant::text:
         break;
     }
-    if (canPress())
-        paintOverlay(painter, shape, foreground,
-            isPressedDown()                          ? 0.16
-                : (isHovered() || hasVisibleFocus()) ? 0.10
-                                                     : 0);
+    paintOverlay(painter, shape, foreground, face.overlayOpacity);
 
     const QRectF content = box.adjusted(18, 0, -18, 0);
-    if (contentOpacity_ > 0) {
+    if (face.contentOpacity > 0) {
         painter.save();
-        painter.setOpacity(contentOpacity_);
-        const QFont font = labelFont();
+        painter.setOpacity(face.contentOpacity);
+        const QFont font = oButtonLabelFont(theme);
         const QFontMetricsF metrics(font);
-        const qreal iconWidth = icon_.isEmpty() ? 0 : 18 + (label_.isEmpty() ? 0 : 8);
+        const qreal iconWidth = face.icon.isEmpty() ? 0 : 18 + (face.label.isEmpty() ? 0 : 8);
         const qreal available = std::max<qreal>(0, content.width() - iconWidth);
-        const QString text = metrics.elidedText(label_, Qt::ElideRight, available);
+        const QString text = metrics.elidedText(face.label, Qt::ElideRight, available);
         const qreal rowWidth = iconWidth + metrics.horizontalAdvance(text);
         qreal x = content.center().x() - rowWidth / 2;
-        if (!icon_.isEmpty()) {
-            paintMaterialIcon(painter, QRectF(x, box.center().y() - 9, 18, 18), icon_, foreground);
+        if (!face.icon.isEmpty()) {
+            paintMaterialIcon(painter, QRectF(x, box.center().y() - 9, 18, 18), face.icon, foreground);
             x += iconWidth;
         }
         painter.setFont(font);
@@ -388,8 +405,10 @@ void OButton::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(x, box.top(), available, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         painter.restore();
     }
-    if (isLoading())
-        paintCircularSpinner(painter, centredSquare(box, spinnerSize), foreground, spinnerStroke, spinnerElapsedMs());
+    if (face.loading)
+        paintCircularSpinner(
+            painter, centredSquare(box, spinnerSize), foreground, spinnerStroke, face.spinnerElapsedMs);
+    painter.restore();
 }
 
 // --- OIconControl, OIconButton, OActionButton -------------------------------

@@ -14,6 +14,7 @@
 #include <optional>
 #include <type_traits>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace varno {
@@ -177,6 +178,24 @@ private:
     qreal contentOpacity_ = 1;
     QVariantAnimation *fade_;
 };
+
+struct Theme;
+
+// The face of a labelled kit button, for views that draw many buttons of one
+// look without a widget each (a long list of boxes, each with its action).
+struct OButtonFace {
+    QString label;
+    QString icon;
+    OButtonVariant variant = OButtonVariant::filled;
+    QColor foreground;
+    qreal overlayOpacity = 0; // hover 0.10, pressed 0.16
+    qreal contentOpacity = 1;
+    bool loading = false;
+    qint64 spinnerElapsedMs = 0;
+};
+QFont oButtonLabelFont(const Theme &theme);
+QSize oButtonFaceSize(const Theme &theme, const QString &label, const QString &icon);
+void paintOButtonFace(QPainter &painter, const QRectF &box, const Theme &theme, const OButtonFace &face);
 
 // What the two icon-only buttons share: a fixed square, an icon, a tooltip.
 class OIconControl : public OPressable {

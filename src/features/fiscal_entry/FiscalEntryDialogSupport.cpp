@@ -1,0 +1,86 @@
+#include "features/fiscal_entry/FiscalEntryDialogSupport.h"
+
+#include "api/LocalControlHttpClient.h"
+#include "features/fiscal_entry/FiscalEntryErrors.h"
+#include "helpers/Clock.h"
+#include "helpers/Texts.h"
+
+#include <cmath>
+
+namespace varno {
+
+std::optional<double> parsePositiveDecimal(const QString &text)
+{
+    QString normalized = text.trimmed();
+    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = normalized.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+QString formatFractionInput(double value)
+{
+    QString text = QString::number(value, 'f', 4);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString fiscalEntryDialogNoteLine(const FiscalEntryDocument &document)
+{
+    return QStringLiteral("Nota ") + emptyAsDash(document.number) + QStringLiteral(" - ")
+        + emptyAsDash(document.supplierName);
+}
+
+QString fiscalEntryDialogErrorText(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const FiscalEntryRefusedReply &refused) {
+        return refused.message();
+    } catch (...) {
+    }
+    return formatFiscalEntryClientError(error);
+}
+
+QCoro::Task<Json> getFiscalEntryDialogList(QUrl url, std::chrono::milliseconds timeout)
+{
+    const HttpResponse response = co_await localMonitorHttp().get(std::move(url), Clock::period(timeout));
+    if (!response.isSuccess())
+        throw FiscalEntryRefusedReply(formatFiscalEntryHttpError(response));
+    Json body = response.json();
+    if (!body.is_array())
+        throw OperationError(QStringLiteral("Resposta invalida do backend."));
+    co_return body;
+}
+
+QCoro::Task<QString> postFiscalEntryDialogSave(QUrl url, Json body, std::chrono::milliseconds timeout, QString fallback)
+{
+    HttpHeaders headers;
+    headers.append(qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")));
+    const HttpResponse response =
+        co_await localMonitorHttp().post(std::move(url), jsonBytes(body), Clock::period(timeout), std::move(headers));
+    if (!response.isSuccess())
+        throw FiscalEntryRefusedReply(formatFiscalEntryHttpError(response));
+    co_return fiscalEntryReplyMessage(response.json(), fallback);
+}
+
+QString fiscalEntryReplyMessage(const Json &body, const QString &fallback)
+{
+    const Json &message = jsonAt(body, "message");
+    return message.is_null() ? fallback : jsonText(message);
+}
+
+QString fiscalEntryFractionTypeLabel(const QString &type)
+{
+    return type == QLatin1String("D") ? QStringLiteral("D - divide") : QStringLiteral("M - multiplica");
+}
+
+} // namespace varno

@@ -1,0 +1,174 @@
+#include "features/fiscal_entry/FiscalEntryDocumentDialog.h"
+
+#include "features/fiscal_entry/FiscalEntryDialogSupport.h"
+#include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "orvella_gallery/painting/Progress.h"
+#include "theme/AppOrvellaTheme.h"
+#include "widgets/ODropdown.h"
+#include "widgets/OTextInput.h"
+#include "widgets/ViewText.h"
+
+#include <QBoxLayout>
+
+namespace varno {
+
+namespace {
+
+constexpr int documentDialogPadding = 24;
+
+} // namespace
+
+ThemedText *fittedDialogText(ThemedText *text)
+{
+    // Its height is the one its width asks; the three-line minimum a text
+    // keeps for narrow rows would open gaps in the dialog's column.
+    text->setMinimumSize(1, 1);
+    return text;
+}
+
+FiscalEntryDocumentDialog::FiscalEntryDocumentDialog(
+    const QString &title, const QString &saveIcon, int contentWidth, QWidget *parent)
+    : ModalPanel(parent, QSize(contentWidth + 2 * documentDialogPadding, 900), 24)
+{
+    QWidget *card = panel();
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(documentDialogPadding, 22, documentDialogPadding, 18);
+    column->setSpacing(16);
+    panelLayout()->addLayout(column);
+
+    auto *heading = new ThemedText(
+        title, [](const QWidget *w) { return themeOf(w).text.titleLarge.withWeight(800); },
+        [](const QWidget *w) { return orvella(w).text; }, 0, card);
+    heading->setObjectName(QStringLiteral("fiscalEntryDialogTitle"));
+    fittedDialogText(heading);
+    column->addWidget(heading);
+
+    loadingBar_ = new LinearProgressBar(card);
+    loadingBar_->setObjectName(QStringLiteral("fiscalEntryDialogLoading"));
+    column->addWidget(loadingBar_);
+
+    auto *scroll = new ModalScrollArea(card);
+    scroll->setObjectName(QStringLiteral("fiscalEntryDialogScroll"));
+    body_ = new QWidget(scroll);
+    bodyLayout_ = new QVBoxLayout(body_);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_->setSpacing(12);
+    scroll->setContent(body_);
+    scroll_ = scroll;
+    column->addWidget(scroll, 1);
+
+    error_ = new ThemedText(
+        {}, [](const QWidget *w) { return themeOf(w).text.bodySmall.withWeight(700); },
+        [](const QWidget *w) { return orvella(w).danger; }, 0, card);
+    error_->setObjectName(QStringLiteral("fiscalEntryDialogError"));
+    fittedDialogText(error_);
+    column->addWidget(error_);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    cancel_ = new OButton(
+        QStringLiteral("Cancelar"), [this] { reject(); }, QString(), OButtonVariant::text, std::nullopt, false, card);
+    cancel_->setObjectName(QStringLiteral("fiscalEntryDialogCancel"));
+    save_ = new OButton(QString(), {}, saveIcon, OButtonVariant::filled, std::nullopt, false, card);
+    save_->setObjectName(QStringLiteral("fiscalEntryDialogSave"));
+    actions->addWidget(cancel_);
+    actions->addWidget(save_);
+    column->addLayout(actions);
+}
+
+QWidget *FiscalEntryDocumentDialog::scroller() const
+{
+    return scroll_;
+}
+
+void FiscalEntryDocumentDialog::reject()
+{
+    if (isSaving())
+        return;
+    ModalPanel::reject();
+}
+
+void FiscalEntryDocumentDialog::done(int result)
+{
+    if (!closed_) {
+        closed_ = true;
+        closing();
+    }
+    ModalPanel::done(result);
+}
+
+void FiscalEntryDocumentDialog::showFrame(const Frame &frame)
+{
+    loadingBar_->setVisible(frame.loading);
+    scroll_->setVisible(!frame.loading);
+    error_->setText(frame.error.value_or(QString()));
+    error_->setVisible(!frame.loading && frame.error.has_value());
+    cancel_->setLogicalEnabled(!frame.saving);
+    save_->setLabel(frame.saveLabel);
+    save_->setLoading(frame.saving);
+    save_->setLogicalEnabled(frame.canSave && !frame.saving && !frame.loading);
+    // The panel takes the height of what it shows now, and again once the
+    // content's own layouts have caught up with what was shown or hidden.
+    bodyLayout_->invalidate();
+    bodyLayout_->activate();
+    refit();
+    QMetaObject::invokeMethod(this, &ModalPanel::refit, Qt::QueuedConnection);
+}
+
+void FiscalEntryDocumentDialog::setOnSave(PressHandler onSave)
+{
+    save_->setOnPressed(std::move(onSave));
+}
+
+void FiscalEntryDocumentDialog::finishWith(const QString &text)
+{
+    savedText_ = text;
+    accept();
+}
+
+ThemedText *fiscalEntryDialogText(const QString &text, bool bold, QWidget *parent)
+{
+    if (bold)
+        return fittedDialogText(new ThemedText(
+            text, [](const QWidget *w) { return themeOf(w).text.bodyMedium.withWeight(700); },
+            [](const QWidget *w) { return orvella(w).text; }, 0, parent));
+    return fittedDialogText(new ThemedText(
+        text, [](const QWidget *w) { return themeOf(w).text.bodyMedium; },
+        [](const QWidget *w) { return orvella(w).textSoft; }, 0, parent));
+}
+
+FiscalEntryFractionRow::FiscalEntryFractionRow(
+    TextController *fraction, std::function<void(const QString &)> onType, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    OTextInputFields fields;
+    fields.label = QStringLiteral("Fracao / qtde por caixa");
+    fields.keyboardType = KeyboardType::decimal;
+    field_ = new OTextInput(fraction, std::move(fields), this);
+    field_->setObjectName(QStringLiteral("fractionField"));
+    row->addWidget(field_, 1);
+
+    ODropdown<QString>::Fields typeFields;
+    typeFields.label = QStringLiteral("Tipo");
+    typeFields.items = { QStringLiteral("M"), QStringLiteral("D") };
+    typeFields.value = QStringLiteral("M");
+    typeFields.labelBuilder = [](const QString &type) { return fiscalEntryFractionTypeLabel(type); };
+    typeFields.onChanged = std::move(onType);
+    type_ = new ODropdown<QString>(std::move(typeFields), this);
+    type_->setObjectName(QStringLiteral("fractionTypeDropdown"));
+    type_->setFixedWidth(180);
+    row->addWidget(type_, 0);
+}
+
+void FiscalEntryFractionRow::present(const QString &type, bool enabled)
+{
+    type_->setValue(type);
+    type_->setLogicalEnabled(enabled);
+    field_->setLogicalEnabled(enabled);
+}
+
+} // namespace varno

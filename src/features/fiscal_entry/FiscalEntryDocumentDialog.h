@@ -1,0 +1,100 @@
+#pragma once
+
+#include "features/fiscal_entry/FiscalEntryModels.h"
+#include "helpers/TextController.h"
+#include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "widgets/ModalPanel.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace varno {
+
+class LinearProgressBar;
+class OButton;
+class OTextInput;
+class ThemedText;
+template <typename T> class ODropdown;
+
+// The frame of the two dialogs that fix a queued document: the title, a thin
+// progress bar in place of the content while it loads, the scrolling
+// content, the error line in danger, and "Cancelar" with the saving button.
+// While saving, Esc, a click outside and the window's close do nothing, like
+// the disabled "Cancelar". It closes accepted with the save's text.
+class FiscalEntryDocumentDialog : public ModalPanel {
+    Q_OBJECT
+public:
+    // The save's confirmation, once it closed after a save.
+    const std::optional<QString> &savedText() const { return savedText_; }
+    OButton *cancelButton() const { return cancel_; }
+    OButton *saveButton() const { return save_; }
+    LinearProgressBar *loadingBar() const { return loadingBar_; }
+    ThemedText *errorLine() const { return error_; }
+
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    FiscalEntryDocumentDialog(const QString &title, const QString &saveIcon, int contentWidth, QWidget *parent);
+
+    // Where the content goes, between the note line and the error line.
+    QWidget *body() const { return body_; }
+    QVBoxLayout *bodyLayout() const { return bodyLayout_; }
+    QWidget *scroller() const;
+
+    struct Frame {
+        bool loading = false;
+        bool saving = false;
+        bool canSave = false;
+        QString saveLabel;
+        std::optional<QString> error;
+    };
+    void showFrame(const Frame &frame);
+    void setOnSave(PressHandler onSave);
+    // Keeps the text and closes accepted.
+    void finishWith(const QString &text);
+
+    // Whether a save is under way now.
+    virtual bool isSaving() const = 0;
+    // Told once, when the dialog closes, so that nothing afterwards touches it.
+    virtual void closing() = 0;
+
+private:
+    QWidget *scroll_ = nullptr;
+    QWidget *body_ = nullptr;
+    QVBoxLayout *bodyLayout_ = nullptr;
+    LinearProgressBar *loadingBar_ = nullptr;
+    ThemedText *error_ = nullptr;
+    OButton *cancel_ = nullptr;
+    OButton *save_ = nullptr;
+    std::optional<QString> savedText_;
+    bool closed_ = false;
+};
+
+// The text as tall as its width asks, and no taller.
+ThemedText *fittedDialogText(ThemedText *text);
+
+// A one-line text in textSoft (bodyMedium), or bold in the text colour.
+ThemedText *fiscalEntryDialogText(const QString &text, bool bold, QWidget *parent);
+
+// The row the two dialogs share: the fraction field, taking the free width,
+// and the 180 wide "Tipo" dropdown (M multiplies, D divides).
+class FiscalEntryFractionRow final : public QWidget {
+    Q_OBJECT
+public:
+    FiscalEntryFractionRow(TextController *fraction, std::function<void(const QString &)> onType, QWidget *parent);
+    void present(const QString &type, bool enabled);
+    OTextInput *field() const { return field_; }
+    ODropdown<QString> *typeDropdown() const { return type_; }
+
+private:
+    OTextInput *field_;
+    ODropdown<QString> *type_;
+};
+
+} // namespace varno
