@@ -7,7 +7,7 @@
 //
 // --click presses, halfway through the wait, the visible control announced
 // with that label (a navigation entry such as "Eventos") or that objectName
-// ("eventsBranchFilter"), one after another.
+// ("eventsBranchFilter"), one after another, each as soon as it shows.
 // Every other visible top-level window (a dialog, a toast, a dropdown list,
 // a tooltip) is written beside the main one as shot-1-<objectName>.png,
 // shot-2-..., so that what a click opened can be looked at too; older files
@@ -37,6 +37,8 @@
 #include <QCoroTimer>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -146,8 +148,8 @@ int main(int argc, char **argv)
     const QCommandLineOption preferencesOption(
         QStringLiteral("preferences"), QStringLiteral("File to use as the preferences store."), QStringLiteral("file"));
     const QCommandLineOption splashOption(QStringLiteral("splash"), QStringLiteral("Keep the start-up splash on."));
-    const QCommandLineOption clickOption(
-        QStringLiteral("click"), QStringLiteral("Press the control with this label or objectName first."), QStringLiteral("label"));
+    const QCommandLineOption clickOption(QStringLiteral("click"),
+        QStringLiteral("Press the control with this label or objectName first."), QStringLiteral("label"));
     parser.addOptions(
         { outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption, clickOption });
     parser.process(app);
@@ -188,18 +190,27 @@ int main(int argc, char **argv)
 
     int status = 0;
     const QStringList clicks = parser.values(clickOption);
-    QTimer::singleShot(delay / 2, window, [window, clicks, &status, &err] {
-        for (const QString &label : clicks) {
-            QWidget *target = findLabelled(window, label);
-            if (!target) {
-                err << "Nothing visible is labelled " << label << "\n";
-                status = 1;
+    // Each label is looked for until it shows (a screen that loads first
+    // shows its controls later), at most until the picture is taken.
+    auto clickNext = std::make_shared<std::function<void(qsizetype, int)>>();
+    *clickNext = [window, clicks, &status, &err, clickNext, delay](qsizetype next, int waited) {
+        if (next >= clicks.size() || status != 0)
+            return;
+        QWidget *target = findLabelled(window, clicks.at(next));
+        if (!target) {
+            if (waited + 100 < delay / 2) {
+                QTimer::singleShot(100, window, [clickNext, next, waited] { (*clickNext)(next, waited + 100); });
                 return;
             }
-            press(target);
-            QCoreApplication::processEvents();
+            err << "Nothing visible is labelled " << clicks.at(next) << "\n";
+            status = 1;
+            return;
         }
-    });
+        press(target);
+        QCoreApplication::processEvents();
+        (*clickNext)(next + 1, waited);
+    };
+    QTimer::singleShot(delay / 2, window, [clickNext] { (*clickNext)(0, 0); });
     QTimer::singleShot(delay, window, [window, out, &status, &err] {
         if (status != 0) {
             // A control named by --click was missing: no picture of the wrong screen.
