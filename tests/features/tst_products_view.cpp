@@ -120,9 +120,10 @@ private slots:
             QStringList({ "Relatorio LC 224", "Exportar pendências", "Ver pendências de aplicação", "Atualizar",
                 "Painel VarnoFiscal" }));
         QCOMPARE(childNamed<OActionButton>(view, "productsHelp")->toolTip(), QStringLiteral("Como usar"));
-        // The reports have no action yet.
-        QVERIFY(!childNamed<OButton>(view, "productsLc224Report")->hasOnPressed());
-        QVERIFY(!childNamed<OButton>(view, "productsApplicationIssuesReport")->hasOnPressed());
+        // Both reports can start: the page's summary counts an application
+        // issue.
+        QVERIFY(childNamed<OButton>(view, "productsLc224Report")->canPress());
+        QVERIFY(childNamed<OButton>(view, "productsApplicationIssuesReport")->canPress());
 
         ProductTableModel *model = view->listPanel()->table()->model();
         QCOMPARE(model->rowCount(), 3);

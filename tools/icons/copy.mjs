@@ -50,6 +50,7 @@ const names = [
   'layers', 'check_box', 'check_box_outline_blank', 'unfold_less', 'draw',
   // product detail
   'qr_code_scanner', 'history_toggle_off',
+  'remove_circle',
 ];
 
 const unique = [...new Set(names)].sort();

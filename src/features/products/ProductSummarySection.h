@@ -34,7 +34,8 @@ struct ProductSummaryInputs {
 // and the tax rules. Immutable: the dialog rebuilds it.
 QWidget *buildProductSummarySection(const ProductSummaryInputs &inputs, QWidget *parent);
 
-// The taxes section: the ERP tax rules that apply to the product.
+// The taxes section: the ERP tax rules that apply to the product (it does not
+// scroll; its place does).
 QWidget *buildProductTaxesSection(const QList<ProductTaxRuleDetail> &rules, QWidget *parent);
 
 } // namespace varno

@@ -5,6 +5,7 @@
 #include "features/products/ProductDetailDialog.h"
 #include "features/products/ProductListBanners.h"
 #include "features/products/ProductListPanel.h"
+#include "features/products/ProductReportFormatDialog.h"
 #include "features/products/ProductsHelpDialog.h"
 #include "features/products/ProductsViewState.h"
 #include "features/products/VarnoFiscalPanel.h"
@@ -141,6 +142,10 @@ ProductsView::ProductsView(QList<BranchConfig> branches, RefreshMonitorData onRe
     state_->setConsentAsker([this](ProductBlockConsentRequest request) {
         return ProductBlockConsentDialog::ask(this, std::move(request));
     });
+    state_->setReportFormatAsker([this](ProductReportFormatRequest request) {
+        return ProductReportFormatDialog::ask(this, std::move(request));
+    });
+    state_->setDialogParent(this);
     sync();
     state_->start();
 }
@@ -179,13 +184,16 @@ QWidget *ProductsView::buildHeader(QWidget *parent)
     help->setAccessibleName(QStringLiteral("Como usar"));
     flow->addWidget(help);
 
-    // The reports come with their own requests; until then both stay
-    // disabled.
-    lc224ReportButton_ = new OButton(QStringLiteral("Relatorio LC 224"), {}, QStringLiteral("outlined/download"),
-        OButtonVariant::text, std::nullopt, false, actions);
+    // The reports show their own busy state from the state's flags (not
+    // the button's handler), so the button is not busy while the operator
+    // is still choosing in the dialogs.
+    lc224ReportButton_ = new OButton(
+        QStringLiteral("Relatorio LC 224"), [this] { (void)state_->generateLc224Report(); },
+        QStringLiteral("outlined/download"), OButtonVariant::text, std::nullopt, false, actions);
     lc224ReportButton_->setObjectName(QStringLiteral("productsLc224Report"));
     flow->addWidget(lc224ReportButton_);
-    applicationIssuesReportButton_ = new OButton(QStringLiteral("Exportar pendências"), {},
+    applicationIssuesReportButton_ = new OButton(
+        QStringLiteral("Exportar pendências"), [this] { (void)state_->generateApplicationIssuesReport(); },
         QStringLiteral("outlined/download"), OButtonVariant::text, std::nullopt, false, actions);
     applicationIssuesReportButton_->setObjectName(QStringLiteral("productsApplicationIssuesReport"));
     flow->addWidget(applicationIssuesReportButton_);
@@ -218,6 +226,12 @@ void ProductsView::sync()
     refreshButton_->setLoading(refreshing);
     refreshButton_->setLogicalEnabled(!refreshing);
     refreshButton_->setLabel(refreshing ? refreshingLabel : refreshLabel);
+    const bool lc224Running = state_->lc224ReportRunning();
+    lc224ReportButton_->setLoading(lc224Running);
+    lc224ReportButton_->setLogicalEnabled(!lc224Running);
+    const bool issuesRunning = state_->applicationIssuesReportRunning();
+    applicationIssuesReportButton_->setLoading(issuesRunning);
+    applicationIssuesReportButton_->setLogicalEnabled(!issuesRunning && state_->summary().applicationIssues != 0);
     companySelector_->sync(state_->branches(), state_->summary().total, state_->branchId(), state_->taxDashboard(),
         state_->shownLiveProgress(), state_->taxDashboardMessage(), state_->taxDashboardLoading());
     const qint64 needsReview = state_->summary().needsReview;

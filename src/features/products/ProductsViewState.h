@@ -3,6 +3,7 @@
 #include "features/MonitorScreens.h"
 #include "features/products/ProductBlockConsent.h"
 #include "features/products/ProductModels.h"
+#include "features/products/ProductReports.h"
 #include "features/products/ProductTaxModels.h"
 #include "helpers/Json.h"
 #include "models/BranchConfig.h"
@@ -12,8 +13,10 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QWidget>
 
 #include <QCoroTask>
 
@@ -199,6 +202,20 @@ public:
     // Nothing while a lookup of the selected products runs.
     QCoro::Task<> setSelectedProductsBlocked(bool block);
 
+    // ---- Reports, each saved to a folder the operator picks ----
+    // What opens the format dialogs; without one every report ends there.
+    void setReportFormatAsker(ProductReportFormatAsker asker) { reportFormatAsker_ = std::move(asker); }
+    // The window the report dialogs belong to (the active one when unset).
+    void setDialogParent(QWidget *parent) { dialogParent_ = parent; }
+    // The period, the format and the folder, then the file from the backend
+    // written there under its fixed name; each outcome in a toast. Nothing
+    // while it runs. Never throws.
+    QCoro::Task<> generateLc224Report();
+    // The format and the folder, then the file for the chosen branch (every
+    // branch under "all"); nothing while it runs or when the summary counts
+    // no application issue. Never throws.
+    QCoro::Task<> generateApplicationIssuesReport();
+
 Q_SIGNALS:
     void changed();
     void toastRequested(varno::MonitorToast kind, const QString &message);
@@ -210,10 +227,13 @@ private:
     void clearClassificationBelow(int level);
     QList<QPair<QString, QString>> pageQuery(int page) const;
     void toast(MonitorToast kind, const QString &message) { Q_EMIT toastRequested(kind, message); }
+    QCoro::Task<std::optional<QString>> askReportFormat(ProductReportFormatRequest request);
 
     QList<BranchConfig> branches_;
     RefreshMonitorData onRefreshMonitorData_;
     ProductBlockConsentAsker consentAsker_;
+    ProductReportFormatAsker reportFormatAsker_;
+    QPointer<QWidget> dialogParent_;
 
     int tab_ = tabAll;
     int pageIndex_ = 0;

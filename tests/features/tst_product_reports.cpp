@@ -1,0 +1,404 @@
+#include "api/LocalControlHttpClient.h"
+#include "features/products/ProductReportFormatDialog.h"
+#include "features/products/ProductReports.h"
+#include "features/products/ProductsViewState.h"
+#include "helpers/Clock.h"
+#include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "platform/Fakes.h"
+#include "support/FakeBackend.h"
+#include "support/TestMain.h"
+
+using namespace varno;
+using namespace varno::testing;
+using platform::DialogAnswer;
+using platform::DialogRequest;
+
+Q_DECLARE_METATYPE(varno::platform::DialogAnswer)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+const QString pagePath = QStringLiteral("/api/monitor/products");
+const QString lc224Path = QStringLiteral("/api/monitor/products/lc224-report");
+const QString issuesPath = QStringLiteral("/api/monitor/products/application-issues-report");
+const QString folder = QStringLiteral("/relatorios");
+const QByteArray pdfBytes = QByteArrayLiteral("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n%%EOF\n");
+const QByteArray csvBytes = QByteArrayLiteral("codigo;ean;descricao;problema\r\n10022;789;Arroz;Regra sem cBenef\r\n");
+
+BranchConfig reportBranch(const QString &id)
+{
+    BranchConfig branch;
+    branch.id = id;
+    branch.name = QStringLiteral("Filial ") + id;
+    return branch;
+}
+
+Json pageWithIssues(qint64 issues)
+{
+    Json reply = Json::object();
+    reply["products"] = Json::array();
+    reply["summary"] = Json { { "total", 4 }, { "needsReview", 0 }, { "applicationIssues", issues } };
+    reply["page"] = 0;
+    reply["totalItems"] = 0;
+    return reply;
+}
+
+// The format dialog as the operator answers it: each request recorded, each
+// answer taken in turn (none: closed).
+struct FormatScript {
+    QList<ProductReportFormatRequest> asked;
+    QList<std::optional<QString>> answers;
+
+    ProductReportFormatAsker asker()
+    {
+        return [this](ProductReportFormatRequest request) -> QCoro::Task<std::optional<QString>> {
+            asked.append(request);
+            co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        };
+    }
+};
+
+using ShownToasts = std::vector<std::pair<MonitorToast, QString>>;
+
+QString fileIn(const QString &name)
+{
+    return platform::joinPath({ folder, name });
+}
+} // namespace
+
+class ProductReportsTest : public QObject {
+    Q_OBJECT
+    FakeBackend backend_;
+    std::shared_ptr<platform::FakeFileSystem> files_;
+    std::shared_ptr<platform::FakeDialogs> dialogs_;
+    FormatScript formats_;
+    ShownToasts toasts_;
+
+    std::unique_ptr<ProductsViewState> newState(qint64 issues = 3)
+    {
+        backend_.on("GET", pagePath, FakeReply::json(pageWithIssues(issues)));
+        auto state = std::make_unique<ProductsViewState>(
+            QList<BranchConfig> { reportBranch(QStringLiteral("1")), reportBranch(QStringLiteral("2")) },
+            RefreshMonitorData {});
+        state->setReportFormatAsker(formats_.asker());
+        QObject::connect(state.get(), &ProductsViewState::toastRequested, state.get(),
+            [this](MonitorToast kind, const QString &message) { toasts_.emplace_back(kind, message); });
+        awaitTask(state->loadProductsPage(0));
+        backend_.clearRequests();
+        return state;
+    }
+
+    void script(const QList<DialogAnswer> &answers)
+    {
+        for (const DialogAnswer &answer : answers)
+            dialogs_->script(answer);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(backend_.start());
+        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+    }
+
+    void init()
+    {
+        QVERIFY(backend_.settle());
+        backend_.clearRoutes();
+        backend_.clearRequests();
+        Clock::reset();
+        Clock::setNowProvider([] { return QDateTime(QDate(2025, 3, 25), QTime(14, 30)); });
+        files_ = std::make_shared<platform::FakeFileSystem>();
+        dialogs_ = std::make_shared<platform::FakeDialogs>();
+        platform::install({ .files = files_, .dialogs = dialogs_ });
+        formats_ = {};
+        toasts_.clear();
+        backend_.on("GET", lc224Path, FakeReply::text(pdfBytes));
+        backend_.on("GET", issuesPath, FakeReply::text(csvBytes));
+    }
+
+    void cleanup()
+    {
+        platform::restoreDefaults();
+        Clock::reset();
+    }
+
+    void reportDatesAndFileNames()
+    {
+        QCOMPARE(compactReportDate(QDate(2025, 3, 5)), QStringLiteral("20250305"));
+        QCOMPARE(compactReportDate(QDate(987, 11, 9)), QStringLiteral("09871109"));
+        QCOMPARE(formatReportDate(QDate(2025, 3, 5)), QStringLiteral("05/03/2025"));
+        QCOMPARE(formatReportDate(QDate(987, 11, 9)), QStringLiteral("09/11/0987"));
+        QCOMPARE(lc224ReportFileName(QStringLiteral("pdf"), { QDate(2025, 3, 5), QDate(2025, 3, 20) }),
+            QStringLiteral("vendas-lc224-20250305-20250320.pdf"));
+        QCOMPARE(applicationIssuesReportFileName(QStringLiteral("csv"), QDate(2026, 1, 2)),
+            QStringLiteral("pendencias-de-aplicacao-20260102.csv"));
+    }
+
+    void periodPickerBounds_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QDate>("initialStart");
+        QTest::newRow("first day of 2025") << QDate(2025, 1, 1) << QDate(2026, 12, 31) << QDate(2025, 1, 1);
+        QTest::newRow("last day of 2025") << QDate(2025, 12, 31) << QDate(2026, 12, 31) << QDate(2025, 12, 1);
+        QTest::newRow("leap day") << QDate(2028, 2, 29) << QDate(2029, 12, 31) << QDate(2028, 2, 1);
+    }
+    void periodPickerBounds()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QDate, last);
+        QFETCH(QDate, initialStart);
+        const Lc224ReportPeriodChoice choice = lc224ReportPeriodChoice(today);
+        QCOMPARE(choice.first, QDate(2020, 1, 1));
+        QCOMPARE(choice.last, last);
+        QCOMPARE(choice.initial, (platform::DateRange { initialStart, today }));
+    }
+
+    void lc224ReportIsSavedUnderItsPeriodName()
+    {
+        auto state = newState();
+        files_->put(fileIn(QStringLiteral("vendas-lc224-20250305-20250320.pdf")), "an older report");
+        script({ DialogAnswer::range(QDate(2025, 3, 5), QDate(2025, 3, 20)), DialogAnswer::path(folder) });
+        formats_.answers = { QStringLiteral("pdf") };
+        FakeGate gate = backend_.hold("GET", lc224Path);
+        auto running = state->generateLc224Report();
+        QTRY_COMPARE(gate.waiting(), 1);
+        QVERIFY(state->lc224ReportRunning());
+        // A second press while it runs opens nothing.
+        awaitTask(state->generateLc224Report());
+        QCOMPARE(dialogs_->asked().size(), 2);
+        gate.release();
+        awaitTask(std::move(running));
+
+        QCOMPARE(dialogs_->asked().at(0).kind, DialogRequest::Kind::pickDateRange);
+        QCOMPARE(dialogs_->asked().at(0).first, QDate(2020, 1, 1));
+        QCOMPARE(dialogs_->asked().at(0).last, QDate(2026, 12, 31));
+        QCOMPARE(dialogs_->asked().at(0).initialRange, (platform::DateRange { QDate(2025, 3, 1), QDate(2025, 3, 25) }));
+        QCOMPARE(formats_.asked.size(), 1);
+        QCOMPARE(formats_.asked.at(0).title, QStringLiteral("Relatorio LC 224"));
+        QCOMPARE(formats_.asked.at(0).text,
+            QStringLiteral("Vendas de 05/03/2025 ate 20/03/2025. Escolha o formato do arquivo."));
+        QCOMPARE(formats_.asked.at(0).csvLabel, QStringLiteral("CSV"));
+        QCOMPARE(formats_.asked.at(0).pdfLabel, QStringLiteral("PDF"));
+        QCOMPARE(dialogs_->asked().at(1).kind, DialogRequest::Kind::chooseFolder);
+        QCOMPARE(dialogs_->asked().at(1).title, QStringLiteral("Escolha a pasta para salvar o relatorio LC 224"));
+
+        const auto sent = backend_.requestsTo(lc224Path);
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(sent.front().target,
+            QByteArray("/api/monitor/products/lc224-report?format=pdf&startDate=2025-03-05&endDate=2025-03-20"));
+        QCOMPARE(files_->contents(fileIn(QStringLiteral("vendas-lc224-20250305-20250320.pdf"))),
+            std::optional<QByteArray>(pdfBytes));
+        QCOMPARE(toasts_,
+            (ShownToasts {
+                { MonitorToast::success, QStringLiteral("Relatorio salvo em vendas-lc224-20250305-20250320.pdf.") } }));
+        QVERIFY(!state->lc224ReportRunning());
+    }
+
+    void applicationIssuesReportAsksForTheChosenBranch_data()
+    {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("every branch, csv")
+            << "all"
+            << "csv" << QByteArray("/api/monitor/products/application-issues-report?format=csv")
+            << "O arquivo incluirá as pendências de todas as filiais, com código interno, código de barras, descrição "
+               "e o problema a tratar.";
+        QTest::newRow("one branch, pdf")
+            << "2"
+            << "pdf" << QByteArray("/api/monitor/products/application-issues-report?format=pdf&branchId=2")
+            << "O arquivo incluirá as pendências da filial selecionada, com código interno, código de barras, "
+               "descrição e o problema a tratar.";
+    }
+    void applicationIssuesReportAsksForTheChosenBranch()
+    {
+        QFETCH(QString, branch);
+        QFETCH(QString, format);
+        QFETCH(QByteArray, target);
+        QFETCH(QString, text);
+        auto state = newState();
+        if (branch != QLatin1String("all")) {
+            state->selectBranch(branch);
+            QTRY_VERIFY(!state->pageLoading());
+            QVERIFY(backend_.settle());
+            backend_.clearRequests();
+        }
+        script({ DialogAnswer::path(folder) });
+        formats_.answers = { format };
+        awaitTask(state->generateApplicationIssuesReport());
+
+        QCOMPARE(formats_.asked.size(), 1);
+        QCOMPARE(formats_.asked.at(0).title, QStringLiteral("Exportar pendências de aplicação"));
+        QCOMPARE(formats_.asked.at(0).text, text);
+        QCOMPARE(formats_.asked.at(0).csvLabel, QStringLiteral("Salvar CSV"));
+        QCOMPARE(formats_.asked.at(0).pdfLabel, QStringLiteral("Salvar PDF"));
+        QCOMPARE(dialogs_->asked().size(), 1);
+        QCOMPARE(
+            dialogs_->asked().at(0).title, QStringLiteral("Escolha a pasta para salvar as pendências de aplicação"));
+        const auto sent = backend_.requestsTo(issuesPath);
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(sent.front().target, target);
+        const QString name = QStringLiteral("pendencias-de-aplicacao-20250325.") + format;
+        QCOMPARE(files_->contents(fileIn(name)), std::optional<QByteArray>(csvBytes));
+        QCOMPARE(
+            toasts_, (ShownToasts { { MonitorToast::success, QStringLiteral("Relatório salvo em ") + name + u'.' } }));
+        QVERIFY(!state->applicationIssuesReportRunning());
+    }
+
+    void applicationIssuesReportNeedsAnIssue()
+    {
+        auto state = newState(0);
+        formats_.answers = { QStringLiteral("csv") };
+        script({ DialogAnswer::path(folder) });
+        awaitTask(state->generateApplicationIssuesReport());
+        QVERIFY(formats_.asked.isEmpty());
+        QVERIFY(dialogs_->asked().isEmpty());
+        QCOMPARE(backend_.countOf("GET", issuesPath), 0);
+    }
+
+    void cancellingAnyDialogSendsNothing_data()
+    {
+        QTest::addColumn<bool>("lc224");
+        QTest::addColumn<QList<DialogAnswer>>("answers");
+        QTest::addColumn<std::optional<QString>>("format");
+        QTest::addColumn<int>("dialogsAsked");
+        const DialogAnswer period = DialogAnswer::range(QDate(2025, 3, 1), QDate(2025, 3, 2));
+        QTest::newRow("lc224: no period") << true << QList<DialogAnswer> { DialogAnswer::cancel() }
+                                          << std::optional<QString>(QStringLiteral("pdf")) << 1;
+        QTest::newRow("lc224: format dialog closed")
+            << true << QList<DialogAnswer> { period } << std::optional<QString>() << 1;
+        QTest::newRow("lc224: no folder") << true << QList<DialogAnswer> { period, DialogAnswer::cancel() }
+                                          << std::optional<QString>(QStringLiteral("csv")) << 2;
+        QTest::newRow("issues: format dialog closed")
+            << false << QList<DialogAnswer> {} << std::optional<QString>() << 0;
+        QTest::newRow("issues: no folder") << false << QList<DialogAnswer> { DialogAnswer::cancel() }
+                                           << std::optional<QString>(QStringLiteral("pdf")) << 1;
+    }
+    void cancellingAnyDialogSendsNothing()
+    {
+        QFETCH(bool, lc224);
+        QFETCH(QList<DialogAnswer>, answers);
+        QFETCH(std::optional<QString>, format);
+        QFETCH(int, dialogsAsked);
+        auto state = newState();
+        script(answers);
+        formats_.answers = { format };
+        awaitTask(lc224 ? state->generateLc224Report() : state->generateApplicationIssuesReport());
+        QCOMPARE(dialogs_->asked().size(), dialogsAsked);
+        QVERIFY(backend_.settle());
+        QVERIFY(backend_.requests().empty());
+        QVERIFY(files_->paths().isEmpty());
+        QVERIFY(toasts_.empty());
+        QVERIFY(!state->lc224ReportRunning());
+        QVERIFY(!state->applicationIssuesReportRunning());
+    }
+
+    void failuresShowTheirToastAndLeaveTheOlderFile_data()
+    {
+        QTest::addColumn<bool>("lc224");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const int error = int(MonitorToast::error);
+        const int warning = int(MonitorToast::warning);
+        QTest::newRow("lc224 refused") << true << "refused" << error
+                                       << "Nao foi possivel gerar o relatorio LC 224: Exception: Periodo invalido";
+        QTest::newRow("lc224 refused without a body")
+            << true << "empty" << error << "Nao foi possivel gerar o relatorio LC 224: Exception: HTTP 500";
+        QTest::newRow("lc224 timed out") << true << "timeout" << warning
+                                         << "A geracao do relatorio demorou mais que o esperado. Tente novamente.";
+        QTest::newRow("lc224 unwritable folder")
+            << true << "write" << error << "Nao foi possivel gerar o relatorio LC 224: write failed";
+        QTest::newRow("issues refused")
+            << false << "refused" << error
+            << "Não foi possível gerar o relatório de pendências: Exception: Periodo invalido";
+        QTest::newRow("issues timed out")
+            << false << "timeout" << warning << "A geração do relatório demorou mais que o esperado. Tente novamente.";
+        QTest::newRow("issues unwritable folder")
+            << false << "write" << error << "Não foi possível gerar o relatório de pendências: write failed";
+    }
+    void failuresShowTheirToastAndLeaveTheOlderFile()
+    {
+        QFETCH(bool, lc224);
+        QFETCH(QString, failure);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        auto state = newState();
+        const QString path = lc224 ? lc224Path : issuesPath;
+        const QString name = lc224 ? QStringLiteral("vendas-lc224-20250301-20250302.pdf")
+                                   : QStringLiteral("pendencias-de-aplicacao-20250325.pdf");
+        files_->put(fileIn(name), "an older report");
+        if (failure == QLatin1String("refused"))
+            backend_.on("GET", path, FakeReply::text("  Periodo invalido \n", 500));
+        else if (failure == QLatin1String("empty"))
+            backend_.on("GET", path, FakeReply::text({}, 500));
+        else if (failure == QLatin1String("timeout")) {
+            Clock::setTimeScale(0.005); // 60 s become 300 ms
+            backend_.on("GET", path, FakeReply::text(pdfBytes).delayed(3000));
+        } else
+            files_->failWrites();
+        if (lc224)
+            script({ DialogAnswer::range(QDate(2025, 3, 1), QDate(2025, 3, 2)) });
+        script({ DialogAnswer::path(folder) });
+        formats_.answers = { QStringLiteral("pdf") };
+        awaitTask(lc224 ? state->generateLc224Report() : state->generateApplicationIssuesReport());
+
+        QCOMPARE(toasts_, (ShownToasts { { MonitorToast(kind), message } }));
+        QCOMPARE(files_->contents(fileIn(name)), std::optional<QByteArray>("an older report"));
+        QCOMPARE(files_->paths().size(), 1);
+        QVERIFY(!state->lc224ReportRunning());
+        QVERIFY(!state->applicationIssuesReportRunning());
+    }
+
+    void aScreenClosedDuringTheRequestShowsNothing()
+    {
+        auto state = newState();
+        script({ DialogAnswer::range(QDate(2025, 3, 1), QDate(2025, 3, 2)), DialogAnswer::path(folder) });
+        formats_.answers = { QStringLiteral("csv") };
+        FakeGate gate = backend_.hold("GET", lc224Path);
+        auto running = state->generateLc224Report();
+        QTRY_COMPARE(gate.waiting(), 1);
+        state.reset();
+        gate.release();
+        awaitTask(std::move(running));
+        QVERIFY(toasts_.empty());
+    }
+
+    void formatDialogAnswersEachButtonOrNothing()
+    {
+        const ProductReportFormatRequest request = lc224ReportFormatRequest({ QDate(2025, 3, 5), QDate(2025, 3, 20) });
+        for (const char *pressed : { "productReportFormatCsv", "productReportFormatPdf", "" }) {
+            QWidget owner;
+            owner.resize(800, 600);
+            owner.show();
+            std::optional<QString> answer = QStringLiteral("unset");
+            bool done = false;
+            const auto asking = [&]() -> QCoro::Task<> {
+                answer = co_await ProductReportFormatDialog::ask(&owner, request);
+                done = true;
+            };
+            auto task = asking();
+            ProductReportFormatDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = owner.findChild<ProductReportFormatDialog *>()) != nullptr);
+            QTRY_VERIFY(dialog->isVisible());
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("productReportFormatText"))->text(), request.text);
+            QCOMPARE(dialog->csvButton()->variant(), OButtonVariant::text);
+            QCOMPARE(dialog->pdfButton()->variant(), OButtonVariant::filled);
+            if (*pressed)
+                QTest::mouseClick(dialog->findChild<OButton *>(QString::fromLatin1(pressed)), Qt::LeftButton);
+            else
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            QTRY_VERIFY(done);
+            const QString expected = QString::fromLatin1(pressed);
+            QCOMPARE(answer,
+                expected.endsWith(QLatin1String("Csv"))       ? std::optional<QString>(QStringLiteral("csv"))
+                    : expected.endsWith(QLatin1String("Pdf")) ? std::optional<QString>(QStringLiteral("pdf"))
+                                                              : std::optional<QString>());
+        }
+    }
+};
+
+VARNO_TEST_MAIN(ProductReportsTest)
+#include "tst_product_reports.moc"
