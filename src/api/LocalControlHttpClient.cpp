@@ -181,13 +181,17 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::deleteResource(
     co_return co_await send(std::move(request), timeout);
 }
 
+HttpHeaders jsonContentHeaders()
+{
+    return { qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")) };
+}
+
 QCoro::Task<HttpResponse> LocalControlHttpClient::postJson(QUrl url, Json body, std::chrono::milliseconds timeout)
 {
     HttpRequest request;
     request.method = QByteArrayLiteral("POST");
     request.url = std::move(url);
-    request.headers.append(
-        qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")));
+    request.headers = jsonContentHeaders();
     request.body = jsonBytes(body);
     co_return co_await send(std::move(request), timeout);
 }
@@ -197,8 +201,7 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::putJson(QUrl url, Json body, s
     HttpRequest request;
     request.method = QByteArrayLiteral("PUT");
     request.url = std::move(url);
-    request.headers.append(
-        qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")));
+    request.headers = jsonContentHeaders();
     request.body = jsonBytes(body);
     co_return co_await send(std::move(request), timeout);
 }

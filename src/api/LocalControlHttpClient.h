@@ -23,6 +23,10 @@ namespace varno {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
+// The one content type every JSON body goes out with. JSON is UTF-8 by
+// definition, so no charset parameter: the backends compare the type whole.
+HttpHeaders jsonContentHeaders();
+
 struct HttpRequest {
     QByteArray method = "GET";
     QUrl url;

@@ -264,6 +264,7 @@ private slots:
         QCOMPARE(response.statusCode, 422);
         QCOMPARE(response.body, QByteArray("configuracao invalida"));
         QVERIFY(backend_.requests().back().json() == (Json { { "a", 1 } }));
+        QCOMPARE(backend_.requests().back().header("Content-Type"), QByteArray("application/json"));
         try {
             response.throwUnlessSuccess();
             QFAIL("expected a failure");

@@ -48,12 +48,6 @@ QByteArray pricingIdsBody(const QList<qint64> &ids)
     return jsonBytes(Json { { "priceReturnIds", list } });
 }
 
-const HttpHeaders &pricingJsonHeaders()
-{
-    static const HttpHeaders headers { { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") } };
-    return headers;
-}
-
 // A batch reply: its counts when it is an object; any other reply, an empty
 // or undecodable body included (the backend has acted by then), counts every
 // id sent as done.
@@ -413,7 +407,7 @@ QCoro::Task<> PricingViewState::approveSelected()
     try {
         const HttpResponse response =
             co_await pricingSend(QByteArrayLiteral("POST"), apiUrl(pricingRoot + QStringLiteral("/approve")),
-                pricingApproveSelectedTimeout, pricingJsonHeaders(), pricingIdsBody(ids));
+                pricingApproveSelectedTimeout, jsonContentHeaders(), pricingIdsBody(ids));
         if (!self)
             co_return;
         response.throwUnlessSuccess();
@@ -494,7 +488,7 @@ QCoro::Task<bool> PricingViewState::runBatchMutation(QString verb, QString path,
         const QUrl url = apiUrl(path.isEmpty() ? pricingRoot : pricingRoot + u'/' + path);
         const HttpResponse response =
             co_await pricingSend(sendByDelete ? QByteArrayLiteral("DELETE") : QByteArrayLiteral("POST"), url,
-                pricingBatchTimeout, pricingJsonHeaders(), pricingIdsBody(ids));
+                pricingBatchTimeout, jsonContentHeaders(), pricingIdsBody(ids));
         if (!self)
             co_return false;
         response.throwUnlessSuccess();

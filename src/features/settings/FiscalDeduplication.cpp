@@ -29,11 +29,6 @@ std::optional<qint64> deduplicationBranchNumber(const QString &selection)
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
-HttpHeaders deduplicationHeaders()
-{
-    return { { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") } };
-}
-
 } // namespace
 
 FiscalDeduplicationGroup FiscalDeduplicationGroup::fromJson(const Json &map)
@@ -152,11 +147,11 @@ QCoro::Task<> FiscalDeduplicationPanelState::run(bool apply)
         apply ? QStringLiteral("Aplicando saneamento fiscal...") : QStringLiteral("Conferindo duplicidades fiscais...");
     Q_EMIT changed();
 
-    const QByteArray body = jsonBytes(requestBody(apply));
+    const Json body = requestBody(apply);
     try {
         const HttpResponse response =
-            co_await localMonitorHttp().post(apiUrl(QStringLiteral("/api/monitor/products/tax-deduplication")), body,
-                Clock::period(deduplicationTimeout), deduplicationHeaders());
+            co_await localMonitorHttp().postJson(apiUrl(QStringLiteral("/api/monitor/products/tax-deduplication")), body,
+                Clock::period(deduplicationTimeout));
         if (!self)
             co_return;
         if (!response.isSuccess()) {
