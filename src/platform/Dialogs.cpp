@@ -61,6 +61,9 @@ QDialogButtonBox *dialogButtons(QDialog *dialog, const QString &acceptLabel, con
     QPushButton *accept = buttons->addButton(acceptLabel, QDialogButtonBox::ActionRole);
     accept->setObjectName(QStringLiteral("dialogAccept"));
     accept->setDefault(true);
+    // Filled whatever holds the focus: the box's action role alone would
+    // draw it outlined.
+    accept->setProperty("variant", QStringLiteral("filled"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(accept, &QPushButton::clicked, dialog, &QDialog::accept);
     return buttons;
@@ -212,6 +215,7 @@ QCoro::Task<bool> QtDialogs::confirm(
         layout->addWidget(dialogHeading(dialog, title));
     layout->addWidget(dialogText(dialog, text, QStringLiteral("dialogText")));
     QDialogButtonBox *buttons = dialogButtons(dialog, confirmLabel, cancelLabel);
+    // A confirmation's way out is a text button beside the filled answer.
     buttons->findChild<QPushButton *>(QStringLiteral("dialogCancel"))->setProperty("variant", QStringLiteral("text"));
     if (!confirmIcon.isEmpty())
         buttons->findChild<QPushButton *>(QStringLiteral("dialogAccept"))

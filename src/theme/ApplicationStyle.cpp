@@ -579,7 +579,7 @@ QSize ApplicationStyle::sizeFromContents(
                     - QFontMetrics(font).horizontalAdvance(text));
         }
         if (button->icon.isNull() && !namedPushButtonIcon(widget).isEmpty())
-            extra += pushButtonIconSide + 4;
+            extra += pushButtonIconSide + 8;
         const int padding = kind == PushButtonLook::text ? 12 : kind == PushButtonLook::chip ? 14 : 20;
         const int minimumWidth = kind == PushButtonLook::chip ? 0 : 64;
         return { std::max(size.width() + extra + 2 * padding + 2, minimumWidth),

@@ -10,7 +10,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Fakes.h"
 #include "support/FakeBackend.h"
+#include "support/ScreenGrab.h"
 #include "support/TestMain.h"
+#include "theme/ApplicationStyle.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -218,8 +220,16 @@ private slots:
 
     // The real confirmation: Esc answers no, and the confirming button
     // carries its icon beside a text-style "Cancelar".
+    void escapeOnTheRealConfirmationSendsNothing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
     void escapeOnTheRealConfirmationSendsNothing()
     {
+        QFETCH(bool, dark);
+        applyApplicationTheme(dark ? Brightness::dark : Brightness::light);
         platform::ScopedPlatform scope({ .dialogs = std::make_shared<platform::QtDialogs>() });
         QWidget window;
         window.resize(900, 600);
@@ -240,6 +250,10 @@ private slots:
         QCOMPARE(accept->property(platform::pushButtonIconProperty).toString(), QStringLiteral("checklist"));
         QCOMPARE(cancel->text(), QStringLiteral("Cancelar"));
         QCOMPARE(cancel->property("variant").toString(), QStringLiteral("text"));
+        QCOMPARE(pushButtonLook(accept, false), PushButtonLook::filled);
+        QCOMPARE(pushButtonLook(cancel, false), PushButtonLook::text);
+        QTest::qWait(50);
+        QVERIFY(saveScreen(*dialog, dark ? "fiscal-entry-confirm-launch-dark" : "fiscal-entry-confirm-launch-light"));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(done);
         QVERIFY(backend_.settle());

@@ -20,7 +20,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
 
 using namespace varno;
 using namespace varno::testing;
@@ -534,6 +537,29 @@ private slots:
         if (conformance.isEmpty())
             QCOMPARE(conformanceText->toolTip(),
                 QStringLiteral("ICMS, NCM, CEST, PIS/COFINS e IBS/CBS ainda precisam de conferência integral."));
+    }
+
+    void theHelpExplainsTheSummary()
+    {
+        QWidget window;
+        window.resize(1000, 300);
+        QWidget *header = buildProductDetailIdentityHeader(sampleProduct(), false, true, {}, &window);
+        window.show();
+        auto *help = childNamed<QToolButton>(header, QStringLiteral("productDetailHelp"));
+        QCOMPARE(help->toolTip(), QStringLiteral("Como usar o resumo do item"));
+        help->click();
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = header->findChild<QDialog *>(QStringLiteral("productDetailHelpDialog"))));
+        QCOMPARE(childNamed<QLabel>(dialog, QStringLiteral("productDetailHelpTitle"))->text(),
+            QStringLiteral("Resumo do item"));
+        const QString text = childNamed<QLabel>(dialog, QStringLiteral("productDetailHelpText"))->text();
+        QCOMPARE(text.split(QStringLiteral("\n\n")).size(), 2);
+        QVERIFY(text.startsWith(QStringLiteral("Confira primeiro os avisos no Resumo")));
+        auto *understood = childNamed<QPushButton>(dialog, QStringLiteral("productDetailHelpClose"));
+        QCOMPARE(understood->text(), QStringLiteral("Entendi"));
+        QPointer<QDialog> guard(dialog);
+        understood->click();
+        QTRY_VERIFY(!guard);
     }
 
     void copyingAnIdentifier()

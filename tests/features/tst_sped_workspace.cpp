@@ -6,6 +6,8 @@
 #include "features/sped/SpedIcmsApuracaoGuide.h"
 #include "features/sped/SpedRecordsPreview.h"
 #include "features/sped/SpedTexts.h"
+#include "features/sped/SpedView.h"
+#include "features/sped/SpedViewState.h"
 #include "features/sped/SpedWorkspace.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
@@ -15,6 +17,7 @@
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/MessageBar.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/StatusChip.h"
 #include "widgets/ViewText.h"
@@ -25,6 +28,7 @@
 
 Q_DECLARE_METATYPE(varno::SpedBlock)
 Q_DECLARE_METATYPE(varno::SpedCritique)
+Q_DECLARE_METATYPE(varno::SpedModuleKind)
 
 using namespace varno;
 using namespace varno::testing;
@@ -658,6 +662,97 @@ private slots:
         QCOMPARE(guide->picture()->width(), SpedIcmsApuracaoPicture::pictureWidth);
         QVERIFY(
             saveScreen(window.frame, QStringLiteral("sped-workspace-%1-%2").arg(dark ? "dark" : "light").arg(width)));
+    }
+
+    // The sample engine of ./run.sh --sandbox, through the whole screen: in
+    // both modules one chooses blocks, filters and revalidates; the block of
+    // 500 critiques opens at once. Pictures at the widths where the parts
+    // move, in both themes.
+    void sandboxScreensChooseFilterAndRevalidate_data()
+    {
+        QTest::addColumn<SpedModuleKind>("kind");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("icms wide light") << SpedModuleKind::icmsIpi << 1400 << false;
+        QTest::newRow("icms 960 dark") << SpedModuleKind::icmsIpi << 960 << true;
+        QTest::newRow("contribuicoes wide dark") << SpedModuleKind::contribuicoes << 1400 << true;
+        QTest::newRow("contribuicoes 740 light") << SpedModuleKind::contribuicoes << 740 << false;
+        QTest::newRow("icms 600 light") << SpedModuleKind::icmsIpi << 600 << false;
+    }
+    void sandboxScreensChooseFilterAndRevalidate()
+    {
+        QFETCH(SpedModuleKind, kind);
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        applyApplicationTheme(dark ? Brightness::dark : Brightness::light);
+        QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
+        QWidget frame;
+        auto *layout = new QVBoxLayout(&frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new SpedView(kind, { enabledBranch("1"), enabledBranch("2") }, &frame);
+        layout->addWidget(view);
+        frame.resize(width, 2400);
+        frame.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->state().loading() && view->workspace(), 10000);
+        const QString module =
+            kind == SpedModuleKind::icmsIpi ? QStringLiteral("icms") : QStringLiteral("contribuicoes");
+        const QString name = QStringLiteral("sped-sandbox-%1-%2-%3").arg(module, dark ? "dark" : "light").arg(width);
+
+        // Choose block E: the E110 warning brings the guide to a valid block.
+        SpedWorkspace *workspace = view->workspace();
+        const auto tileOf = [workspace](const QString &code) -> SpedBlockIndexTile * {
+            for (SpedBlockIndexTile *tile : workspace->blockIndex()->tiles())
+                if (tile->block().code == code)
+                    return tile;
+            return nullptr;
+        };
+        QVERIFY(tileOf(QStringLiteral("E")));
+        QTest::mouseClick(tileOf(QStringLiteral("E")), Qt::LeftButton);
+        QTRY_COMPARE(workspace->blockDetail()->sectionTitle()->title().left(4), QStringLiteral("E - "));
+        SpedBlockDetail *detail = workspace->blockDetail();
+        QVERIFY(shown(detail->guide()));
+        QCOMPARE(detail->recordsPreview()->inputs().block.code, QStringLiteral("E"));
+        QCOMPARE(workspace->indexBeside(), width >= 1000);
+        QTest::qWait(300);
+        QVERIFY(saveScreen(frame, name + QStringLiteral("-e")));
+
+        // The filter keeps the blocks with blocking critiques and moves the
+        // critiques above the records.
+        QTest::mouseClick(detail->filterButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->state().showOnlyCritiques());
+        QTRY_VERIFY(detail->bodyOrder().front() == detail->critiquesPanel());
+        for (SpedBlockIndexTile *tile : workspace->blockIndex()->tiles())
+            QVERIFY(tile->block().blockingCritiques() > 0);
+        QCOMPARE(detail->filterButton()->label(), QStringLiteral("Mostrar todos"));
+
+        // Revalidating asks the engine for the day's consolidation and says so.
+        backend_.clearRequests();
+        QTest::mouseClick(detail->revalidateButton(), Qt::LeftButton);
+        QTRY_VERIFY(MessageBar::current(view));
+        QCOMPARE(MessageBar::current(view)->text(), SpedViewState::revalidatedText);
+        QCOMPARE(backend_.countOf(
+                     "POST", QStringLiteral("/api/sped/modules/%1/consolidations/daily").arg(spedModuleKey(kind))),
+            1);
+        QTRY_VERIFY(!view->state().revalidating() && !view->state().loading());
+        QCOMPARE(view->workspace(), workspace);
+        QTest::qWait(50);
+        QVERIFY(saveScreen(frame, name + QStringLiteral("-filtered")));
+
+        if (kind != SpedModuleKind::icmsIpi)
+            return;
+        // The block of 500 critiques.
+        SpedBlockIndexTile *many = tileOf(QStringLiteral("K"));
+        QVERIFY(many);
+        QElapsedTimer opening;
+        opening.start();
+        QTest::mouseClick(many, Qt::LeftButton);
+        SpedCritiqueList *list = detail->critiquesPanel()->list();
+        while ((list->count() < 500 || list->height() < 500 * 60) && opening.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        QCOMPARE(list->count(), 500);
+        frame.repaint();
+        qInfo().noquote() << QStringLiteral("Sample block of 500 critiques shown in %1 ms").arg(opening.elapsed());
+        QVERIFY(list->lastPaintedBoxes() < 30);
     }
 
     // Hundreds of critiques open within a frame or two and scroll without

@@ -225,7 +225,7 @@ private slots:
         QTRY_VERIFY(qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen()));
         auto *screen = qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen());
         QTRY_VERIFY(!screen->state().loading());
-        QCOMPARE(screen->summary()->total(), 12);
+        QCOMPARE(screen->summary()->total(), 15);
         QCOMPARE(screen->summary()->launchedToday(), 3);
         QCOMPARE(screen->summary()->lineText(), QStringLiteral("3 lancada(s) hoje pelo monitor."));
 

@@ -7,6 +7,7 @@
 // such as tests/fixtures/sandbox_variants/engine_offline).
 
 #include "support/FakeBackend.h"
+#include "support/FakeSpedRecords.h"
 #include "support/SampleUpdateChannel.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,9 @@ int main(int argc, char **argv)
         for (const QString &problem : problems)
             err << "Resposta de exemplo ignorada ou servida como esta: " << problem << "\n";
     }
+    // The SPED record pages answer by page and keep the edits sent to them,
+    // which one file per path cannot do.
+    varno::testing::FakeSpedRecords::serveSandbox(backend, folders.front());
     err.flush();
     if (!backend.start({ 5038, 5045 }, 0)) {
         err << "As portas 5038 e 5045 estao ocupadas: feche o backend que as usa e tente de novo.\n";

@@ -3,11 +3,13 @@
 //
 //   screenshot --out shot.png [--size 1280x800] [--delay 1500]
 //              [--theme light|dark|system] [--preferences file] [--splash]
-//              [--click label]...
+//              [--click label]... [--click-gap ms]
 //
 // --click presses, halfway through the wait, the visible control announced
 // with that label (a navigation entry such as "Eventos") or that objectName
-// ("eventsBranchFilter"), one after another.
+// ("eventsBranchFilter"), one after another; --click-gap waits that long
+// between two clicks, so that what the first one loads has arrived (a
+// screen's list) before the next one presses into it.
 // Every other visible top-level window (a dialog, a toast, a dropdown list,
 // a tooltip) is written beside the main one as shot-1-<objectName>.png,
 // shot-2-..., so that what a click opened can be looked at too; older files
@@ -146,10 +148,12 @@ int main(int argc, char **argv)
     const QCommandLineOption preferencesOption(
         QStringLiteral("preferences"), QStringLiteral("File to use as the preferences store."), QStringLiteral("file"));
     const QCommandLineOption splashOption(QStringLiteral("splash"), QStringLiteral("Keep the start-up splash on."));
-    const QCommandLineOption clickOption(
-        QStringLiteral("click"), QStringLiteral("Press the control with this label or objectName first."), QStringLiteral("label"));
-    parser.addOptions(
-        { outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption, clickOption });
+    const QCommandLineOption clickOption(QStringLiteral("click"),
+        QStringLiteral("Press the control with this label or objectName first."), QStringLiteral("label"));
+    const QCommandLineOption clickGapOption(QStringLiteral("click-gap"),
+        QStringLiteral("Wait between two clicks, in ms."), QStringLiteral("ms"), QStringLiteral("0"));
+    parser.addOptions({ outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption, clickOption,
+        clickGapOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -159,8 +163,10 @@ int main(int argc, char **argv)
     const int width = size.value(0).toInt(&widthOk);
     const int height = size.value(1).toInt(&heightOk);
     const int delay = parser.value(delayOption).toInt(&delayOk);
-    if (out.isEmpty() || size.size() != 2 || !widthOk || !heightOk || width <= 0 || height <= 0 || !delayOk
-        || delay < 0) {
+    bool gapOk = false;
+    const int clickGap = parser.value(clickGapOption).toInt(&gapOk);
+    if (out.isEmpty() || size.size() != 2 || !widthOk || !heightOk || width <= 0 || height <= 0 || !delayOk || delay < 0
+        || !gapOk || clickGap < 0) {
         err << "Usage: screenshot --out file.png [--size WxH] [--delay ms] [--theme mode] [--preferences file] "
                "[--splash]\n";
         return 2;
@@ -188,18 +194,28 @@ int main(int argc, char **argv)
 
     int status = 0;
     const QStringList clicks = parser.values(clickOption);
-    QTimer::singleShot(delay / 2, window, [window, clicks, &status, &err] {
-        for (const QString &label : clicks) {
-            QWidget *target = findLabelled(window, label);
-            if (!target) {
-                err << "Nothing visible is labelled " << label << "\n";
-                status = 1;
-                return;
-            }
-            press(target);
-            QCoreApplication::processEvents();
+    const auto pressLabelled = [window, &status, &err](const QString &label) {
+        if (status != 0)
+            return;
+        QWidget *target = findLabelled(window, label);
+        if (!target) {
+            err << "Nothing visible is labelled " << label << "\n";
+            status = 1;
+            return;
         }
-    });
+        press(target);
+        QCoreApplication::processEvents();
+    };
+    if (clickGap == 0) {
+        QTimer::singleShot(delay / 2, window, [clicks, pressLabelled] {
+            for (const QString &label : clicks)
+                pressLabelled(label);
+        });
+    } else {
+        for (int i = 0; i < clicks.size(); ++i)
+            QTimer::singleShot(
+                delay / 2 + i * clickGap, window, [label = clicks.at(i), pressLabelled] { pressLabelled(label); });
+    }
     QTimer::singleShot(delay, window, [window, out, &status, &err] {
         if (status != 0) {
             // A control named by --click was missing: no picture of the wrong screen.

@@ -9,8 +9,10 @@ class QVBoxLayout;
 
 namespace varno {
 
+class FiscalEntryDocumentsCard;
 class FiscalEntryDonutSummary;
 class FiscalEntryHeader;
+class FiscalEntryRulesCard;
 class FiscalEntryViewState;
 
 // The fiscal-entry screen: inside a vertical scroll, the header with the
@@ -28,10 +30,14 @@ public:
     FiscalEntryViewState &state() const { return *state_; }
     FiscalEntryHeader *header() const { return header_; }
     FiscalEntryDonutSummary *summary() const { return summary_; }
+    FiscalEntryRulesCard *rulesCard() const { return rulesCard_; }
+    FiscalEntryDocumentsCard *documentsCard() const { return documentsCard_; }
 
 private:
     void syncHeader();
     void syncSummary();
+    void syncRules();
+    void syncDocuments();
 
     FiscalEntryViewState *state_;
     QScrollArea *scroll_;
@@ -39,6 +45,8 @@ private:
     QVBoxLayout *contentLayout_;
     FiscalEntryHeader *header_;
     FiscalEntryDonutSummary *summary_;
+    FiscalEntryRulesCard *rulesCard_;
+    FiscalEntryDocumentsCard *documentsCard_;
 };
 
 } // namespace varno

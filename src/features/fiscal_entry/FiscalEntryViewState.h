@@ -133,6 +133,17 @@ public:
     QCoro::Task<> adjustSupplierFraction(FiscalEntryDocument document);
     QCoro::Task<> linkSupplierProduct(FiscalEntryDocument document);
 
+    // The rule form's handlers. A branch change clears the chosen operation;
+    // the prefill from a tile fills the branch and the received CFOP and
+    // clears the rest; the save checks the form (a branch no longer listed
+    // counts as none, an operation the branch no longer lists as none),
+    // PUTs the rule and reloads; the deletion asks first. None throws.
+    void selectRuleBranch(const QString &branchId);
+    void selectOperation(const std::optional<FiscalEntryOperationOption> &option);
+    void prepareOperationLinkFromDocument(const FiscalEntryDocument &document);
+    QCoro::Task<> saveRule();
+    QCoro::Task<> deleteOperationRule(FiscalEntryOperationRule rule);
+
 Q_SIGNALS:
     void changed(varno::FiscalEntryChanges what);
     void toastRequested(varno::MonitorToast kind, const QString &message);
@@ -169,6 +180,9 @@ private:
     // What a dialog's save leaves behind: its text as a toast, the documents
     // reloaded, then the controller refreshed; failures end it quietly.
     QCoro::Task<> finishDocumentDialog(std::optional<QString> saved);
+
+    // The chosen operation into the form, without a rebuild.
+    void applyOperation(const std::optional<FiscalEntryOperationOption> &option);
 
     QList<BranchConfig> branches_;
     RefreshMonitorData onRefreshMonitorData_;

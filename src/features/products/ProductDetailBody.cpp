@@ -124,15 +124,15 @@ protected:
 // with its label, a blank one offers nothing.
 class ProductCopyArea final : public QWidget {
 public:
-    ProductCopyArea(QString label, QString value, QWidget *parent)
+    ProductCopyArea(QString label, QString value, bool withTooltip, QWidget *parent)
         : QWidget(parent)
         , label_(std::move(label))
         , value_(std::move(value))
     {
-        if (copyable()) {
+        if (copyable())
             setCursor(Qt::PointingHandCursor);
-            setToolTip(QStringLiteral("Copiar ") + label_);
-        }
+        if (withTooltip)
+            setToolTip(copyable() ? QStringLiteral("Copiar ") + label_ : label_);
         setProperty("copyLabel", label_);
     }
 
@@ -330,10 +330,8 @@ private:
 
 QWidget *productDetailMeta(QWidget *parent, const QString &label, const QString &value)
 {
-    auto *meta = new ProductCopyArea(label, value, parent);
+    auto *meta = new ProductCopyArea(label, value, true, parent);
     meta->setObjectName(QStringLiteral("productDetailMeta"));
-    if (!meta->copyable())
-        meta->setToolTip(label);
     auto *column = new QVBoxLayout(meta);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
@@ -646,7 +644,7 @@ QWidget *buildProductCodesSection(const ProductIntegration &product, QWidget *pa
         if (!first)
             rows->addWidget(productDetailDivider(Qt::Horizontal, card));
         first = false;
-        auto *rowArea = new ProductCopyArea(label, value, card);
+        auto *rowArea = new ProductCopyArea(label, value, false, card);
         rowArea->setObjectName(QStringLiteral("productCodesRow"));
         auto *row = new QHBoxLayout(rowArea);
         row->setContentsMargins(14, 11, 14, 11);

@@ -41,6 +41,8 @@ SpedBlockDetail::SpedBlockDetail(QWidget *parent)
     column->addWidget(heading_);
     title_ = new SectionTitle(QStringLiteral("outlined/account_tree"), QString(), QString(), heading_);
     title_->setObjectName(QStringLiteral("spedBlockTitle"));
+    // Beside the controls the title keeps room for a line; the controls wrap first.
+    title_->setMinimumWidth(240);
     heading_->boxLayout()->addWidget(title_, 1, Qt::AlignTop);
 
     auto *controls = new QWidget(heading_);

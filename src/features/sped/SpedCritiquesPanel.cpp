@@ -13,6 +13,7 @@
 #include "widgets/ViewText.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -29,8 +30,7 @@ namespace {
 constexpr qreal critiqueBoxPadding = 14;
 constexpr qreal critiqueIconSize = 20;
 constexpr qreal critiqueBoxRadius = 10;
-constexpr int critiqueWrapLines = 10000;
-constexpr std::size_t critiqueGeometryWidths = 4;
+constexpr std::size_t critiqueGeometryWidths = 8;
 
 const QString critiqueButtonLabel = QStringLiteral("Revalidar informacao");
 const QString critiqueButtonIcon = QStringLiteral("outlined/refresh");
@@ -50,10 +50,9 @@ CritiqueFonts critiqueFonts(const Theme &theme)
         theme.text.bodySmall.withWeight(600).font() };
 }
 
-qreal critiqueLinesHeight(const QStringList &lines, const QFont &font)
-{
-    return lines.size() * QFontMetricsF(font).height();
-}
+// The widest piece a word is kept in before it is cut, well under the
+// narrowest line a box gets.
+constexpr qreal critiqueLongestPiece = 160;
 
 // A detached press of a box's button: it settles its own failures.
 QCoro::Task<> runCritiqueRevalidate(SpedRevalidateAction action)
@@ -64,6 +63,109 @@ QCoro::Task<> runCritiqueRevalidate(SpedRevalidateAction action)
         qCritical().noquote() << "Critique revalidation failed:" << failureLogText(std::current_exception());
     }
 }
+} // namespace
+
+int SpedCritiqueList::Wrap::lineCount(qreal lineWidth) const
+{
+    if (pieces.isEmpty())
+        return 0;
+    int count = 1;
+    qreal x = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const qreal step = (x > 0 && !glued.at(i) ? space : 0) + advances.at(i);
+        if (x > 0 && x + step > lineWidth) {
+            ++count;
+            x = advances.at(i);
+        } else {
+            x += step;
+        }
+    }
+    return count;
+}
+
+QStringList SpedCritiqueList::Wrap::lines(qreal lineWidth) const
+{
+    QStringList result;
+    QString line;
+    qreal x = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const qreal step = (x > 0 && !glued.at(i) ? space : 0) + advances.at(i);
+        if (x > 0 && x + step > lineWidth) {
+            result.append(line);
+            line = pieces.at(i);
+            x = advances.at(i);
+        } else {
+            if (x > 0 && !glued.at(i))
+                line += QLatin1Char(' ');
+            line += pieces.at(i);
+            x += step;
+        }
+    }
+    if (!line.isEmpty())
+        result.append(line);
+    return result;
+}
+
+namespace {
+// Measures texts in one font; engine findings repeat their words (record and
+// field codes, the same sentences), so each word is measured once.
+class CritiqueTextMeasure final {
+public:
+    explicit CritiqueTextMeasure(const QFont &font)
+        : metrics_(font)
+        , space_(metrics_.horizontalAdvance(QLatin1Char(' ')))
+    {
+    }
+
+    SpedCritiqueList::Wrap wrap(const QString &text)
+    {
+        SpedCritiqueList::Wrap wrap;
+        wrap.space = space_;
+        const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &word : words) {
+            const qreal advance = advanceOf(word);
+            wrap.width += (wrap.pieces.isEmpty() ? 0 : space_) + advance;
+            if (advance <= critiqueLongestPiece) {
+                wrap.pieces.append(word);
+                wrap.advances.append(advance);
+                wrap.glued.append(false);
+                continue;
+            }
+            // A key or a long code: cut into pieces that fit any line.
+            QString piece;
+            bool first = true;
+            for (const QChar character : word) {
+                if (!piece.isEmpty() && metrics_.horizontalAdvance(piece + character) > critiqueLongestPiece) {
+                    wrap.pieces.append(piece);
+                    wrap.advances.append(metrics_.horizontalAdvance(piece));
+                    wrap.glued.append(!first);
+                    first = false;
+                    piece.clear();
+                }
+                piece += character;
+            }
+            wrap.pieces.append(piece);
+            wrap.advances.append(metrics_.horizontalAdvance(piece));
+            wrap.glued.append(!first);
+        }
+        return wrap;
+    }
+
+private:
+    qreal advanceOf(const QString &word)
+    {
+        const auto found = advances_.constFind(word);
+        if (found != advances_.constEnd())
+            return *found;
+        const qreal advance = metrics_.horizontalAdvance(word);
+        advances_.insert(word, advance);
+        return advance;
+    }
+
+    QFontMetricsF metrics_;
+    qreal space_;
+    QHash<QString, qreal> advances_;
+};
 } // namespace
 
 SpedCritiqueList::SpedCritiqueList(QWidget *parent)
@@ -90,6 +192,7 @@ void SpedCritiqueList::setCritiques(const QList<SpedCritique> &critiques)
         items_.append({ critique, critiqueTitle(critique), critiqueSeverityLabel(critique.severity),
             critiqueColor(critique.severity), QStringLiteral("Como resolver: ") + critique.howToFix });
     geometries_.clear();
+    measured_ = false;
     hovered_ = -1;
     pressed_ = -1;
     updateGeometry();
@@ -167,13 +270,31 @@ int SpedCritiqueList::heightForWidth(int width) const
 
 QSize SpedCritiqueList::sizeHint() const
 {
+    // The height at the width the list has (a width of its own is not worth
+    // a pass over every box).
     const int hintWidth = 480;
-    return { hintWidth, heightForWidth(hintWidth) };
+    return { hintWidth, heightForWidth(width() > 0 ? width() : hintWidth) };
 }
 
 QSize SpedCritiqueList::minimumSizeHint() const
 {
     return { 200, 0 };
+}
+
+void SpedCritiqueList::measure() const
+{
+    if (measured_)
+        return;
+    const CritiqueFonts fonts = critiqueFonts(themeOf(this));
+    CritiqueTextMeasure title(fonts.title);
+    CritiqueTextMeasure message(fonts.message);
+    CritiqueTextMeasure howToFix(fonts.howToFix);
+    for (Item &item : items_) {
+        item.titleWrap = title.wrap(item.title);
+        item.messageWrap = message.wrap(item.critique.message);
+        item.howToFixWrap = howToFix.wrap(item.howToFixLine);
+    }
+    measured_ = true;
 }
 
 const SpedCritiqueList::Geometry &SpedCritiqueList::geometryFor(int width) const
@@ -183,9 +304,12 @@ const SpedCritiqueList::Geometry &SpedCritiqueList::geometryFor(int width) const
     if (geometries_.size() >= critiqueGeometryWidths)
         geometries_.clear();
 
+    measure();
     const Theme &theme = themeOf(this);
     const CritiqueFonts fonts = critiqueFonts(theme);
     const QFontMetricsF titleMetrics(fonts.title);
+    const qreal messageLine = QFontMetricsF(fonts.message).height();
+    const qreal howToFixLine = QFontMetricsF(fonts.howToFix).height();
     const qreal contentLeft = critiqueBoxPadding + critiqueIconSize + 12;
     const qreal contentWidth = std::max<qreal>(40, width - contentLeft - critiqueBoxPadding);
     const QSizeF button = QSizeF(oButtonFaceSize(theme, critiqueButtonLabel, critiqueButtonIcon));
@@ -198,27 +322,24 @@ const SpedCritiqueList::Geometry &SpedCritiqueList::geometryFor(int width) const
         box.top = top;
         qreal y = top + critiqueBoxPadding;
         const QSizeF chip = QSizeF(statusChipSize(fonts.chip, item.severityLabel));
-        const qreal titleWidth = titleMetrics.horizontalAdvance(item.title);
+        const qreal titleWidth = item.titleWrap.width;
         if (titleWidth + 8 + chip.width() <= contentWidth) {
             const qreal row = std::max(titleMetrics.height(), chip.height());
             box.title = QRectF(contentLeft, y + (row - titleMetrics.height()) / 2, titleWidth, titleMetrics.height());
             box.chip = QRectF(QPointF(contentLeft + titleWidth + 8, y + (row - chip.height()) / 2), chip);
             y += row;
         } else {
-            const QStringList lines = elidedLines(item.title, fonts.title, contentWidth, critiqueWrapLines);
-            const qreal height = critiqueLinesHeight(lines, fonts.title);
+            const qreal height = item.titleWrap.lineCount(contentWidth) * titleMetrics.height();
             box.title = QRectF(contentLeft, y, contentWidth, height);
             y += height + 6;
             box.chip = QRectF(QPointF(contentLeft, y), chip);
             y += chip.height();
         }
         y += 6;
-        const qreal messageHeight = critiqueLinesHeight(
-            elidedLines(item.critique.message, fonts.message, contentWidth, critiqueWrapLines), fonts.message);
+        const qreal messageHeight = item.messageWrap.lineCount(contentWidth) * messageLine;
         box.message = QRectF(contentLeft, y, contentWidth, messageHeight);
         y += messageHeight + 6;
-        const qreal howToFixHeight = critiqueLinesHeight(
-            elidedLines(item.howToFixLine, fonts.howToFix, contentWidth, critiqueWrapLines), fonts.howToFix);
+        const qreal howToFixHeight = item.howToFixWrap.lineCount(contentWidth) * howToFixLine;
         box.howToFix = QRectF(contentLeft, y, contentWidth, howToFixHeight);
         y += howToFixHeight + 10;
         box.button = QRectF(QPointF(width - critiqueBoxPadding - button.width(), y), button);
@@ -263,13 +384,15 @@ void SpedCritiqueList::paintEvent(QPaintEvent *event)
         paintMaterialIcon(painter,
             QRectF(critiqueBoxPadding, box.top + critiqueBoxPadding, critiqueIconSize, critiqueIconSize),
             QStringLiteral("outlined/warning_amber"), item.color);
-        paintLines(painter, elidedLines(item.title, fonts.title, box.title.width() + 1, critiqueWrapLines), fonts.title,
-            colors.text, box.title.topLeft());
+        const QStringList titleLines = box.title.width() >= item.titleWrap.width
+            ? QStringList { item.title.simplified() }
+            : item.titleWrap.lines(box.title.width());
+        paintLines(painter, titleLines, fonts.title, colors.text, box.title.topLeft());
         paintStatusChip(painter, box.chip, fonts.chip, item.severityLabel, item.color);
-        paintLines(painter, elidedLines(item.critique.message, fonts.message, box.message.width(), critiqueWrapLines),
-            fonts.message, colors.text, box.message.topLeft());
-        paintLines(painter, elidedLines(item.howToFixLine, fonts.howToFix, box.howToFix.width(), critiqueWrapLines),
-            fonts.howToFix, colors.text, box.howToFix.topLeft());
+        paintLines(
+            painter, item.messageWrap.lines(box.message.width()), fonts.message, colors.text, box.message.topLeft());
+        paintLines(painter, item.howToFixWrap.lines(box.howToFix.width()), fonts.howToFix, colors.text,
+            box.howToFix.topLeft());
 
         OButtonFace face;
         face.label = critiqueButtonLabel;
@@ -367,6 +490,7 @@ bool SpedCritiqueList::event(QEvent *event)
     }
     if (themeMayHaveChanged(event) || event->type() == QEvent::FontChange) {
         geometries_.clear();
+        measured_ = false;
         updateGeometry();
         update();
     }

@@ -33,6 +33,18 @@ class SpedCritiqueList final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int boxSpacing = 10;
+    // A text cut into words with their widths, measured once per font, so
+    // that wrapping it at any width is arithmetic (a word too long for a line
+    // is cut into glued pieces).
+    struct Wrap {
+        QStringList pieces;
+        QList<qreal> advances;
+        QList<bool> glued;
+        qreal space = 0;
+        qreal width = 0; // on one line
+        int lineCount(qreal lineWidth) const;
+        QStringList lines(qreal lineWidth) const;
+    };
     explicit SpedCritiqueList(QWidget *parent = nullptr);
 
     void setCritiques(const QList<SpedCritique> &critiques);
@@ -72,6 +84,9 @@ private:
         QString severityLabel;
         QColor color;
         QString howToFixLine;
+        Wrap titleWrap;
+        Wrap messageWrap;
+        Wrap howToFixWrap;
     };
     // Where the parts of each box stand at one width.
     struct BoxGeometry {
@@ -89,11 +104,13 @@ private:
     };
 
     const Geometry &geometryFor(int width) const;
+    void measure() const;
     int buttonAt(QPointF position) const;
     void runRevalidate();
     void refreshCursor(QPointF position);
 
-    QList<Item> items_;
+    mutable QList<Item> items_;
+    mutable bool measured_ = false;
     bool revalidating_ = false;
     SpedRevalidateAction onRevalidate_;
     int hovered_ = -1;

@@ -2,6 +2,7 @@
 
 #include "api/PathSegment.h"
 #include "helpers/Clock.h"
+#include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
 
 #include <QElapsedTimer>
@@ -29,7 +30,12 @@ SpedModuleKind otherSpedModule(SpedModuleKind kind)
 
 QUrl spedModuleUrl(SpedModuleKind kind, const QString &suffix, const QList<QPair<QString, QString>> &query)
 {
-    return spedApiUrl(QStringLiteral("/api/sped/modules/") + pathSegment(spedModuleKey(kind)) + suffix, query);
+    return spedModuleUrl(spedModuleKey(kind), suffix, query);
+}
+
+QUrl spedModuleUrl(const QString &moduleKey, const QString &suffix, const QList<QPair<QString, QString>> &query)
+{
+    return spedApiUrl(QStringLiteral("/api/sped/modules/") + pathSegment(moduleKey) + suffix, query);
 }
 
 QCoro::Task<QList<SpedCompanyRoot>> fetchSpedCompanyRoots()
@@ -116,6 +122,39 @@ QCoro::Task<HttpResponse> requestSpedExport(SpedModuleKind kind, std::optional<Q
 {
     co_return co_await spedGet(
         spedModuleUrl(kind, QStringLiteral("/export/txt"), spedRootQuery(cnpjRoot)), spedTimeouts::exportTxt);
+}
+
+QCoro::Task<SpedRecordPage> fetchSpedRecordPage(
+    QString moduleKey, QString blockCode, qint64 page, qint64 pageSize, std::optional<QString> cnpjRoot)
+{
+    QList<QPair<QString, QString>> query;
+    query.append({ QStringLiteral("page"), QString::number(std::max<qint64>(page, 1)) });
+    query.append({ QStringLiteral("pageSize"), QString::number(pageSize) });
+    const QUrl url =
+        spedModuleUrl(moduleKey, QStringLiteral("/blocks/") + pathSegment(blockCode) + QStringLiteral("/records"),
+            spedRootQuery(cnpjRoot, query));
+    const HttpResponse reply = co_await spedGet(url, spedTimeouts::read);
+    reply.throwUnlessSuccess();
+    const Json body = reply.json();
+    if (!body.is_object())
+        throw OperationError(spedRecordPageInvalidText);
+    co_return SpedRecordPage::fromJson(body);
+}
+
+QCoro::Task<> putSpedField(QString moduleKey, Json body)
+{
+    const HttpResponse reply = co_await localMonitorHttp().putJson(
+        spedModuleUrl(moduleKey, QStringLiteral("/fields")), std::move(body), Clock::period(spedTimeouts::fieldEdit));
+    reply.throwUnlessSuccess();
+}
+
+QCoro::Task<> postSpedFieldRollback(QString moduleKey, Json body)
+{
+    const HttpResponse reply =
+        co_await localMonitorHttp().postJson(spedModuleUrl(moduleKey, QStringLiteral("/fields/rollback")),
+            std::move(body), Clock::period(spedTimeouts::fieldEdit));
+    if (reply.statusCode != 404)
+        reply.throwUnlessSuccess();
 }
 
 } // namespace varno

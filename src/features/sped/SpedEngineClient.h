@@ -24,6 +24,7 @@ inline constexpr std::chrono::milliseconds read = 12s;
 inline constexpr std::chrono::milliseconds health = 5s;
 inline constexpr std::chrono::milliseconds consolidation = 30s;
 inline constexpr std::chrono::milliseconds exportTxt = 30s;
+inline constexpr std::chrono::milliseconds fieldEdit = 20s;
 } // namespace spedTimeouts
 
 // The other module of the pair (the export writes both files).
@@ -31,6 +32,8 @@ SpedModuleKind otherSpedModule(SpedModuleKind kind);
 
 // /api/sped/modules/{key}{suffix}, on the engine's base address.
 QUrl spedModuleUrl(SpedModuleKind kind, const QString &suffix, const QList<QPair<QString, QString>> &query = {});
+// The same from the module's path key ("icms-ipi", "contribuicoes").
+QUrl spedModuleUrl(const QString &moduleKey, const QString &suffix, const QList<QPair<QString, QString>> &query = {});
 
 // GET /api/sped/company-roots: the object items of an array; a blank body or
 // JSON that is not an array gives none; a refusal or a body that is not JSON
@@ -69,5 +72,21 @@ QCoro::Task<std::optional<SpedConsolidation>> postDailySpedConsolidation(
 // GET of a module's TXT file: the reply as it came; its status is tested by
 // the writer.
 QCoro::Task<HttpResponse> requestSpedExport(SpedModuleKind kind, std::optional<QString> cnpjRoot);
+
+// The records editor's requests. A block code is one encoded path segment
+// ("C 1/2" goes out as C%201%2F2).
+//
+// GET .../blocks/{code}/records for one page (at least 1) of pageSize
+// records: a refusal fails with the engine's reply, a body that is not JSON
+// with the decoder's text, JSON that is not an object with
+// spedRecordPageInvalidText.
+inline const QString spedRecordPageInvalidText = QStringLiteral("Resposta invalida do motor SPED.");
+QCoro::Task<SpedRecordPage> fetchSpedRecordPage(
+    QString moduleKey, QString blockCode, qint64 page, qint64 pageSize, std::optional<QString> cnpjRoot);
+// PUT .../fields with the override; a refusal fails, the body is not read.
+QCoro::Task<> putSpedField(QString moduleKey, Json body);
+// POST .../fields/rollback; a refusal fails, except 404: the engine holds no
+// override for the field, which is what the operator asked for.
+QCoro::Task<> postSpedFieldRollback(QString moduleKey, Json body);
 
 } // namespace varno
