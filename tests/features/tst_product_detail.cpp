@@ -213,6 +213,21 @@ private slots:
         QCOMPARE(detail.loader->state()->data()->auditLogs.size(), 1);
     }
 
+    void theHistoryShowsAtMostThePageItAskedFor()
+    {
+        Json audit = Json::array();
+        for (int id = 1; id <= 85; ++id)
+            audit.push_back(auditEntry(id, "2026-03-01T10:00:00-03:00"));
+        serveHistory(audit);
+        DetailWindow detail(*state_, QSize(1100, 720));
+        QTRY_VERIFY(detail.content());
+        QCOMPARE(detail.loader->state()->data()->auditLogs.size(), 80);
+        detail.content()->selectSection(ProductDetailSection::history);
+        QTRY_VERIFY(detail.loader->findChild<PageListView *>(QStringLiteral("productHistoryRows")));
+        QCOMPARE(
+            detail.loader->findChild<PageListView *>(QStringLiteral("productHistoryRows"))->model()->rowCount(), 80);
+    }
+
     void returnTopicsTimeOutLeavesTheRestOfTheDetail()
     {
         Clock::setTimeScale(0.01); // the 20 s limit becomes 200 ms

@@ -14,6 +14,7 @@
 #include "widgets/InlineStates.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -449,6 +450,38 @@ private slots:
         waitIdle(*window.preview);
         QCOMPARE(window.preview->grids().front()->table(), table);
         QTRY_COMPARE(table->horizontalScrollBar()->value(), 100);
+    }
+
+    void wideRecordPageBuildsAndRepaintsQuickly()
+    {
+        // Ten records of forty fields: built, laid out and painted in well
+        // under a frame's budget on a quiet machine; the bound here only
+        // catches work that grows out of proportion.
+        QList<SpedRecord> records;
+        for (int at = 0; at < 10; ++at) {
+            Json fields = Json::array();
+            for (int column = 0; column < 40; ++column)
+                fields.push_back(field(QByteArray("F").append(QByteArray::number(column)).constData(),
+                    QByteArray::number(at * 100 + column).constData(), Json { { "isOverridden", column % 7 == 0 } }));
+            records.append(parsed(record("C170", fields, "3525")));
+        }
+        const QList<SpedGridColumn> columns = spedGroupColumns(records);
+        SpedRecordGrid grid(SpedFieldCellActions {});
+        grid.resize(1100, 600);
+        grid.show();
+        QElapsedTimer clock;
+        clock.start();
+        grid.setGroup(columns, gridRows(records, columns), nullptr);
+        grid.grab();
+        const qint64 first = clock.restart();
+        records[3].fields[5].value = QStringLiteral("novo");
+        grid.setGroup(columns, gridRows(records, columns), nullptr);
+        grid.grab();
+        const qint64 again = clock.elapsed();
+        qInfo("10 x 40 page: first %lld ms, in place %lld ms", first, again);
+        QVERIFY(first < 250);
+        QVERIFY(again < 250);
+        QCOMPARE(grid.model()->columnCount(), 42);
     }
 
     void pictures_data()

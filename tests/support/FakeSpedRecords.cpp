@@ -245,7 +245,8 @@ std::vector<Json> sampleDocumentRecords(qint64 count)
     return records;
 }
 
-// Participants of block 0: 0150 records carry no document or item key.
+// Participants of block 0: 0150 records carry no document or item key, so
+// the engine names them all alike and none starts corrected.
 std::vector<Json> sampleParticipantRecords(qint64 count)
 {
     static const char *const names[] = { "Atacadao Serra Azul Ltda", "Distribuidora Rio Claro", "Mercantil Paineiras",
@@ -266,11 +267,6 @@ std::vector<Json> sampleParticipantRecords(qint64 count)
                     sampleField("END", "Endereco", QStringLiteral("Rua das Palmeiras, %1").arg(10 + at)),
                     sampleField("NUM", "Numero", QString::number(10 + at)),
                     sampleField("BAIRRO", "Bairro", "Centro") }) } };
-        if (at % 9 == 4) {
-            Json &field = record["fields"][1];
-            field["value"] = jsonString(QString::fromLatin1(names[at % 6]) + QStringLiteral(" ME"));
-            field["isOverridden"] = true;
-        }
         records.push_back(std::move(record));
     }
     return records;

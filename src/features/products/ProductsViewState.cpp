@@ -26,6 +26,7 @@ constexpr auto productsFiltersTimeout = 20s;
 constexpr auto productsPreferencesTimeout = 10s;
 constexpr auto productsDashboardTimeout = 60s;
 constexpr auto productsHistoryTimeout = 20s;
+constexpr int productHistoryAuditPageSize = 80;
 constexpr auto productsSearchDebounce = 350ms;
 
 const QString allFilter = QStringLiteral("all");
@@ -552,7 +553,7 @@ QCoro::Task<ProductHistoryData> ProductsViewState::loadProductHistory(ProductInt
     const QList<QPair<QString, QString>> productQuery = { { QStringLiteral("branchId"), product.branchId },
         { QStringLiteral("productCode"), product.productCode } };
     QList<QPair<QString, QString>> auditQuery = productQuery;
-    auditQuery.append({ QStringLiteral("pageSize"), QStringLiteral("80") });
+    auditQuery.append({ QStringLiteral("pageSize"), QString::number(productHistoryAuditPageSize) });
     if (activityPeriodFilter_ != allFilter)
         auditQuery.append({ QStringLiteral("activityPeriod"), activityPeriodFilter_ });
 
@@ -575,7 +576,9 @@ QCoro::Task<ProductHistoryData> ProductsViewState::loadProductHistory(ProductInt
     const HttpResponse &auditResponse = audit.take();
     const HttpResponse &taxResponse = tax.take();
     auditResponse.throwUnlessSuccess();
-    history.auditLogs = readObjectList(auditResponse.json(), AuditLogEntry::fromJson);
+    // A backend that sends more than the page asked for shows only that page.
+    history.auditLogs =
+        readObjectList(auditResponse.json(), AuditLogEntry::fromJson).mid(0, productHistoryAuditPageSize);
 
     if (taxResponse.isSuccess()) {
         const Json body = taxResponse.json();
