@@ -1,9 +1,17 @@
 #include "api/LocalControlHttpClient.h"
+#include "features/fiscal_entry/FiscalEntryDocumentsCard.h"
 #include "features/fiscal_entry/FiscalEntryErrors.h"
+#include "features/fiscal_entry/FiscalEntryRulesCard.h"
+#include "features/fiscal_entry/FiscalEntryView.h"
 #include "features/fiscal_entry/FiscalEntryViewState.h"
 #include "platform/Fakes.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
+#include "theme/ApplicationStyle.h"
+#include "widgets/ODropdown.h"
+#include "widgets/OTextInput.h"
+
+#include <QToolButton>
 
 using namespace varno;
 using namespace varno::testing;
@@ -95,6 +103,7 @@ class FiscalEntryRulesTest : public QObject {
 private slots:
     void initTestCase()
     {
+        applyApplicationTheme(Brightness::light);
         QVERIFY(backend_.start());
         setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
     }
@@ -417,6 +426,53 @@ private slots:
         QVERIFY(state->operationIdController().text().isEmpty());
         QVERIFY(state->operationCodeController().text().isEmpty());
         QVERIFY(state->operationDescriptionController().text().isEmpty());
+    }
+
+    // On the screen: a tile's prefill fills the rule form, the card unfolds,
+    // a chip's remove button deletes its rule and a tile's button reaches
+    // its document action.
+    void screenWiresTheCardsToTheState()
+    {
+        backend_.on("GET", documentsPath, FakeReply::json(Json::parse(R"([
+            {"id": 5, "branchId": "2", "workflowStatus": "waiting_operation_link", "mainCfop": "6102",
+             "number": "48213", "reason": "CFOP 6102 sem regra."},
+            {"id": 6, "branchId": "1", "workflowStatus": "launched", "number": "1"}
+        ])")));
+        backend_.on("GET", rulesPath, FakeReply::json(Json::parse(R"([
+            {"id": 11, "branchId": "1", "mainCfop": "5403", "entryCfop": "1403", "vireveveOperationId": 31}
+        ])")));
+        backend_.on("DELETE", rulesPath + "/11", FakeReply::json({ { "deleted", true } }));
+        backend_.on("POST", documentsPath + "/5/retry", FakeReply::json({ { "ok", true } }));
+        auto dialogs =
+            std::make_shared<platform::FakeDialogs>(QList<platform::DialogAnswer> { platform::DialogAnswer::yes() });
+        platform::ScopedPlatform scope({ .dialogs = dialogs });
+        FiscalEntryView view({ ruleBranch("1"), ruleBranch("2") }, nullptr, nullptr);
+        view.resize(1400, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        FiscalEntryViewState &state = view.state();
+        QTRY_VERIFY(!state.loading());
+        QTRY_COMPARE(view.documentsCard()->tiles().size(), 1);
+        FiscalEntryDocumentTile *tile = view.documentsCard()->tiles().front();
+
+        QTest::mouseClick(tile->button(FiscalEntryTileAction::prepareOperationLink), Qt::LeftButton);
+        QCOMPARE(state.ruleBranchId(), QStringLiteral("2"));
+        QCOMPARE(state.mainCfopController().text(), QStringLiteral("6102"));
+        QCOMPARE(view.rulesCard()->branchDropdown()->dropdown()->value(), std::optional<QString>("2"));
+        QCOMPARE(view.rulesCard()->mainCfopInput()->field()->text(), QStringLiteral("6102"));
+
+        QTest::mouseClick(view.rulesCard()->expandButton(), Qt::LeftButton);
+        QVERIFY(state.rulesExpanded());
+        QCOMPARE(view.rulesCard()->expandButton()->label(), QStringLiteral("Retrair"));
+        QCOMPARE(view.rulesCard()->chips().size(), 1);
+        backend_.clearRequests();
+        view.rulesCard()->chips().front()->deleteButton()->click();
+        QTRY_COMPARE(backend_.countOf("DELETE", rulesPath + "/11"), 1);
+        QTRY_VERIFY(!state.loading());
+
+        tile = view.documentsCard()->tiles().front();
+        QTest::mouseClick(tile->button(FiscalEntryTileAction::retry), Qt::LeftButton);
+        QTRY_COMPARE(backend_.countOf("POST", documentsPath + "/5/retry"), 1);
     }
 };
 

@@ -1,12 +1,19 @@
 #include "api/LocalControlHttpClient.h"
 #include "features/products/ProductReportFormatDialog.h"
 #include "features/products/ProductReports.h"
+#include "features/products/ProductsView.h"
 #include "features/products/ProductsViewState.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "platform/Fakes.h"
 #include "support/FakeBackend.h"
+#include "support/ScreenGrab.h"
 #include "support/TestMain.h"
+#include "theme/ApplicationStyle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace varno;
 using namespace varno::testing;
@@ -366,6 +373,76 @@ private slots:
         QVERIFY(toasts_.empty());
     }
 
+    void sampleReportsLandInARealFolder()
+    {
+        backend_.clearRoutes();
+        QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
+        platform::restoreDefaults();
+        platform::install({ .dialogs = dialogs_ });
+        QTemporaryDir target;
+        QVERIFY(target.isValid());
+        auto state = std::make_unique<ProductsViewState>(QList<BranchConfig> {}, RefreshMonitorData {});
+        state->setReportFormatAsker(formats_.asker());
+        QObject::connect(state.get(), &ProductsViewState::toastRequested, state.get(),
+            [this](MonitorToast kind, const QString &message) { toasts_.emplace_back(kind, message); });
+        awaitTask(state->loadProductsPage(0));
+        QVERIFY(state->summary().applicationIssues > 0);
+
+        script({ DialogAnswer::range(QDate(2025, 3, 5), QDate(2025, 3, 20)), DialogAnswer::path(target.path()),
+            DialogAnswer::range(QDate(2025, 3, 5), QDate(2025, 3, 20)), DialogAnswer::path(target.path()),
+            DialogAnswer::path(target.path()) });
+        formats_.answers = { QStringLiteral("pdf"), QStringLiteral("csv"), QStringLiteral("pdf") };
+        awaitTask(state->generateLc224Report());
+        awaitTask(state->generateLc224Report());
+        awaitTask(state->generateApplicationIssuesReport());
+
+        const QDir folder(target.path());
+        QCOMPARE(folder.entryList(QDir::Files),
+            QStringList({ "pendencias-de-aplicacao-20250325.pdf", "vendas-lc224-20250305-20250320.csv",
+                "vendas-lc224-20250305-20250320.pdf" }));
+        QFile pdf(folder.filePath(QStringLiteral("vendas-lc224-20250305-20250320.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray pdfData = pdf.readAll();
+        QVERIFY(pdfData.startsWith("%PDF-1.4"));
+        QVERIFY(pdfData.trimmed().endsWith("%%EOF"));
+        QFile csv(folder.filePath(QStringLiteral("vendas-lc224-20250305-20250320.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QVERIFY(csv.readAll().startsWith("codigo;descricao;quantidade;valor\r\n"));
+        QCOMPARE(toasts_.size(), size_t(3));
+        for (const auto &[kind, message] : toasts_)
+            QCOMPARE(kind, MonitorToast::success);
+    }
+
+    void aLargeReportIsWrittenWhole()
+    {
+        QTemporaryDir target;
+        platform::restoreDefaults();
+        platform::install({ .dialogs = dialogs_ });
+        constexpr qint64 size = 6 * 1024 * 1024;
+        backend_.on("GET", lc224Path, FakeReply::generated(size, [](qint64 offset, qint64 length) {
+            QByteArray piece(length, Qt::Uninitialized);
+            for (qint64 i = 0; i < length; ++i)
+                piece[i] = char('a' + (offset + i) % 26);
+            return piece;
+        }));
+        auto state = newState();
+        script({ DialogAnswer::range(QDate(2025, 3, 1), QDate(2025, 3, 2)), DialogAnswer::path(target.path()) });
+        formats_.answers = { QStringLiteral("csv") };
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(5);
+        awaitTask(state->generateLc224Report(), 30000);
+        QFile file(QDir(target.path()).filePath(QStringLiteral("vendas-lc224-20250301-20250302.csv")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), size);
+        QCOMPARE(bytes.at(size - 1), char('a' + (size - 1) % 26));
+        // The window kept its event loop while the report came and was written.
+        QVERIFY(ticks > 0);
+        QCOMPARE(toasts_.size(), size_t(1));
+    }
+
     void formatDialogAnswersEachButtonOrNothing()
     {
         const ProductReportFormatRequest request = lc224ReportFormatRequest({ QDate(2025, 3, 5), QDate(2025, 3, 20) });
@@ -397,6 +474,64 @@ private slots:
                     : expected.endsWith(QLatin1String("Pdf")) ? std::optional<QString>(QStringLiteral("pdf"))
                                                               : std::optional<QString>());
         }
+    }
+
+    void headerButtonsFollowTheReports()
+    {
+        backend_.clearRoutes();
+        QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
+        std::unique_ptr<QWidget> screen(buildProductsView({}, {}, nullptr));
+        auto *view = qobject_cast<ProductsView *>(screen.get());
+        QVERIFY(view);
+        view->resize(1300, 800);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QTRY_VERIFY(view->state().summary().applicationIssues > 0);
+        auto *lc224 = view->findChild<OButton *>(QStringLiteral("productsLc224Report"));
+        auto *issues = view->findChild<OButton *>(QStringLiteral("productsApplicationIssuesReport"));
+        QTRY_VERIFY(issues->canPress());
+        QVERIFY(lc224->canPress());
+
+        // The view's own format dialog answers; the operator presses PDF.
+        script({ DialogAnswer::range(QDate(2025, 3, 1), QDate(2025, 3, 2)), DialogAnswer::path(folder) });
+        FakeGate gate = backend_.hold("GET", lc224Path);
+        QTest::mouseClick(lc224, Qt::LeftButton);
+        ProductReportFormatDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = view->findChild<ProductReportFormatDialog *>()) != nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->pdfButton(), Qt::LeftButton);
+        QTRY_COMPARE(gate.waiting(), 1);
+        QTRY_VERIFY(lc224->isLoading());
+        QVERIFY(!lc224->logicalEnabled());
+        QVERIFY(issues->canPress());
+        gate.release();
+        QTRY_VERIFY(!view->state().lc224ReportRunning());
+        QVERIFY(lc224->canPress());
+        QVERIFY(files_->contents(fileIn(QStringLiteral("vendas-lc224-20250301-20250302.pdf"))).has_value());
+
+        // A summary without application issues leaves the export off.
+        backend_.on("GET", pagePath, FakeReply::json(pageWithIssues(0)));
+        awaitTask(view->state().loadProductsPage(0));
+        QTRY_VERIFY(!issues->logicalEnabled());
+        QVERIFY(lc224->canPress());
+    }
+
+    void formatDialogPictures()
+    {
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
+            applyApplicationTheme(brightness);
+            for (const bool lc224 : { true, false }) {
+                ProductReportFormatDialog dialog(lc224
+                        ? lc224ReportFormatRequest({ QDate(2025, 3, 5), QDate(2025, 3, 20) })
+                        : applicationIssuesReportFormatRequest(true));
+                dialog.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+                QVERIFY(saveScreen(dialog,
+                    QStringLiteral("product-report-format-") + (lc224 ? "lc224-" : "issues-")
+                        + (brightness == Brightness::dark ? "dark" : "light")));
+            }
+        }
+        applyApplicationTheme(Brightness::light);
     }
 };
 

@@ -33,7 +33,7 @@ const names = [
   'open_in_new', 'gavel', 'image_not_supported', 'picture_as_pdf', 'table_chart', 'table_view',
   'visibility_off', 'account_balance', 'cloud_off', 'sync', 'thumb_up', 'thumb_down', 'style',
   'rate_review', 'article', 'inventory', 'content_copy', 'restore', 'replay', 'link',
-  'add', 'tune', 'account_tree', 'task', 'task_alt', 'hourglass_empty', 'hourglass_top',
+  'add', 'tune', 'list', 'payments', 'account_tree', 'task', 'task_alt', 'hourglass_empty', 'hourglass_top',
   'calendar_today', 'calendar_month', 'date_range', 'receipt', 'expand_less', 'expand_more',
   'chevron_left', 'chevron_right', 'first_page', 'last_page', 'navigate_before', 'navigate_next',
   'work', 'folder_open', 'save', 'save_alt', 'file_download', 'upload_file', 'filter_list',

@@ -511,7 +511,7 @@ FiscalEntryDocumentTile::FiscalEntryDocumentTile(
     };
     addFact(QStringLiteral("outlined/domain"), emptyAsDash(d.companyCnpj));
     addFact(QStringLiteral("outlined/calendar_today"), fiscalEntryCardDateLabel(d.issueDate));
-    addFact(QStringLiteral("outlined/account_balance_wallet"), fiscalEntryTotalLabel(d.totalValue));
+    addFact(QStringLiteral("outlined/payments"), fiscalEntryTotalLabel(d.totalValue));
     addFact(QStringLiteral("outlined/refresh"), QString::number(d.attempts) + QStringLiteral(" tentativa(s)"));
 
     FlowLayout *buttonsLayout = nullptr;

@@ -35,7 +35,7 @@ FiscalEntryDocumentsCard::FiscalEntryDocumentsCard(
 
     header_ = new QBoxLayout(QBoxLayout::LeftToRight);
     header_->setSpacing(12);
-    title_ = new SectionTitle(QStringLiteral("outlined/list_alt"), QStringLiteral("Notas na fila"),
+    title_ = new SectionTitle(QStringLiteral("outlined/list"), QStringLiteral("Notas na fila"),
         QStringLiteral("Mostra somente notas que ainda precisam de alguma acao."), card);
     header_->addWidget(title_, 1);
     ODropdown<QString>::Fields fields;

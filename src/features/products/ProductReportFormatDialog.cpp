@@ -15,7 +15,7 @@ ProductReportFormatDialog::ProductReportFormatDialog(const ProductReportFormatRe
     setObjectName(QStringLiteral("productReportFormatDialog"));
     setWindowTitle(request.title);
     setModal(true);
-    setMinimumWidth(420);
+    setMinimumWidth(480);
     setMaximumWidth(560);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
