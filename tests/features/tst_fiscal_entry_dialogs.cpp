@@ -575,6 +575,42 @@ private slots:
         QCOMPARE(backend_.countOf("GET", productsPath), 0);
     }
 
+    // The sample replies open and save both dialogs, as the console run
+    // against the sandbox shows them.
+    void theSandboxOpensAndSavesBothDialogs()
+    {
+        backend_.clearRoutes();
+        QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
+        FiscalEntryDocument costly = sampleDocument();
+        costly.id = 117;
+        costly.branchId = QStringLiteral("2");
+        FiscalEntrySupplierFractionDialogState fraction(costly);
+        std::optional<QString> fractionSaved;
+        connect(&fraction, &FiscalEntrySupplierFractionDialogState::saved, this,
+            [&](const QString &text) { fractionSaved = text; });
+        awaitTask(fraction.loadItems());
+        QCOMPARE(fraction.items().size(), 2);
+        fraction.selectItem(1);
+        QCOMPARE(fraction.fractionController().text(), QStringLiteral("6"));
+        QCOMPARE(fraction.fractionType(), QStringLiteral("D"));
+        awaitTask(fraction.save());
+        QVERIFY(fractionSaved && !fractionSaved->isEmpty());
+
+        FiscalEntryDocument unlinked = sampleDocument();
+        unlinked.id = 104;
+        unlinked.branchId = QStringLiteral("1");
+        FiscalEntryProductLinkDialogState link(unlinked);
+        std::optional<QString> linkSaved;
+        connect(&link, &FiscalEntryProductLinkDialogState::saved, this, [&](const QString &text) { linkSaved = text; });
+        awaitTask(link.loadPending());
+        QCOMPARE(link.pendingItems().size(), 2);
+        QVERIFY(!link.productOptions().isEmpty());
+        link.chooseProduct(0);
+        awaitTask(link.saveLink());
+        QVERIFY(linkSaved && !linkSaved->isEmpty());
+        QVERIFY(!link.errorText());
+    }
+
     void dialogPictures_data()
     {
         QTest::addColumn<bool>("dark");
