@@ -585,6 +585,37 @@ private slots:
               "scroll step with its repaint %lld ms",
             firstBuilt, firstMs, qint64(card->tiles().size()), slowestStepMs);
 
+        // Wheel-sized steps through tiles not built yet.
+        bar->setValue(bar->maximum() / 2);
+        QCoreApplication::processEvents();
+        qint64 slowestWheelMs = 0;
+        for (int step = 0; step < 60; ++step) {
+            QElapsedTimer wheel;
+            wheel.start();
+            bar->setValue(bar->value() + 120);
+            QCoreApplication::processEvents();
+            window.viewport()->repaint();
+            slowestWheelMs = std::max(slowestWheelMs, wheel.elapsed());
+        }
+        qInfo("scrolling by 120 px through new tiles: slowest step with its repaint %lld ms", slowestWheelMs);
+
+        // Back up into tiles never built: what comes into view is built and
+        // shown, and the view keeps its place while those above settle.
+        window.resize(1100, 800);
+        QCoreApplication::processEvents();
+        const int middle = bar->maximum() / 3 + 1234;
+        bar->setValue(middle);
+        QCoreApplication::processEvents();
+        const QRect shownArea(content->mapFrom(window.viewport(), QPoint(0, 0)), window.viewport()->size());
+        bool somethingShown = false;
+        for (FiscalEntryDocumentTile *tile : card->tiles())
+            if (tile->isVisible() && QRect(tile->mapTo(content, QPoint(0, 0)), tile->size()).intersects(shownArea))
+                somethingShown = true;
+        QVERIFY(somethingShown);
+        QVERIFY(qAbs(bar->value() - middle) < 2000);
+        // The end moves while the last tiles settle to their heights.
+        QTRY_VERIFY((bar->setValue(bar->maximum()), bar->value() == bar->maximum()));
+
         QHash<qint64, FiscalEntryDocumentTile *> before;
         for (FiscalEntryDocumentTile *tile : card->tiles())
             before.insert(tile->document().id, tile);

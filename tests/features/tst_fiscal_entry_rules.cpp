@@ -465,6 +465,39 @@ private slots:
         QVERIFY(state.rulesExpanded());
         QCOMPARE(view.rulesCard()->expandButton()->label(), QStringLiteral("Retrair"));
         QCOMPARE(view.rulesCard()->chips().size(), 1);
+
+        // Picking in the form's dropdowns goes to the state, and the save
+        // sends what the form shows.
+        const auto pick = [](ODropdown<QString> *dropdown, int index) {
+            dropdown->dropdown()->toggle();
+            QTRY_VERIFY(dropdown->dropdown()->panel());
+            QTest::mouseClick(dropdown->dropdown()->panel()->items().at(index), Qt::LeftButton);
+            QTRY_VERIFY(!dropdown->dropdown()->isOpen());
+        };
+        FiscalEntryRulesCard *rules = view.rulesCard();
+        pick(rules->branchDropdown(), 0);
+        QCOMPARE(state.ruleBranchId(), QStringLiteral("1"));
+        pick(rules->operationDropdown(), 0);
+        QCOMPARE(state.selectedOperationKey(), QStringLiteral("1|31"));
+        QCOMPARE(
+            rules->operationDropdown()->dropdown()->triggerText(), QStringLiteral("12 - Compra para revenda ST (E)"));
+        QVERIFY(!rules->supplierInput()->logicalEnabled());
+        pick(rules->modeDropdown(), 1);
+        QCOMPARE(state.taxRuleMode(), QStringLiteral("product_suppliers"));
+        QVERIFY(rules->supplierInput()->logicalEnabled());
+        state.entryCfopController().setText(QStringLiteral("2102"));
+        state.supplierDocumentsController().setText(QStringLiteral("11222333000181"));
+        backend_.clearRequests();
+        QTest::mouseClick(rules->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(backend_.countOf("PUT", rulesPath), 1);
+        QCOMPARE(backend_.requestsTo(rulesPath).front().json(),
+            Json::parse(R"({"branchId": "1", "mainCfop": "6102", "entryCfop": "2102", "vireveveOperationId": 31,
+                "vireveveOperationCode": 12, "operationDescription": "Compra para revenda ST",
+                "taxRuleMode": "product_suppliers", "productRuleSupplierDocuments": "11222333000181",
+                "enabled": true})"));
+        QTRY_VERIFY(!state.savingRule() && !state.loading());
+        QCOMPARE(rules->mainCfopInput()->field()->text(), QString());
+        QCOMPARE(rules->modeDropdown()->dropdown()->triggerText(), QStringLiteral("Usar tributacao do XML"));
         backend_.clearRequests();
         view.rulesCard()->chips().front()->deleteButton()->click();
         QTRY_COMPARE(backend_.countOf("DELETE", rulesPath + "/11"), 1);
