@@ -63,10 +63,8 @@ QCoro::Task<Json> getFiscalEntryDialogList(QUrl url, std::chrono::milliseconds t
 
 QCoro::Task<QString> postFiscalEntryDialogSave(QUrl url, Json body, std::chrono::milliseconds timeout, QString fallback)
 {
-    HttpHeaders headers;
-    headers.append(qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")));
     const HttpResponse response =
-        co_await localMonitorHttp().post(std::move(url), jsonBytes(body), Clock::period(timeout), std::move(headers));
+        co_await localMonitorHttp().postJson(std::move(url), std::move(body), Clock::period(timeout));
     if (!response.isSuccess())
         throw FiscalEntryRefusedReply(formatFiscalEntryHttpError(response));
     co_return fiscalEntryReplyMessage(response.json(), fallback);

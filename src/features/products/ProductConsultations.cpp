@@ -79,11 +79,6 @@ Json selectedLookupBody(const QList<ProductIntegration> &products, const QSet<QS
     return body;
 }
 
-HttpHeaders selectedLookupHeaders()
-{
-    return { { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") } };
-}
-
 } // namespace
 
 QCoro::Task<Json> ProductsViewState::consultProductNow(ProductIntegration product)
@@ -114,7 +109,7 @@ QCoro::Task<> ProductsViewState::consultSelectedProducts()
     try {
         const HttpResponse started =
             co_await localMonitorHttp().post(apiUrl(consultationsPath + QStringLiteral("/consult-selected")),
-                jsonBytes(body), Clock::period(consultSelectedStartTimeout), selectedLookupHeaders());
+                jsonBytes(body), Clock::period(consultSelectedStartTimeout), jsonContentHeaders());
         if (started.statusCode != 202)
             throw StateError(consultSelectedStartRefusal(started.statusCode));
         const Json startBody = started.json();
