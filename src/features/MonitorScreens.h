@@ -70,7 +70,4 @@ QWidget *buildEventsView(const QList<BranchConfig> &branches, StartActivity onSt
 // its `changed` signal; it has no identity of its own.
 QWidget *buildSettingsView(SettingsViewSource &source, QWidget *parent);
 
-// A screen whose own view has not been built yet: its title and "Em construcao".
-QWidget *buildScreenUnderConstruction(const QString &title, QWidget *parent);
-
 } // namespace varno
