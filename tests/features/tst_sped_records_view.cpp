@@ -425,6 +425,53 @@ private slots:
         QVERIFY(SpedFieldCellDelegate::controlRect(actions, table->visualRect(actions)).isEmpty());
     }
 
+    void cellOfTheNextPageTakesItsOwnText()
+    {
+        // Text typed on page 1 and not submitted stays with page 1; the same
+        // place on page 2 shows and keeps page 2's own text.
+        FakeSpedRecords engine;
+        std::vector<Json> records;
+        for (int at = 1; at <= 15; ++at)
+            records.push_back(record("C100",
+                Json::array({ field("IND_OPER", "1"), field("NUM_DOC", QByteArray::number(at).constData()) }),
+                QByteArray("K").append(QByteArray::number(at)).constData()));
+        serve(engine, records);
+        Window window(previewInputs(QStringLiteral("C"), 15));
+        waitIdle(*window.preview);
+        SpedRecordTable *table = window.preview->grids().front()->table();
+        const QModelIndex number = table->model()->index(0, 2);
+        const auto openEditor = [table, number]() -> QLineEdit * {
+            table->setCurrentIndex(table->model()->index(1, 2));
+            table->setCurrentIndex(number);
+            QLineEdit *editor = nullptr;
+            const bool opened = QTest::qWaitFor([&] {
+                editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                return editor && editor->geometry().intersects(table->visualRect(number));
+            });
+            return opened ? editor : nullptr;
+        };
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("77"));
+
+        window.preview->state().goNext();
+        waitIdle(*window.preview);
+        QCOMPARE(window.preview->grids().front()->table(), table);
+        editor = openEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("11"));
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("99"));
+        QCOMPARE(
+            window.preview->state().existingController(0, QStringLiteral("NUM_DOC"))->text(), QStringLiteral("99"));
+        editor = openEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("99"));
+        QVERIFY(backend_.settle());
+        QCOMPARE(backend_.countOf("PUT", icmsFields), 0);
+    }
+
     void failedPageShowsTheErrorRowAndKeepsThePager()
     {
         backend_.on("GET", blockCRecords, FakeReply::text("Snapshot indisponivel.", 500));
