@@ -56,6 +56,7 @@
 #include <QCoroTimer>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -319,7 +320,11 @@ int main(int argc, char **argv)
 
     int status = 0;
     const QStringList clicks = parser.values(clickOption);
-    const auto pressLabelled = [window, &status, &err](const QString &label) {
+    // The clicks may run the event loop (scrolling, waiting for a list);
+    // the shot waits until none is under way, and none starts after it.
+    int pressing = 0;
+    bool shot = false;
+    const auto pressOne = [window, &status, &err](const QString &label) {
         if (status != 0)
             return;
         if (label.startsWith(QLatin1String("type:"))) {
@@ -363,6 +368,13 @@ int main(int argc, char **argv)
         }
         QCoreApplication::processEvents();
     };
+    const auto pressLabelled = [&pressing, &shot, pressOne](const QString &label) {
+        if (shot)
+            return;
+        ++pressing;
+        pressOne(label);
+        --pressing;
+    };
     if (clickGap == 0) {
         QTimer::singleShot(delay / 2, window, [clicks, pressLabelled] {
             for (const QString &label : clicks)
@@ -373,7 +385,13 @@ int main(int argc, char **argv)
             QTimer::singleShot(
                 delay / 2 + i * clickGap, window, [label = clicks.at(i), pressLabelled] { pressLabelled(label); });
     }
-    QTimer::singleShot(delay, window, [window, out, &status, &err] {
+    std::function<void()> takeShot;
+    takeShot = [window, out, &status, &err, &pressing, &shot, &takeShot] {
+        if (pressing > 0) {
+            QTimer::singleShot(50, window, takeShot);
+            return;
+        }
+        shot = true;
         if (status != 0) {
             // A control named by --click was missing: no picture of the wrong screen.
         } else if (!window->grab().save(out, "PNG")) {
@@ -399,6 +417,7 @@ int main(int argc, char **argv)
         window->close();
         window->deleteLater();
         QCoreApplication::exit(status);
-    });
+    };
+    QTimer::singleShot(delay, window, takeShot);
     return app.exec();
 }
