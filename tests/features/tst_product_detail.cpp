@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace varno;
@@ -285,6 +287,11 @@ private slots:
             << false << "Arroz tipo 1 5 kg";
         QTest::newRow("time-out") << "slow" << QStringList { failed } << false << "Arroz tipo 1 5 kg";
         QTest::newRow("bare reply") << "bare" << QStringList { "Consulta concluída." } << true << "Arroz tipo 1 5 kg";
+        QTest::newRow("reply product of the wrong types")
+            << "bad product"
+            << QStringList { failed, "Consulta concluida.", "Consultado em 10/03/2026 09:20", "Cadastro: Encontrado.",
+                   "Tributacao: Sem resposta." }
+            << false << "Arroz tipo 1 5 kg";
         QTest::newRow("reload failed") << "reload fails"
                                        << QStringList { ProductHistoryLoaderState::reloadFailedText(),
                                               "Consulta concluida.", "Consultado em 10/03/2026 09:20",
@@ -301,7 +308,11 @@ private slots:
             backend_.on("POST", consultNowPath, FakeReply::json(consultReply()));
         else if (route == QLatin1String("other"))
             backend_.on("POST", consultNowPath, FakeReply::json(consultReply("10002")));
-        else if (route == QLatin1String("slow"))
+        else if (route == QLatin1String("bad product")) {
+            Json reply = consultReply();
+            reply["product"]["activeInVireveve"] = "sim";
+            backend_.on("POST", consultNowPath, FakeReply::json(reply));
+        } else if (route == QLatin1String("slow"))
             backend_.on("POST", consultNowPath, FakeReply::json(consultReply()).delayed(8000));
         else
             backend_.on(
@@ -570,6 +581,11 @@ private slots:
         const QString text = childNamed<QLabel>(dialog, QStringLiteral("productDetailHelpText"))->text();
         QCOMPARE(text.split(QStringLiteral("\n\n")).size(), 2);
         QVERIFY(text.startsWith(QStringLiteral("Confira primeiro os avisos no Resumo")));
+        // Over a low window the text scrolls and the dialog keeps its button in reach.
+        QVERIFY(dialog->height() <= window.height());
+        auto *scroll = childNamed<QScrollArea>(dialog, QStringLiteral("productDetailHelpScroll"));
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(saveScreen(*dialog, QStringLiteral("product-detail-help-low-window")));
         auto *understood = childNamed<QPushButton>(dialog, QStringLiteral("productDetailHelpClose"));
         QCOMPARE(understood->text(), QStringLiteral("Entendi"));
         QPointer<QDialog> guard(dialog);

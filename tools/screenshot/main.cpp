@@ -3,13 +3,15 @@
 //
 //   screenshot --out shot.png [--size 1280x800] [--delay 1500]
 //              [--theme light|dark|system] [--preferences file] [--splash]
-//              [--click label]... [--click-gap ms]
+//              [--click label]... [--click-gap ms] [--scroll-to name]
 //
 // --click presses, halfway through the wait, the visible control announced
 // with that label (a navigation entry such as "Eventos") or that objectName
 // ("eventsBranchFilter"), one after another; --click-gap waits that long
 // between two clicks, so that what the first one loads has arrived (a
-// screen's list) before the next one presses into it.
+// screen's list) before the next one presses into it. --scroll-to scrolls,
+// just before the shot, every scroll area around the visible widget of that
+// objectName so that it shows (a box low in a long section).
 // A label may be found far down a scrolling screen: when nothing visible
 // carries it, the screen's scroll goes down a page at a time (so that lists
 // built as they near the view build it) until it shows. "A>B" presses the
@@ -208,6 +210,27 @@ void press(QWidget *widget)
     QApplication::sendEvent(target, &up);
 }
 
+// Brings the visible widget of that objectName into view in each scroll
+// area around it, innermost first; false when no such widget shows.
+bool scrollIntoView(const QString &name)
+{
+    const auto topLevels = QApplication::topLevelWidgets();
+    for (QWidget *top : topLevels) {
+        if (!top->isVisible())
+            continue;
+        const auto widgets = top->findChildren<QWidget *>(name);
+        for (QWidget *widget : widgets) {
+            if (!widget->isVisible())
+                continue;
+            for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
+                if (auto *scroll = qobject_cast<QScrollArea *>(up))
+                    scroll->ensureWidgetVisible(widget, 0, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The visible windows other than the main one, in an order that does not
 // change from run to run: by name, then top to bottom, left to right.
 QList<QWidget *> otherWindows(const QWidget *main)
@@ -278,8 +301,10 @@ int main(int argc, char **argv)
         QStringLiteral("Press the control with this label or objectName first."), QStringLiteral("label"));
     const QCommandLineOption clickGapOption(QStringLiteral("click-gap"),
         QStringLiteral("Wait between two clicks, in ms."), QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption scrollOption(QStringLiteral("scroll-to"),
+        QStringLiteral("Scroll the widget with this objectName into view before the shot."), QStringLiteral("name"));
     parser.addOptions({ outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption, clickOption,
-        clickGapOption });
+        clickGapOption, scrollOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -385,6 +410,14 @@ int main(int argc, char **argv)
             QTimer::singleShot(
                 delay / 2 + i * clickGap, window, [label = clicks.at(i), pressLabelled] { pressLabelled(label); });
     }
+    const QString scrollTo = parser.value(scrollOption);
+    if (!scrollTo.isEmpty())
+        QTimer::singleShot(qMax(0, delay - 100), window, [scrollTo, &status, &err] {
+            if (status == 0 && !scrollIntoView(scrollTo)) {
+                err << "Nothing visible is named " << scrollTo << "\n";
+                status = 1;
+            }
+        });
     std::function<void()> takeShot;
     takeShot = [window, out, &status, &err, &pressing, &shot, &takeShot] {
         if (pressing > 0) {

@@ -63,12 +63,12 @@ QCoro::Task<> ProductHistoryLoaderState::consulted(Json reply)
     QPointer<ProductHistoryLoaderState> self(this);
     const Json &product = jsonAt(reply, "product");
     if (product.is_object()) {
-        // A product that does not decode leaves the one shown in place.
-        try {
-            product_ = ProductIntegration::fromJson(product);
-            Q_EMIT changed();
-        } catch (const Failure &) {
-        }
+        // A product that does not decode fails the consultation (its box asks
+        // the operator to reopen the detail) and reloads nothing: keeping the
+        // old header beside a fresh reload would show a state that no reply
+        // described.
+        product_ = ProductIntegration::fromJson(product);
+        Q_EMIT changed();
     }
     const bool reloaded = co_await load();
     if (!self)

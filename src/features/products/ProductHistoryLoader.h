@@ -41,7 +41,8 @@ public:
     // throws. Of two loads under way, only the newer one is kept.
     QCoro::Task<bool> load();
     // After a consultation: takes the reply's product and reloads; throws
-    // StateError when the reload failed.
+    // StateError when the reload failed, and FormatError, before any reload,
+    // when the reply's product does not decode.
     QCoro::Task<> consulted(Json reply);
 
     static QString reloadFailedText();

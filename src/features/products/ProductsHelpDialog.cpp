@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace varno {
@@ -45,18 +46,37 @@ ProductMessageDialog::ProductMessageDialog(
     QLabel *heading = platform::dialogHeading(this, title);
     heading->setObjectName(namePrefix + QStringLiteral("Title"));
     column->addWidget(heading);
-    auto *body = new QLabel(text, this);
+    // The text scrolls when the window it is opened over is too low for all
+    // of it, so the closing button stays on screen.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(namePrefix + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QLabel(text, scroll);
     body->setObjectName(namePrefix + QStringLiteral("Text"));
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
-    column->addWidget(body);
+    body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *close = buttons->addButton(buttonLabel, QDialogButtonBox::AcceptRole);
     close->setObjectName(namePrefix + QStringLiteral("Close"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(buttons);
-    setFixedHeight(column->totalHeightForWidth(560));
+
+    const QMargins margins = column->contentsMargins();
+    const int textHeight = body->heightForWidth(560 - margins.left() - margins.right());
+    scroll->setFixedHeight(textHeight);
+    const int natural = column->totalHeightForWidth(560);
+    const QWidget *over = parent ? parent->window() : nullptr;
+    const int room = over ? over->height() - 48 : natural;
+    const int shown = qMax(120, textHeight - qMax(0, natural - room));
+    scroll->setFixedHeight(shown);
+    setFixedHeight(natural - textHeight + shown);
 }
 
 ProductsHelpDialog::ProductsHelpDialog(QWidget *parent)
