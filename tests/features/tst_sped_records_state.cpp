@@ -403,10 +403,12 @@ private slots:
         state->goNext();
         waitIdle(*state);
         QCOMPARE(state->records().size(), 2);
-        QCOMPARE(state->controllerCount(), 2);
+        // The cells of page 1 went with it; page 2's come as the grid asks.
+        QCOMPARE(state->controllerCount(), 0);
         QCOMPARE(state->scrollControllerCount(), 1);
-        // Reused by position: the text follows the new record.
         QCOMPARE(state->controllerFor(1, QStringLiteral("NUM_DOC"))->text(), QStringLiteral("12"));
+        state->controllerFor(0, QStringLiteral("NUM_DOC"));
+        QCOMPARE(state->controllerCount(), 2);
     }
 
     void sameBlockWithAnotherCountReloadsOnlyPastTheEnd_data()
@@ -544,6 +546,43 @@ private slots:
         QCOMPARE(state->page(), 2);
         QCOMPARE(state->totalRecords(), 25);
         QVERIFY(state->canGoNext());
+    }
+
+    void runningSaveMarksOnlyItsOwnCell_data()
+    {
+        QTest::addColumn<bool>("anotherBlock");
+        QTest::newRow("next page") << false;
+        QTest::newRow("another block") << true;
+    }
+    void runningSaveMarksOnlyItsOwnCell()
+    {
+        // While a save of page 1 is still running the operator moves on: the
+        // cell in the same place of what shows now is neither saving nor
+        // stuck with the text typed on the other page.
+        QFETCH(bool, anotherBlock);
+        FakeSpedRecords engine;
+        engine.setRecords(QStringLiteral("icms-ipi"), QStringLiteral("D"), numberedRecords(30));
+        auto state = loaded(numberedRecords(30), engine);
+        const QString num = QStringLiteral("NUM_DOC");
+        FakeGate gate = backend_.hold("PUT", icmsFields);
+        state->controllerFor(0, num)->setText(QStringLiteral("typed"));
+        state->saveField(0, num, QStringLiteral("typed"));
+        QTRY_COMPARE(gate.waiting(), 1);
+        QVERIFY(state->isSaving(0, num));
+
+        if (anotherBlock)
+            state->setInputs(inputs(QStringLiteral("D"), 30));
+        else
+            state->goNext();
+        QTRY_VERIFY(!state->loading());
+        const QString expected = anotherBlock ? QStringLiteral("1") : QStringLiteral("11");
+        QCOMPARE(state->records().front().fieldByName(num)->value, expected);
+        QVERIFY(!state->isSaving(0, num));
+        QCOMPARE(state->controllerFor(0, num)->text(), expected);
+
+        gate.release();
+        waitIdle(*state);
+        QVERIFY(state->savingCells().isEmpty());
     }
 
     void newestPageLoadWins()

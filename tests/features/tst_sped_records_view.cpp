@@ -484,6 +484,53 @@ private slots:
         QCOMPARE(grid.model()->columnCount(), 42);
     }
 
+    void wideRecordPageShowsWithinAFrameOfItsReply()
+    {
+        // From the engine taking the request to the page painted: the reply,
+        // its decoding, the models and the paint of ten records of forty
+        // fields, new and then again in place. Printed as the measure; the
+        // bound only catches work out of proportion on a shared machine.
+        std::vector<Json> wide;
+        for (int at = 0; at < 20; ++at) {
+            Json fields = Json::array();
+            for (int column = 0; column < 40; ++column)
+                fields.push_back(field(QByteArray("VL_F").append(QByteArray::number(column)).constData(),
+                    QByteArray::number(at * 100 + column).constData(), Json { { "isOverridden", column % 9 == 0 } }));
+            wide.push_back(record(at % 4 == 3 ? "C190" : "C170", fields, "3525"));
+        }
+        FakeSpedRecords engine;
+        serve(engine, wide);
+        Window window(previewInputs(QStringLiteral("C"), 20), 1200);
+        waitIdle(*window.preview);
+        QElapsedTimer clock;
+        qint64 shownAfter = -1;
+        const QMetaObject::Connection taken =
+            connect(&backend_, &FakeBackend::requestReceived, this, [&clock] { clock.start(); });
+        const QMetaObject::Connection shown =
+            connect(&window.preview->state(), &SpedRecordsPreviewState::changed, this, [&] {
+                if (window.preview->state().loading() || !clock.isValid())
+                    return;
+                window.frame.repaint();
+                shownAfter = clock.elapsed();
+            });
+        QList<qint64> figures;
+        for (const qint64 page : { 2, 2 }) {
+            shownAfter = -1;
+            clock.invalidate();
+            window.preview->state().loadPage(page);
+            QTRY_VERIFY(shownAfter >= 0);
+            QCOMPARE(window.preview->state().records().size(), 10);
+            figures.append(shownAfter);
+        }
+        disconnect(taken);
+        disconnect(shown);
+        QCOMPARE(window.preview->grids().front()->model()->columnCount(), 42);
+        qInfo("10 x 40 page, request taken to painted: new page %lld ms, same page again %lld ms", figures.at(0),
+            figures.at(1));
+        QVERIFY(figures.at(0) < 250);
+        QVERIFY(figures.at(1) < 250);
+    }
+
     void pictures_data()
     {
         QTest::addColumn<bool>("dark");

@@ -4,6 +4,7 @@
 #include "features/sped/SpedBlockTexts.h"
 #include "features/sped/SpedCritiquesPanel.h"
 #include "features/sped/SpedIcmsApuracaoGuide.h"
+#include "features/sped/SpedRecordGrid.h"
 #include "features/sped/SpedRecordsPreview.h"
 #include "features/sped/SpedTexts.h"
 #include "features/sped/SpedView.h"
@@ -13,6 +14,7 @@
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "support/FakeBackend.h"
+#include "support/FakeSpedRecords.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -22,7 +24,10 @@
 #include "widgets/StatusChip.h"
 #include "widgets/ViewText.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -686,6 +691,7 @@ private slots:
         QFETCH(bool, dark);
         applyApplicationTheme(dark ? Brightness::dark : Brightness::light);
         QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
+        FakeSpedRecords::serveSandbox(backend_, QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"));
         QWidget frame;
         auto *layout = new QVBoxLayout(&frame);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -715,6 +721,45 @@ private slots:
         QCOMPARE(workspace->indexBeside(), width >= 1000);
         QTest::qWait(300);
         QVERIFY(saveScreen(frame, name + QStringLiteral("-e")));
+
+        // Block C: its first page of documents, the next page, and a field
+        // sent from its cell with Enter, which the engine then holds.
+        QTest::mouseClick(tileOf(QStringLiteral("C")), Qt::LeftButton);
+        SpedRecordsPreview *records = detail->recordsPreview();
+        QTRY_COMPARE(records->inputs().block.code, QStringLiteral("C"));
+        QTRY_VERIFY_WITH_TIMEOUT(!records->state().loading() && !records->grids().isEmpty(), 10000);
+        QVERIFY(!records->state().error());
+        QCOMPARE(records->pager()->pageLabel().left(9), QStringLiteral("Pagina 1/"));
+        QTest::mouseClick(records->pager()->nextButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!records->state().loading() && records->state().page() == 2, 10000);
+        QVERIFY(records->pager()->range().startsWith(QStringLiteral("11-20 de ")));
+        SpedRecordTable *table = nullptr;
+        for (SpedRecordGrid *grid : records->grids())
+            if (!table && grid->model()->fieldColumns().front().name == QLatin1String("IND_OPER"))
+                table = grid->table();
+        QVERIFY(table);
+        const int position = table->groupModel()->rows().front().position;
+        const QModelIndex cell = table->model()->index(0, 1);
+        table->scrollTo(cell);
+        table->setCurrentIndex(cell);
+        QPointer<QLineEdit> editor;
+        QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+        const QString was = editor->text();
+        const QString typed = was == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(records->state().savingCells().isEmpty() && !records->state().loading()
+                && records->messageText() == QStringLiteral("Campo Indicador da operacao salvo."),
+            10000);
+        QCOMPARE(backend_.countOf("PUT", QStringLiteral("/api/sped/modules/%1/fields").arg(spedModuleKey(kind))), 1);
+        QCOMPARE(records->state().page(), 2);
+        QCOMPARE(view->workspace(), workspace);
+        const SpedRecordField saved = *records->state().records().at(position).fieldByName(QStringLiteral("IND_OPER"));
+        QVERIFY(saved.isOverridden);
+        QCOMPARE(saved.value, typed);
+        QTest::qWait(50);
+        QVERIFY(saveScreen(frame, name + QStringLiteral("-c")));
 
         // The filter keeps the blocks with blocking critiques and moves the
         // critiques above the records.

@@ -445,13 +445,19 @@ void SpedRecordTableHeader::paintSection(QPainter *painter, const QRect &rect, i
     painter->setPen(colors.border);
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    const QFont font = themeOf(this).text.labelMedium.withWeight(700).font();
+    // "Acoes" is hardly narrower than its 44 wide column: a size smaller,
+    // centred with less padding, it reads whole instead of as "A...".
+    const auto *group = qobject_cast<const SpedRecordGroupModel *>(model());
+    const bool actions = group && group->isActionsColumn(logicalIndex);
+    const Theme &theme = themeOf(this);
+    const QFont font = (actions ? theme.text.labelSmall : theme.text.labelMedium).withWeight(700).font();
     painter->setFont(font);
     painter->setPen(colors.textSoft);
-    const QRect area = rect.adjusted(gridCellPadding, 0, -gridCellPadding, 0);
+    const int padding = actions ? 1 : gridCellPadding;
+    const QRect area = rect.adjusted(padding, 0, -padding, 0);
     const QString label = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-    painter->drawText(
-        area, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(font).elidedText(label, Qt::ElideRight, area.width()));
+    painter->drawText(area, Qt::AlignVCenter | (actions ? Qt::AlignHCenter : Qt::AlignLeft),
+        QFontMetrics(font).elidedText(label, Qt::ElideRight, area.width()));
     painter->restore();
 }
 

@@ -67,6 +67,7 @@ void SpedRecordsPreviewState::setInputs(SpedRecordsPreviewInputs inputs)
 
 void SpedRecordsPreviewState::startOver()
 {
+    ++inputsRun_;
     page_ = 1;
     records_.clear();
     totalRecords_ = inputs_.block.effectiveRecordCount();
@@ -128,9 +129,10 @@ QCoro::Task<> SpedRecordsPreviewState::loadPage(qint64 page)
     disposeUnusedControllers();
 }
 
-QString SpedRecordsPreviewState::cellKey(int position, const QString &fieldName)
+QString SpedRecordsPreviewState::cellKey(int position, const QString &fieldName) const
 {
-    return QString::number(position) + u'|' + fieldName;
+    return QString::number(inputsRun_) + u'|' + QString::number(page_) + u'|' + QString::number(position) + u'|'
+        + fieldName;
 }
 
 TextController *SpedRecordsPreviewState::controllerFor(int position, const QString &fieldName)

@@ -54,8 +54,9 @@ private:
 // the outcome of the last one. It sends its own requests; after every
 // awaited step it checks that it still exists.
 //
-// Cells are keyed by the record's position on the page and the field name,
-// not by the record's code and keys: keyless participants and the analytic
+// Cells are keyed by the record's position on the page (with the page and
+// the inputs it belongs to) and the field name, not by the record's code and
+// keys: keyless participants and the analytic
 // records of one document share those, and a key of them would show one
 // record's text in another's row. The requests still name records by their
 // code, document key and item code, as the engine knows them.
@@ -106,7 +107,11 @@ public:
     // shows in error(), keeping the page number and total.
     QCoro::Task<> loadPage(qint64 page);
 
-    static QString cellKey(int position, const QString &fieldName);
+    // A cell of the page on screen: the page and the inputs it was loaded
+    // for, the record's position and the field name. A save that is still
+    // running when the operator pages on or picks another block marks its
+    // own cell only, not the cell at the same place of the next page.
+    QString cellKey(int position, const QString &fieldName) const;
     // The cell's text, brought in line with the engine's value: text typed
     // and not submitted gives way to it, except while the cell is saving.
     // Called at every rebuild of the grid.
@@ -157,6 +162,8 @@ private:
     QHash<int, SpedScrollController *> scrollControllers_;
     QSet<QString> savingCells_;
     quint64 loadRun_ = 0;
+    // Counts the starts over (another block, module or root).
+    quint64 inputsRun_ = 0;
 };
 
 } // namespace varno
