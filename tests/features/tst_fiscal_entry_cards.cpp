@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
@@ -726,8 +727,8 @@ private slots:
         QCOMPARE(fiscalEntryRuleChipTooltip(rule), QString());
         rule.productRuleSupplierDocuments = QStringLiteral("111, 222");
         QCOMPARE(fiscalEntryRuleChipTooltip(rule), QStringLiteral("Fornecedores: 111, 222"));
-        rule.operationDescription = QStringLiteral("Compra ST");
-        QCOMPARE(fiscalEntryRuleChipTooltip(rule), QStringLiteral("Compra ST\nFornecedores: 111, 222"));
+        rule.operationDescription = QStringLiteral("Compra <b>ST</b> & cia");
+        QCOMPARE(fiscalEntryRuleChipTooltip(rule), QStringLiteral("Compra <b>ST</b> & cia\nFornecedores: 111, 222"));
 
         QList<qint64> removed;
         FiscalEntryRulesCard::Handlers handlers;
@@ -740,7 +741,11 @@ private slots:
         data.expanded = true;
         card.setData(data);
         QCOMPARE(card.chips().size(), 2);
-        QCOMPARE(card.chips().at(0)->toolTip(), QStringLiteral("Compra ST\nFornecedores: 111, 222"));
+        // What the hover shows is the text itself, tags and all.
+        QTextDocument shown;
+        shown.setHtml(card.chips().at(0)->toolTip());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Compra <b>ST</b> & cia\nFornecedores: 111, 222"));
+        QVERIFY(card.chips().at(1)->toolTip().isEmpty());
         QCOMPARE(card.chips().at(0)->color(), orvella(&card).textMuted);
         QCOMPARE(card.chips().at(1)->color(), orvella(&card).success);
         QCOMPARE(card.chips().at(0)->deleteButton()->toolTip(), QStringLiteral("Remover vinculo"));

@@ -12,6 +12,17 @@
 // screen's list) before the next one presses into it. --scroll-to scrolls,
 // just before the shot, every scroll area around the visible widget of that
 // objectName so that it shows (a box low in a long section).
+// A label may be found far down a scrolling screen: when nothing visible
+// carries it, the screen's scroll goes down a page at a time (so that lists
+// built as they near the view build it) until it shows. "A>B" presses the
+// control B that stands nearest A: the first ancestor of A that holds a
+// visible B (the "Lancar no Vireveve" button of the tile whose note line
+// reads A); "show:A" only scrolls A to the top of its scroll, for a picture
+// of something far down. A label also matches a plain text label showing
+// exactly that text. While a modal dialog is open, what it holds is looked
+// for first. "type:A=text" types the text into the field A (replacing what
+// it held), as the operator would. With SCREENSHOT_TRACE set, each press
+// names on stderr the widget it reached.
 // Every other visible top-level window (a dialog, a toast, a dropdown list,
 // a tooltip) is written beside the main one as shot-1-<objectName>.png,
 // shot-2-..., so that what a click opened can be looked at too; older files
@@ -32,9 +43,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -42,6 +58,7 @@
 #include <QCoroTimer>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -50,18 +67,119 @@ QCoro::Task<varno::StartupPreferencesLoadResult> neverLoads()
     co_await QCoro::sleepFor(std::chrono::hours(1));
     co_return varno::StartupPreferencesLoadResult();
 }
+bool announces(const QWidget *widget, const QString &label)
+{
+    if (widget->accessibleName() == label || widget->objectName() == label)
+        return true;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget); button && button->text() == label)
+        return true;
+    const auto *text = qobject_cast<const QLabel *>(widget);
+    return text && text->text() == label;
+}
+
 // The visible widget announced with the label, showing it as its text, or
 // named so (its objectName: a dropdown announces no label of its own).
-QWidget *findLabelled(QWidget *root, const QString &label)
+QWidget *findLabelled(QWidget *root, const QString &label, const QWidget *except = nullptr)
 {
     const auto widgets = root->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
-        if (!widget->isVisible())
+        if (widget == except || !widget->isVisible())
             continue;
-        const auto *button = qobject_cast<QAbstractButton *>(widget);
-        if (widget->accessibleName() == label || (button && button->text() == label) || widget->objectName() == label)
+        if (announces(widget, label))
             return widget;
     }
+    return nullptr;
+}
+
+// The open modal dialog first, then the whole window.
+QWidget *findAnywhere(QWidget *window, const QString &label)
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != window)
+        if (QWidget *found = findLabelled(modal, label))
+            return found;
+    return findLabelled(window, label);
+}
+
+// The visible scroll areas of the window, outermost first.
+QList<QScrollArea *> visibleScrolls(QWidget *window)
+{
+    QList<QScrollArea *> scrolls;
+    const auto areas = window->findChildren<QScrollArea *>();
+    for (QScrollArea *area : areas)
+        if (area->isVisible() && area->verticalScrollBar()->maximum() > 0)
+            scrolls.append(area);
+    return scrolls;
+}
+
+// Finds the label, paging the window's scrolls down while it is not shown.
+QWidget *findScrolling(QWidget *window, const QString &label)
+{
+    if (QWidget *found = findAnywhere(window, label))
+        return found;
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window)
+        return nullptr;
+    const auto scrolls = visibleScrolls(window);
+    for (QScrollArea *area : scrolls) {
+        QScrollBar *bar = area->verticalScrollBar();
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+        for (int page = 0; page < 2000; ++page) {
+            if (QWidget *found = findLabelled(window, label))
+                return found;
+            if (bar->value() >= bar->maximum())
+                break;
+            bar->setValue(bar->value() + std::max(40, area->viewport()->height() / 2));
+            QCoreApplication::processEvents();
+        }
+    }
+    return nullptr;
+}
+
+// Scrolls every scroll around the widget so that it stands at the top of
+// the shown part (or as near as the scroll goes).
+void scrollToTop(QWidget *widget)
+{
+    // Again while it moves: what a scroll builds above it (tiles measured at
+    // last) may shift it after the first try.
+    const QPointer<QWidget> target(widget);
+    for (int attempt = 0; attempt < 4 && target; ++attempt) {
+        bool moved = false;
+        for (QWidget *up = target->parentWidget(); up; up = up->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(up);
+            if (!area || !area->widget())
+                continue;
+            const int top = target->mapTo(area->widget(), QPoint(0, 0)).y();
+            QScrollBar *bar = area->verticalScrollBar();
+            const int wanted = std::clamp(top - 12, 0, bar->maximum());
+            if (bar->value() != wanted) {
+                bar->setValue(wanted);
+                moved = true;
+            }
+            QCoreApplication::processEvents();
+            if (!target)
+                return;
+        }
+        if (!moved)
+            break;
+    }
+}
+
+// Scrolls only as far as it takes for the widget to show whole.
+void bringIntoView(QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up); area && area->widget()) {
+            area->ensureWidgetVisible(widget, 0, 40);
+            QCoreApplication::processEvents();
+        }
+}
+
+// "A>B": the B nearest A, looked for in A's ancestors from A upwards.
+QWidget *findNear(QWidget *anchor, const QString &label)
+{
+    for (QWidget *up = anchor; up; up = up->parentWidget())
+        if (QWidget *found = findLabelled(up, label, anchor))
+            return found;
     return nullptr;
 }
 
@@ -69,6 +187,13 @@ void press(QWidget *widget)
 {
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         button->click();
+        return;
+    }
+    // A row of an open dropdown list is chosen with the key the list takes:
+    // the list's own window never sees the pointer on a headless screen.
+    if (widget->focusPolicy() != Qt::NoFocus && widget->objectName() == QLatin1String("dropdownItem")) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(widget, &down);
         return;
     }
     // To what lies under the centre, as a real click would: a labelled
@@ -220,17 +345,60 @@ int main(int argc, char **argv)
 
     int status = 0;
     const QStringList clicks = parser.values(clickOption);
-    const auto pressLabelled = [window, &status, &err](const QString &label) {
+    // The clicks may run the event loop (scrolling, waiting for a list);
+    // the shot waits until none is under way, and none starts after it.
+    int pressing = 0;
+    bool shot = false;
+    const auto pressOne = [window, &status, &err](const QString &label) {
         if (status != 0)
             return;
-        QWidget *target = findLabelled(window, label);
+        if (label.startsWith(QLatin1String("type:"))) {
+            const qsizetype equals = label.indexOf(QLatin1Char('='));
+            QWidget *field = equals < 0 ? nullptr : findScrolling(window, label.mid(5, equals - 5));
+            auto *edit = field ? qobject_cast<QLineEdit *>(field) : nullptr;
+            if (field && !edit)
+                edit = field->findChild<QLineEdit *>();
+            if (!edit) {
+                err << "No field to type into: " << label << "\n";
+                status = 1;
+                return;
+            }
+            bringIntoView(edit);
+            edit->setFocus();
+            edit->selectAll();
+            edit->insert(label.mid(equals + 1));
+            QCoreApplication::processEvents();
+            return;
+        }
+        const bool showOnly = label.startsWith(QLatin1String("show:"));
+        const QString spec = showOnly ? label.mid(5) : label;
+        const qsizetype near = spec.indexOf(QLatin1Char('>'));
+        const QString anchorLabel = near < 0 ? spec : spec.left(near);
+        QWidget *target = findScrolling(window, anchorLabel);
+        if (target && near >= 0)
+            target = findNear(target, spec.mid(near + 1));
         if (!target) {
             err << "Nothing visible is labelled " << label << "\n";
             status = 1;
             return;
         }
-        press(target);
+        if (showOnly) {
+            scrollToTop(target);
+        } else {
+            bringIntoView(target);
+            if (qEnvironmentVariableIsSet("SCREENSHOT_TRACE"))
+                err << "press " << label << ": " << target->metaObject()->className() << " " << target->objectName()
+                    << " in " << target->window()->metaObject()->className() << "\n";
+            press(target);
+        }
         QCoreApplication::processEvents();
+    };
+    const auto pressLabelled = [&pressing, &shot, pressOne](const QString &label) {
+        if (shot)
+            return;
+        ++pressing;
+        pressOne(label);
+        --pressing;
     };
     if (clickGap == 0) {
         QTimer::singleShot(delay / 2, window, [clicks, pressLabelled] {
@@ -250,7 +418,13 @@ int main(int argc, char **argv)
                 status = 1;
             }
         });
-    QTimer::singleShot(delay, window, [window, out, &status, &err] {
+    std::function<void()> takeShot;
+    takeShot = [window, out, &status, &err, &pressing, &shot, &takeShot] {
+        if (pressing > 0) {
+            QTimer::singleShot(50, window, takeShot);
+            return;
+        }
+        shot = true;
         if (status != 0) {
             // A control named by --click was missing: no picture of the wrong screen.
         } else if (!window->grab().save(out, "PNG")) {
@@ -276,6 +450,7 @@ int main(int argc, char **argv)
         window->close();
         window->deleteLater();
         QCoreApplication::exit(status);
-    });
+    };
+    QTimer::singleShot(delay, window, takeShot);
     return app.exec();
 }

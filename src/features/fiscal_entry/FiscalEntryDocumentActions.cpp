@@ -35,8 +35,14 @@ QUrl FiscalEntryViewState::documentActionUrl(qint64 id, const QString &suffix)
 QCoro::Task<bool> FiscalEntryViewState::confirmDocumentAction(
     QString title, QString text, QString confirmLabel, QString icon)
 {
-    co_return co_await platform::dialogs().confirm(
-        dialogParent_.data(), title, text, confirmLabel, QStringLiteral("Cancelar"), icon);
+    // A dialog that could not be asked is no answer: nothing is sent, and the
+    // handlers that await it keep their promise not to throw.
+    try {
+        co_return co_await platform::dialogs().confirm(
+            dialogParent_.data(), title, text, confirmLabel, QStringLiteral("Cancelar"), icon);
+    } catch (...) {
+        co_return false;
+    }
 }
 
 QCoro::Task<> FiscalEntryViewState::launchDocumentInVireveve(FiscalEntryDocument document)

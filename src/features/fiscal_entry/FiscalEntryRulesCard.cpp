@@ -135,7 +135,11 @@ FiscalEntryRuleChip::FiscalEntryRuleChip(
     setObjectName(QStringLiteral("fiscalEntryRuleChip"));
     setMaximumWidth(maxWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setToolTip(tooltip);
+    // The description and the supplier list come from the backend: shown as
+    // they are, never read as markup (a tooltip with a tag would be).
+    if (!tooltip.isEmpty())
+        setToolTip(QStringLiteral("<p style=\"white-space:pre-wrap\">")
+            + tooltip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 4, 4);
     row->setSpacing(4);
