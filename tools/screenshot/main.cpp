@@ -371,12 +371,12 @@ int main(int argc, char **argv)
             return;
         }
         const bool showOnly = label.startsWith(QLatin1String("show:"));
-        const QString spec = showOnly ? label.mid(5) : label;
-        const qsizetype near = spec.indexOf(QLatin1Char('>'));
-        const QString anchorLabel = near < 0 ? spec : spec.left(near);
+        const QString clickLabel = showOnly ? label.mid(5) : label;
+        const qsizetype near = clickLabel.indexOf(QLatin1Char('>'));
+        const QString anchorLabel = near < 0 ? clickLabel : clickLabel.left(near);
         QWidget *target = findScrolling(window, anchorLabel);
         if (target && near >= 0)
-            target = findNear(target, spec.mid(near + 1));
+            target = findNear(target, clickLabel.mid(near + 1));
         if (!target) {
             err << "Nothing visible is labelled " << label << "\n";
             status = 1;
