@@ -72,11 +72,7 @@ QCoro::Task<> FiscalEntryViewState::launchDocumentInVireveve(FiscalEntryDocument
             const QString status = textOf(body, "status").trimmed().toLower();
             const bool launched = status.isEmpty() || status == QLatin1String("launched");
             toast(launched ? MonitorToast::success : MonitorToast::error, message);
-            co_await loadData();
-            if (!self)
-                co_return;
-            if (refresh)
-                co_await refresh();
+            co_await reloadThenRefresh(true, refresh);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -109,11 +105,7 @@ QCoro::Task<> FiscalEntryViewState::removeDocumentFromQueue(FiscalEntryDocument 
             co_return;
         }
         toast(MonitorToast::success, QStringLiteral("Nota removida da fila."));
-        co_await loadData();
-        if (!self)
-            co_return;
-        if (refresh)
-            co_await refresh();
+        co_await reloadThenRefresh(true, refresh);
     } catch (...) {
         if (self)
             toast(MonitorToast::error, fiscal_entry_errors::fallbackText);
@@ -145,11 +137,7 @@ QCoro::Task<> FiscalEntryViewState::activateInactiveProducts(FiscalEntryDocument
         } else {
             toast(
                 MonitorToast::success, fiscalEntryReplyMessage(response.json(), QStringLiteral("Produtos ativados.")));
-            co_await loadDocuments();
-            if (!self)
-                co_return;
-            if (refresh)
-                co_await refresh();
+            co_await reloadThenRefresh(false, refresh);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -181,19 +169,25 @@ QCoro::Task<> FiscalEntryViewState::postDocumentAction(qint64 id, QString action
     }
 }
 
-QCoro::Task<> FiscalEntryViewState::finishDocumentDialog(std::optional<QString> saved)
+QCoro::Task<> FiscalEntryViewState::reloadThenRefresh(bool wholePage, RefreshMonitorData refresh)
 {
     QPointer<FiscalEntryViewState> self(this);
+    if (wholePage)
+        co_await loadData();
+    else
+        co_await loadDocuments();
+    if (self && refresh)
+        co_await refresh();
+}
+
+QCoro::Task<> FiscalEntryViewState::finishDocumentDialog(std::optional<QString> saved)
+{
     if (!saved)
         co_return;
     const RefreshMonitorData refresh = onRefreshMonitorData_;
     toast(MonitorToast::success, *saved);
     try {
-        co_await loadDocuments();
-        if (!self)
-            co_return;
-        if (refresh)
-            co_await refresh();
+        co_await reloadThenRefresh(false, refresh);
     } catch (...) {
         // The dialog's own toast said what was saved; a reload that fails
         // here is left to the next one.

@@ -253,11 +253,7 @@ QCoro::Task<> FiscalEntryViewState::launchManualXml()
             if (finish)
                 finish(outcome.title, shorten(message, 220));
             toast(outcome.toast, message);
-            co_await loadData();
-            if (!self)
-                co_return;
-            if (refresh)
-                co_await refresh();
+            co_await reloadThenRefresh(true, refresh);
         }
     } catch (...) {
         failure = std::current_exception();

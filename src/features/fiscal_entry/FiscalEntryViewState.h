@@ -180,6 +180,10 @@ private:
     // What a dialog's save leaves behind: its text as a toast, the documents
     // reloaded, then the controller refreshed; failures end it quietly.
     QCoro::Task<> finishDocumentDialog(std::optional<QString> saved);
+    // After an action the backend took: the screen's reload (the whole page
+    // or only the queue), then the monitor's, with the callback the action
+    // started with. A failed reload is thrown to the action.
+    QCoro::Task<> reloadThenRefresh(bool wholePage, RefreshMonitorData refresh);
 
     // The chosen operation into the form, without a rebuild.
     void applyOperation(const std::optional<FiscalEntryOperationOption> &option);
