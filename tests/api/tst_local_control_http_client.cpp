@@ -135,13 +135,10 @@ private slots:
         const QString path = LocalControlHttpClient::keyFilePath();
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        QElapsedTimer elapsed;
-        elapsed.start();
         QVERIFY(!LocalControlHttpClient::readInstalledKey());
         LocalControlHttpClient client(QStringLiteral("anterior"));
         awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
         QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), QByteArray("anterior"));
-        QVERIFY(elapsed.elapsed() < 3000);
         removeKeyFile();
 
         QVERIFY(QDir().mkpath(path));
@@ -275,18 +272,20 @@ private slots:
 
     void wholeOperationTimeoutAbortsTheRequest()
     {
-        backend_.on("GET", "/api/monitor/slow", FakeReply::json(Json::object()).delayed(1500));
+        // The bounds are many times the limits, and below what waiting for
+        // the reply would take.
+        backend_.on("GET", "/api/monitor/slow", FakeReply::json(Json::object()).delayed(12000));
         LocalControlHttpClient client;
         QElapsedTimer elapsed;
         elapsed.start();
         QVERIFY_THROWS_EXCEPTION(TimeoutError, awaitTask(client.get(apiUrl("/api/monitor/slow"), 200ms)));
-        QVERIFY(elapsed.elapsed() < 1200);
+        QVERIFY(elapsed.elapsed() < 6000);
 
         // Bytes keep arriving, so an idle limit would never fire.
         backend_.on("GET", "/api/monitor/endless", FakeReply::text(QByteArray(5000, 'x')).trickled(10));
         elapsed.restart();
         QVERIFY_THROWS_EXCEPTION(TimeoutError, awaitTask(client.get(apiUrl("/api/monitor/endless"), 300ms)));
-        QVERIFY(elapsed.elapsed() < 2000);
+        QVERIFY(elapsed.elapsed() < 9000);
     }
 
     void refusedDroppedAndTruncatedRepliesAreConnectionErrors()

@@ -190,7 +190,7 @@ private slots:
     {
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<int>("trickleMs");
-        QTest::newRow("no answer") << 8000 << 0;
+        QTest::newRow("no answer") << 20000 << 0;
         QTest::newRow("body a byte at a time") << 0 << 40;
     }
     void aStalledReplyEndsAtTheWholeOperationLimit()
@@ -209,7 +209,8 @@ private slots:
                 { MultipartPart::field("enabled", "true"),
                     MultipartPart::file("certificate", QStringLiteral("a.pfx"), "bytes") },
                 400ms)));
-        QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+        // Many times the limit, far below the reply's own time.
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(backend_.countOf("POST", uploadPath_), 1);
     }
 

@@ -938,34 +938,35 @@ private slots:
     }
 
     // The controller's limits go through the clock: a request that never
-    // answers frees its busy flag when its limit (scaled) runs out.
+    // answers frees its busy flag when its limit (scaled) runs out. The
+    // bounds are many times the scaled limits, below the replies' own delay.
     void limitsRunOutThroughTheClock()
     {
         Clock::setTimeScale(0.01);
         auto state = loadedState(storedSettings(), readyReply());
         QTRY_VERIFY(state->vireveveReady());
 
-        backend_.on("GET", "/api/monitor/fiscal-rules/pending-cfop", FakeReply::json(Json::array()).delayed(2000));
+        backend_.on("GET", "/api/monitor/fiscal-rules/pending-cfop", FakeReply::json(Json::array()).delayed(20000));
         QElapsedTimer elapsed;
         elapsed.start();
         awaitTask(state->loadCfopPendingRules()); // 15 s scaled to 150 ms
-        QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() < 8000, qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY(!state->loadingCfopPendingRules());
 
-        backend_.on("POST", validatePath, FakeReply::json(readyReply()).delayed(2000));
+        backend_.on("POST", validatePath, FakeReply::json(readyReply()).delayed(20000));
         elapsed.restart();
         awaitTask(state->validateVireveveOnStartup()); // 30 s scaled to 300 ms
-        QVERIFY2(elapsed.elapsed() < 1800, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() < 8000, qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY(!state->validatingVireveve());
         QVERIFY(!state->vireveveReady());
         QCOMPARE(state->vireveveStatusMessage(),
             QStringLiteral("Nao foi possivel conectar ao Vireveve dentro do tempo esperado. Confira o arquivo "
                            "C:\\Brevan\\Vireveve\\conexao.xml e a rede."));
 
-        backend_.on("GET", settingsPath, FakeReply::json(storedSettings()).delayed(2000));
+        backend_.on("GET", settingsPath, FakeReply::json(storedSettings()).delayed(20000));
         elapsed.restart();
         awaitTask(state->bootstrapStoredSettings()); // 5 s scaled to 50 ms
-        QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() < 8000, qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY(!state->bootstrapping());
     }
 

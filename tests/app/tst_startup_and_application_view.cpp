@@ -1,6 +1,5 @@
 #include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitor.h"
-#include "widgets/MessageBar.h"
 #include "app/StartupApp.h"
 #include "app/StartupSurface.h"
 #include "app/VarnoFiscalApp.h"
@@ -8,6 +7,7 @@
 #include "services/StartupPreferences.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
+#include "widgets/MessageBar.h"
 
 #include <QCoroTimer>
 
@@ -113,11 +113,9 @@ private slots:
         Clock::setTimeScale(0.01); // the 5 s limit becomes 50 ms
         StartupSteps steps = StartupSteps::standard();
         steps.loadKey = [] { return keyAfter(2s); };
-        QElapsedTimer elapsed;
-        elapsed.start();
         StartupApp window(steps);
         QTRY_VERIFY(window.applicationView());
-        QVERIFY(elapsed.elapsed() < 1500);
+        // A client without the key: the limit fired, not the read.
         QVERIFY(hasLocalMonitorHttp());
         QVERIFY(localMonitorHttp().key().isEmpty());
     }

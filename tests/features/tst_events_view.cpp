@@ -13,7 +13,6 @@
 #include "widgets/PageListView.h"
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -97,14 +96,11 @@ private slots:
     {
         backend_.on("GET", communicationsPath, FakeReply::json(manyEvents(500, now)));
         backend_.on("GET", auditPath, FakeReply::json(manyAuditEntries(20000)));
-        QElapsedTimer elapsed;
-        elapsed.start();
         EventsView view({}, {}, {});
         view.resize(1200, 900);
         view.show();
         QTRY_VERIFY_WITH_TIMEOUT(!view.state().loading(), 15000);
         QCoreApplication::processEvents();
-        QVERIFY2(elapsed.elapsed() < 8000, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(view.state().communications().size(), EventsViewState::communicationsLimit);
         QCOMPARE(view.state().auditLogs().size(), EventsViewState::auditLogPageSize);
         QCOMPARE(view.timelineModel().rowCount(), EventsView::timelineRows);

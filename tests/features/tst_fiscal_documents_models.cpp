@@ -4,8 +4,6 @@
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
 #include "support/TestMain.h"
 
-#include <QElapsedTimer>
-
 using namespace varno;
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -423,7 +421,8 @@ private slots:
         QCOMPARE(keys(eligibleFiscalDocuments(page, selected, std::nullopt)), "a,b,c,e");
     }
 
-    void twoHundredDocumentsDecodeQuickly()
+    // How fast is measured in bench/.
+    void twoHundredDocumentsDecode()
     {
         Json documents = Json::array();
         for (int i = 0; i < 200; ++i)
@@ -432,12 +431,8 @@ private slots:
                 { "issuedAt", "2026-03-01T10:00:00-03:00" }, { "totalValue", 1234.56 }, { "hasXml", true },
                 { "manifestationStatus", "confirmed" } });
         const QByteArray body = jsonBytes(Json { { "documents", documents }, { "documentsTotalFiltered", 900 } });
-        QElapsedTimer timer;
-        timer.start();
         const auto overview = FiscalDocumentsOverview::fromJson(parseJson(body));
-        const qint64 elapsed = timer.elapsed();
         QCOMPARE(overview.documents.size(), 200);
-        QVERIFY2(elapsed < 50, qPrintable(QString::number(elapsed))); // far above the usual ~2 ms
     }
 };
 

@@ -12,7 +12,6 @@
 #include "widgets/StatusChip.h"
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QTableView>
 
 using namespace varno;
@@ -376,18 +375,15 @@ private slots:
         QCOMPARE(second, QStringList({ "3", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-" }));
     }
 
-    void manyItemsOpenQuickly()
+    // Every item is in the table; how fast it opens is measured in bench/.
+    void manyItemsOpen()
     {
         QWidget *parent = window();
         const FiscalDocumentDetails details = sampleDetails(990);
-        QElapsedTimer timer;
-        timer.start();
         FiscalDocumentDetailsDialog dialog(details, {}, parent);
         dialog.open();
         dialog.grab();
-        const qint64 elapsed = timer.elapsed();
         QCOMPARE(dialog.itemsTable()->model()->rowCount(), 990);
-        QVERIFY2(elapsed < 250, qPrintable(QString::number(elapsed))); // one frame on a quiet machine
     }
 };
 

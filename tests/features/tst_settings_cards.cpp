@@ -20,7 +20,6 @@
 #include "widgets/VarnoFiscalRoutineProgress.h"
 #include "widgets/ViewText.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 
 using namespace varno;
@@ -708,9 +707,9 @@ private slots:
         QCOMPARE(form->certificatePanel()->uploadButton()->label(), QStringLiteral("Enviar A1"));
     }
 
-    // With 100 branches "Conexoes" appears quickly, and a refresh of the
-    // controller builds no form or field.
-    void hundredBranchesStayQuick()
+    // With 100 branches "Conexoes" shows every form, and a refresh of the
+    // controller builds no form or field (how fast: bench/).
+    void hundredBranchesRefreshBuildsNothing()
     {
         FakeSettingsViewSource source;
         source.unlocked = true;
@@ -724,28 +723,17 @@ private slots:
         view.resize(1400, 900);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QElapsedTimer timer;
-        timer.start();
         view.tabs()->select(0);
         QCoreApplication::processEvents();
-        const qint64 shownMs = timer.elapsed();
         auto *card = view.findChild<BranchesCard *>();
         QVERIFY(card);
         QCOMPARE(card->forms().size(), 100);
         card->forms().front()->setExpanded(true);
         const int widgets = int(view.findChildren<QWidget *>().size());
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 5; ++round) {
-            QElapsedTimer refresh;
-            refresh.start();
+        for (int round = 0; round < 5; ++round)
             source.notify(MonitorChange::branches | MonitorChange::data | MonitorChange::operations
                 | MonitorChange::connection | MonitorChange::form);
-            best = std::min(best, refresh.nsecsElapsed());
-        }
         QCOMPARE(int(view.findChildren<QWidget *>().size()), widgets);
-        qInfo("Conexoes with 100 branches: %lld ms; a refresh: %.2f ms", shownMs, best / 1e6);
-        QVERIFY2(shownMs < 150, qPrintable(QString::number(shownMs)));
-        QVERIFY2(best < 2'000'000, qPrintable(QString::number(best)));
     }
 };
 

@@ -14,7 +14,6 @@
 #include "widgets/InlineStates.h"
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -499,11 +498,10 @@ private slots:
         QTRY_COMPARE(table->horizontalScrollBar()->value(), 100);
     }
 
-    void wideRecordPageBuildsAndRepaintsQuickly()
+    void wideRecordPageBuildsAndRepaintsInPlace()
     {
-        // Ten records of forty fields: built, laid out and painted in well
-        // under a frame's budget on a quiet machine; the bound here only
-        // catches work that grows out of proportion.
+        // Ten records of forty fields: built, laid out and painted, then
+        // again in place (how fast: bench/).
         QList<SpedRecord> records;
         for (int at = 0; at < 10; ++at) {
             Json fields = Json::array();
@@ -516,27 +514,19 @@ private slots:
         SpedRecordGrid grid(SpedFieldCellActions {});
         grid.resize(1100, 600);
         grid.show();
-        QElapsedTimer clock;
-        clock.start();
         grid.setGroup(columns, gridRows(records, columns), nullptr);
         grid.grab();
-        const qint64 first = clock.restart();
         records[3].fields[5].value = QStringLiteral("novo");
         grid.setGroup(columns, gridRows(records, columns), nullptr);
         grid.grab();
-        const qint64 again = clock.elapsed();
-        qInfo("10 x 40 page: first %lld ms, in place %lld ms", first, again);
-        QVERIFY(first < 250);
-        QVERIFY(again < 250);
         QCOMPARE(grid.model()->columnCount(), 42);
     }
 
-    void wideRecordPageShowsWithinAFrameOfItsReply()
+    void wideRecordPageShowsFromItsReply()
     {
         // From the engine taking the request to the page painted: the reply,
         // its decoding, the models and the paint of ten records of forty
-        // fields, new and then again in place. Printed as the measure; the
-        // bound only catches work out of proportion on a shared machine.
+        // fields, new and then again in place (how fast: bench/).
         std::vector<Json> wide;
         for (int at = 0; at < 20; ++at) {
             Json fields = Json::array();
@@ -549,33 +539,27 @@ private slots:
         serve(engine, wide);
         Window window(previewInputs(QStringLiteral("C"), 20), 1200);
         waitIdle(*window.preview);
-        QElapsedTimer clock;
-        qint64 shownAfter = -1;
-        const QMetaObject::Connection taken =
-            connect(&backend_, &FakeBackend::requestReceived, this, [&clock] { clock.start(); });
+        bool taken = false;
+        bool shownAfterReply = false;
+        const QMetaObject::Connection asked =
+            connect(&backend_, &FakeBackend::requestReceived, this, [&taken] { taken = true; });
         const QMetaObject::Connection shown =
             connect(&window.preview->state(), &SpedRecordsPreviewState::changed, this, [&] {
-                if (window.preview->state().loading() || !clock.isValid())
+                if (window.preview->state().loading() || !taken)
                     return;
                 window.frame.repaint();
-                shownAfter = clock.elapsed();
+                shownAfterReply = true;
             });
-        QList<qint64> figures;
         for (const qint64 page : { 2, 2 }) {
-            shownAfter = -1;
-            clock.invalidate();
+            taken = false;
+            shownAfterReply = false;
             window.preview->state().loadPage(page);
-            QTRY_VERIFY(shownAfter >= 0);
+            QTRY_VERIFY(shownAfterReply);
             QCOMPARE(window.preview->state().records().size(), 10);
-            figures.append(shownAfter);
         }
-        disconnect(taken);
+        disconnect(asked);
         disconnect(shown);
         QCOMPARE(window.preview->grids().front()->model()->columnCount(), 42);
-        qInfo("10 x 40 page, request taken to painted: new page %lld ms, same page again %lld ms", figures.at(0),
-            figures.at(1));
-        QVERIFY(figures.at(0) < 250);
-        QVERIFY(figures.at(1) < 250);
     }
 
     void pictures_data()

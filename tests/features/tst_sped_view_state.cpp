@@ -6,7 +6,7 @@
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
 
-#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -140,23 +140,17 @@ private slots:
     {
         // The blocks answer late: the latest consolidation must already be on
         // its way by then, and the health probe only after both.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 blocksAt = -1;
-        qint64 latestAt = -1;
-        backend_.on("GET", icmsBlocks, [&](const RecordedRequest &) {
-            blocksAt = clock.elapsed();
-            return FakeReply::json(blocksJson()).delayed(400);
-        });
-        backend_.on("GET", icmsLatest, [&](const RecordedRequest &) {
-            latestAt = clock.elapsed();
-            return FakeReply::json(validConsolidation());
-        });
+        FakeGate gate;
+        auto releaseGate = qScopeGuard([gate]() mutable { gate.release(); });
+        backend_.on("GET", icmsBlocks, FakeReply::json(blocksJson()).heldBy(gate));
+        backend_.on("GET", icmsLatest, FakeReply::json(validConsolidation()));
         SpedViewState state(SpedModuleKind::icmsIpi, { branch("1", true), branch("2", false), branch("3", true) });
         QVERIFY(state.loading());
+        // Both reads are out while the blocks are still unanswered.
+        QTRY_COMPARE(gate.waiting(), 1);
+        QTRY_COMPARE(backend_.countOf("GET", icmsLatest), 1);
+        gate.release();
         waitLoaded(state);
-        QVERIFY(blocksAt >= 0 && latestAt >= 0);
-        QVERIFY2(std::abs(latestAt - blocksAt) < 300, "the two reads were not sent together");
 
         const auto requests = backend_.requests();
         QCOMPARE(pathsOf(requests),

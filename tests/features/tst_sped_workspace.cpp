@@ -25,7 +25,6 @@
 #include "widgets/ViewText.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -788,21 +787,17 @@ private slots:
         // The block of 500 critiques.
         SpedBlockIndexTile *many = tileOf(QStringLiteral("K"));
         QVERIFY(many);
-        QElapsedTimer opening;
-        opening.start();
         QTest::mouseClick(many, Qt::LeftButton);
         SpedCritiqueList *list = detail->critiquesPanel()->list();
-        while ((list->count() < 500 || list->height() < 500 * 60) && opening.elapsed() < 5000)
-            QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(list->count() >= 500 && list->height() >= 500 * 60, 30000);
         QCOMPARE(list->count(), 500);
         frame.repaint();
-        qInfo().noquote() << QStringLiteral("Sample block of 500 critiques shown in %1 ms").arg(opening.elapsed());
         QVERIFY(list->lastPaintedBoxes() < 30);
     }
 
-    // Hundreds of critiques open within a frame or two and scroll without
-    // painting what is out of sight.
-    void manyCritiquesOpenAndScrollQuickly()
+    // Hundreds of critiques open and scroll without painting what is out of
+    // sight (how fast: bench/).
+    void manyCritiquesOpenAndScrollPaintingWhatShows()
     {
         QList<SpedCritique> many;
         for (int i = 0; i < 500; ++i)
@@ -816,35 +811,20 @@ private slots:
         window.workspace->setInputs(workspaceInputs({ block("0"), block("C") }, QStringLiteral("0"), false, calls));
         QTest::qWait(30);
 
-        QElapsedTimer opening;
-        opening.start();
         window.workspace->setInputs(
             workspaceInputs({ block("0"), block("C", many) }, QStringLiteral("C"), false, calls));
         SpedCritiqueList *list = window.workspace->blockDetail()->critiquesPanel()->list();
         // Laid out and painted: what the operator waits for.
-        while (list->height() < 500 * 60 && opening.elapsed() < 5000)
-            QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(list->height() >= 500 * 60, 30000);
         window.frame.viewport()->repaint();
-        const qint64 openMs = opening.elapsed();
         QCOMPARE(list->count(), 500);
         QVERIFY(list->height() > 500 * 60);
         QScrollBar *bar = window.frame.verticalScrollBar();
-        QElapsedTimer scrolling;
-        scrolling.start();
-        int steps = 0;
-        for (int y = 0; y < bar->maximum(); y += bar->maximum() / 40, ++steps) {
+        for (int y = 0; y < bar->maximum(); y += bar->maximum() / 40) {
             bar->setValue(y);
             window.frame.viewport()->repaint();
             QVERIFY(list->lastPaintedBoxes() <= 20);
         }
-        const qint64 scrollMs = scrolling.elapsed();
-        qInfo().noquote() << QStringLiteral("500 critiques: opened in %1 ms, %2 scroll steps in %3 ms")
-                                 .arg(openMs)
-                                 .arg(steps)
-                                 .arg(scrollMs);
-        // Generous bounds: a shared, loaded machine; the figures above are the measure.
-        QVERIFY2(openMs < 1000, qPrintable(QString::number(openMs)));
-        QVERIFY2(scrollMs / std::max(1, steps) < 100, qPrintable(QString::number(scrollMs)));
     }
 };
 

@@ -38,13 +38,11 @@ private slots:
 
     void withTimeoutGivesUpAtTheLimitAndTheAbandonedTaskEndsHarmlessly()
     {
+        // The value comes far past the limit: the time-out fired, not the value.
         auto finished = std::make_shared<bool>(false);
-        QElapsedTimer elapsed;
-        elapsed.start();
-        QVERIFY_THROWS_EXCEPTION(TimeoutError, awaitTask(withTimeout(valueAfter(300ms, 1, finished), 30ms)));
-        QVERIFY(elapsed.elapsed() < 250);
+        QVERIFY_THROWS_EXCEPTION(TimeoutError, awaitTask(withTimeout(valueAfter(3s, 1, finished), 30ms)));
         QVERIFY(!*finished);
-        QTRY_VERIFY(*finished);
+        QTRY_VERIFY_WITH_TIMEOUT(*finished, 10000);
     }
 
     void runInThreadWorksOffTheUiThreadAndResumesOnIt()

@@ -3,8 +3,6 @@
 #include "helpers/JsonReaders.h"
 #include "support/TestMain.h"
 
-#include <QElapsedTimer>
-
 using namespace varno;
 
 namespace {
@@ -133,15 +131,12 @@ private slots:
         QCOMPARE(jsonBytes(copy), deepList(maxJsonDepth));
     }
 
-    // Decoding stays linear in the number of keys: 60,000 keys used to take
-    // seconds, because each key was looked for among all the ones before it.
-    void wideObjectsDecodeInLinearTime()
+    // 60,000 keys used to take seconds, because each key was looked for
+    // among all the ones before it; the time is measured in bench/.
+    void wideObjectsDecode()
     {
         const QByteArray text = wideObject(60000, false);
-        QElapsedTimer timer;
-        timer.start();
         const Json parsed = parseJson(text);
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(parsed.size(), std::size_t(60000));
         QVERIFY(parsed.begin().key() == "k0");
         QCOMPARE(jsonInt(parsed, { "k59999" }), qint64(59999));

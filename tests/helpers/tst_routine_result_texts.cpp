@@ -1,8 +1,6 @@
 #include "helpers/RoutineResultTexts.h"
 #include "support/TestMain.h"
 
-#include <QElapsedTimer>
-
 using namespace varno;
 
 namespace {
@@ -408,9 +406,9 @@ private slots:
         QVERIFY(varno0200BranchItems(parsed("\"texto\"")).empty());
     }
 
-    // A large reply is read well within a frame: 10,000 branch items and a
-    // return check of 50,000 products.
-    void largeRepliesAreFast()
+    // A large reply is summed up whole: 10,000 branch items and a return
+    // check of 50,000 products (how fast: bench/).
+    void largeRepliesAreSummedUp()
     {
         const QString response = branchItems(10000, 40);
         Json items = Json::array();
@@ -418,17 +416,8 @@ private slots:
             items.push_back(failedItem(QStringLiteral("Mensagem %1").arg(i % 30), QString::number(i % 700)));
         const Json reply = returnReply(items);
 
-        qint64 best = std::numeric_limits<qint64>::max();
-        QString detail;
-        QString issues;
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            detail = format0200ResultDetail(10000, response, QString(), 0, 0);
-            issues = formatProductReturnIssueSummary(reply);
-            best = std::min(best, timer.elapsed());
-        }
-        QVERIFY2(best < 100, qPrintable(QString::number(best)));
+        const QString detail = format0200ResultDetail(10000, response, QString(), 0, 0);
+        const QString issues = formatProductReturnIssueSummary(reply);
         QVERIFY(detail.contains(QStringLiteral("- Filiais processadas: 10000")));
         QVERIFY(detail.contains(QStringLiteral("- ... mais 9988 filial(is)")));
         QVERIFY(issues.startsWith(QStringLiteral("1667 produto(s): Mensagem 0.")));

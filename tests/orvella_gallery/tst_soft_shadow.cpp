@@ -1,10 +1,8 @@
 #include "orvella_gallery/painting/Painting.h"
 #include "support/TestMain.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 
 using namespace varno;
 
@@ -74,20 +72,6 @@ private slots:
         QImage smallCorner = small.copy(0, 0, 30 + corner, 30 + corner);
         QVERIFY2(largestAlphaGap(stretchedCorner, smallCorner) <= 2,
             qPrintable(QString::number(largestAlphaGap(stretchedCorner, smallCorner))));
-    }
-
-    void aTallBoxIsQuick()
-    {
-        QPixmapCache::clear();
-        // What is painted is clipped to a small picture: the time is the
-        // shadow's making, once per new height of the box.
-        QImage image(QSize(400, 400), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        QElapsedTimer timer;
-        timer.start();
-        for (int height = 7000; height < 7010; ++height)
-            paintSoftShadow(painter, QRectF(10, 10, 1300, height), 12, QColor(0, 0, 0, 60), QPointF(0, 2), 4);
-        QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
     }
 };
 

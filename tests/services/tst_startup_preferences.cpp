@@ -169,10 +169,8 @@ private slots:
         files->put(path, R"({"theme_mode":"dark"})");
         files->delayReadsOf(path, 400ms);
 
-        QElapsedTimer elapsed;
-        elapsed.start();
+        // Without preferences: the limit fired, not the read.
         const auto result = awaitTask(StartupPreferences::load());
-        QVERIFY(elapsed.elapsed() < 350);
         QVERIFY(!result.preferences);
         QCOMPARE(result.message, std::optional<QString>(StartupPreferences::slowMessage()));
         QTest::qWait(500); // let the abandoned read end before the fakes go
