@@ -188,8 +188,11 @@ private slots:
         view.state().setBranchFilter(QStringLiteral("9"));
         QTRY_COMPARE(form.branchField()->currentText(), QStringLiteral("Filial 9"));
         QCOMPARE(form.branchField()->comboBox()->count(), 4); // Todas, two branches, the unknown one
-        // The entry of the unknown branch cannot be picked.
-        backend_.settle();
+        // The entry of the unknown branch cannot be picked. The load the
+        // filter started is awaited first: counted after the clear, it
+        // would look like one the pick sent.
+        QTRY_VERIFY(lastQuery().contains(QStringLiteral("branchId=9")));
+        QVERIFY(backend_.settle());
         backend_.clearRequests();
         form.branchField()->choose(3);
         QTest::qWait(50);

@@ -64,7 +64,8 @@ private slots:
     void multipartBodyReadPartByPart()
     {
         backend_.on("POST", "/api/upload", FakeReply::json(Json { { "ok", true } }));
-        const QByteArray fileBytes("linha 1\r\n--quase um delimitador\r\n\0\xff fim", 41);
+        static const char fileText[] = "linha 1\r\n--quase um delimitador\r\n\0\xff fim";
+        const QByteArray fileBytes(fileText, sizeof fileText - 1);
         auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart branch;
         branch.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"branchId\"");

@@ -228,17 +228,22 @@ void FiscalEntryTileList::watchScroll()
             found = area;
             break;
         }
-    if (found == scroll_)
+    if (found == scrollArea_)
         return;
-    if (scroll_) {
-        scroll_->viewport()->removeEventFilter(this);
-        disconnect(scroll_->verticalScrollBar(), nullptr, this, nullptr);
-    }
-    scroll_ = found;
-    if (scroll_) {
-        scroll_->viewport()->installEventFilter(this);
-        connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &FiscalEntryTileList::relayout);
-    }
+    if (viewport_)
+        viewport_->removeEventFilter(this);
+    if (scrollBar_)
+        disconnect(scrollBar_, nullptr, this, nullptr);
+    // The viewport and the bar are kept on their own: they still send events
+    // while the scroll area's destructor runs, and by then it is no longer a
+    // scroll area to call into.
+    scrollArea_ = found;
+    viewport_ = found ? found->viewport() : nullptr;
+    scrollBar_ = found ? found->verticalScrollBar() : nullptr;
+    if (viewport_)
+        viewport_->installEventFilter(this);
+    if (scrollBar_)
+        connect(scrollBar_, &QScrollBar::valueChanged, this, &FiscalEntryTileList::relayout);
 }
 
 void FiscalEntryTileList::relayout()
@@ -257,10 +262,9 @@ void FiscalEntryTileList::relayout()
     int nearTop = 0;
     int nearBottom = std::numeric_limits<int>::max();
     int shownTop = 0;
-    if (scroll_) {
-        const QWidget *viewport = scroll_->viewport();
-        shownTop = mapFrom(viewport, QPoint(0, 0)).y();
-        const int shown = viewport->height();
+    if (viewport_) {
+        shownTop = mapFrom(viewport_, QPoint(0, 0)).y();
+        const int shown = viewport_->height();
         nearTop = shownTop - shown / 2;
         nearBottom = shownTop + shown + shown / 2;
     }
@@ -299,11 +303,11 @@ void FiscalEntryTileList::relayout()
     }
     if (totalHeight() != before) {
         updateGeometry();
-        if (scroll_ && shiftAbove != 0) {
+        if (scrollBar_ && shiftAbove != 0) {
             // Lay the page out now, so that the scroll can keep its place.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QScrollBar *bar = scroll_->verticalScrollBar();
-            bar->setValue(bar->value() + shiftAbove);
+            if (scrollBar_)
+                scrollBar_->setValue(scrollBar_->value() + shiftAbove);
         }
     }
     relayingOut_ = false;
@@ -332,7 +336,7 @@ bool FiscalEntryTileList::event(QEvent *event)
 
 bool FiscalEntryTileList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && viewport_ && watched == viewport_)
         relayout();
     return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -13,7 +14,6 @@
 #include <vector>
 
 class QBoxLayout;
-class QScrollArea;
 
 namespace varno {
 
@@ -68,7 +68,9 @@ private:
     FiscalEntryDocumentActions actions_;
     std::vector<Slot> slots_;
     std::optional<qint64> busyDocumentId_;
-    QPointer<QScrollArea> scroll_;
+    QPointer<QObject> scrollArea_;
+    QPointer<QWidget> viewport_;
+    QPointer<QScrollBar> scrollBar_;
     bool relayingOut_ = false;
     bool relayoutAgain_ = false;
 };
