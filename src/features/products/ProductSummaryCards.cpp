@@ -236,7 +236,7 @@ ProductReturnTopicsSummary::ProductReturnTopicsSummary(
             "productTopicStatus", box));
         if (topic.receivedAt)
             column->addWidget(
-                summaryLine(QStringLiteral("Recebido em ") + formatDateTimeShort(topic.receivedAt->toLocalTime()),
+                summaryLine(QStringLiteral("Recebido em ") + formatDateTimeShort(*topic.receivedAt),
                     summarySmall, summaryTextHint, "productTopicReceived", box));
         const QString message = topic.message.trimmed();
         if (!message.isEmpty()) {
