@@ -20,8 +20,10 @@ const std::vector<varno::Json> &dateValues()
         for (int i = 0; i < 200; ++i) {
             const int day = 1 + i % 28;
             const int month = 1 + i % 12;
-            const QString date = QStringLiteral("2026-%1-%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
-            const QString time = QStringLiteral("T%1:%2:07").arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+            const QString date =
+                QStringLiteral("2026-%1-%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
+            const QString time =
+                QStringLiteral("T%1:%2:07").arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
             switch (i % 4) {
             case 0:
                 list.push_back(varno::jsonString(date + time + QStringLiteral("-03:00")));

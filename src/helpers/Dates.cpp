@@ -206,8 +206,7 @@ bool readIsoFields(View text, qsizetype begin, qsizetype end, int yearDigits, Is
     return i == end;
 }
 
-template <typename View>
-std::optional<QDateTime> parseIso(View text, qsizetype size)
+template <typename View> std::optional<QDateTime> parseIso(View text, qsizetype size)
 {
     qsizetype begin = 0;
     qsizetype end = size;

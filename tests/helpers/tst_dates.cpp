@@ -92,18 +92,30 @@ private slots:
         QTest::newRow("six-digit year") << "+020260-03-05"
                                         << "05/03/20260 00:00:00.000" << QDateTime();
 
-        QTest::newRow("empty") << "" << "" << QDateTime();
-        QTest::newRow("words") << "ontem" << "" << QDateTime();
-        QTest::newRow("day first") << "05/03/2026" << "" << QDateTime();
-        QTest::newRow("three-digit year") << "987-01-02" << "" << QDateTime();
-        QTest::newRow("impossible day") << "2026-02-30" << "" << QDateTime();
-        QTest::newRow("hour 25") << "2026-03-05T25:00" << "" << QDateTime();
-        QTest::newRow("offset hours 24") << "2026-03-05T09:00+24:00" << "" << QDateTime();
-        QTest::newRow("offset minutes 60") << "2026-03-05T09:00+03:60" << "" << QDateTime();
-        QTest::newRow("offset cut short") << "2026-03-05T09:00+03:" << "" << QDateTime();
-        QTest::newRow("zone without time") << "2026-03-05Z" << "" << QDateTime();
-        QTest::newRow("minutes cut short") << "2026-03-05T09:0" << "" << QDateTime();
-        QTest::newRow("trailing text") << "2026-03-05T09:00:00 x" << "" << QDateTime();
+        QTest::newRow("empty") << ""
+                               << "" << QDateTime();
+        QTest::newRow("words") << "ontem"
+                               << "" << QDateTime();
+        QTest::newRow("day first") << "05/03/2026"
+                                   << "" << QDateTime();
+        QTest::newRow("three-digit year") << "987-01-02"
+                                          << "" << QDateTime();
+        QTest::newRow("impossible day") << "2026-02-30"
+                                        << "" << QDateTime();
+        QTest::newRow("hour 25") << "2026-03-05T25:00"
+                                 << "" << QDateTime();
+        QTest::newRow("offset hours 24") << "2026-03-05T09:00+24:00"
+                                         << "" << QDateTime();
+        QTest::newRow("offset minutes 60") << "2026-03-05T09:00+03:60"
+                                           << "" << QDateTime();
+        QTest::newRow("offset cut short") << "2026-03-05T09:00+03:"
+                                          << "" << QDateTime();
+        QTest::newRow("zone without time") << "2026-03-05Z"
+                                           << "" << QDateTime();
+        QTest::newRow("minutes cut short") << "2026-03-05T09:0"
+                                           << "" << QDateTime();
+        QTest::newRow("trailing text") << "2026-03-05T09:00:00 x"
+                                       << "" << QDateTime();
         QTest::newRow("letter outside ASCII") << QStringLiteral("2026-03-05T09:00:00\u00c9") << "" << QDateTime();
     }
     void readsIntoLocalTime()
@@ -144,7 +156,8 @@ private slots:
         tzset();
         QCOMPARE(shown(*parseIsoDateTime(noon)), QStringLiteral("05/03/2026 21:00:00.000"));
         QCOMPARE(shown(*parseIsoDateTime(u"2026-03-05")), QStringLiteral("05/03/2026 00:00:00.000"));
-        QCOMPARE(parseIsoDateTime(u"2026-03-05T21:00:00")->toMSecsSinceEpoch(), utc(2026, 3, 5, 12).toMSecsSinceEpoch());
+        QCOMPARE(
+            parseIsoDateTime(u"2026-03-05T21:00:00")->toMSecsSinceEpoch(), utc(2026, 3, 5, 12).toMSecsSinceEpoch());
     }
 
     void formatters_data()

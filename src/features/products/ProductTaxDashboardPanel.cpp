@@ -401,8 +401,7 @@ void ProductTaxCumulativeChangesCard::sync(const QList<ProductTaxCumulativeChang
 {
     for (int i = 0; i < rows_.size() && i < changes.size(); ++i)
         rows_.at(i)->sync(changes.at(i), liveCountOf(live, changes.at(i).key));
-    lastSent_->setText(
-        lastSent ? formatDateTimeShort(*lastSent) : QStringLiteral("Nenhum envio registrado"));
+    lastSent_->setText(lastSent ? formatDateTimeShort(*lastSent) : QStringLiteral("Nenhum envio registrado"));
     lastReturned_->setText(
         lastReturned ? formatDateTimeShort(*lastReturned) : QStringLiteral("Nenhum retorno registrado"));
 }
