@@ -20,10 +20,10 @@ using namespace varno::testing;
 namespace {
 
 // Markup a reply could carry: a tag that would vanish, an image that would
-// be loaded from the disk and a link.
+// be loaded from the disk, and a link.
 const QString boldDescription = QStringLiteral("<b>ARROZ</b> TIPO 1\nPacote 5 kg\nlinha 3");
 const QString image = QStringLiteral("<img src=\"/path/to/file.png\">");
-const QString link = QStringLiteral("<a href=\"http://exemplo\">Abrir</a>");
+const QString anchor = QStringLiteral("<a href=\"http://exemplo\">Abrir</a>");
 
 } // namespace
 
@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("plain lines") << "linha 1\nlinha 2";
         QTest::newRow("leading tag and lines") << boldDescription;
         QTest::newRow("image") << image;
-        QTest::newRow("link") << link;
+        QTest::newRow("anchor") << anchor;
         QTest::newRow("blanks before a tag") << "  <i>x</i>  y";
         QTest::newRow("entity") << "a &lt;b&gt; c";
         QTest::newRow("ampersand and quotes") << "<p>\"A\" & 'B'</p>";
@@ -56,9 +56,9 @@ private slots:
     {
         ProductIntegration product;
         product.branchId = QStringLiteral("1");
-        product.code = QStringLiteral("42");
+        product.productCode = QStringLiteral("42");
         product.description = boldDescription;
-        product.changes = { image + QStringLiteral(" | ") + link };
+        product.changes = { image + QStringLiteral(" | ") + anchor };
         ProductTableModel products;
         products.setProducts({ product });
         products.setLayout(ProductTableMode::compact, false, false);
@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(
             shownInToolTip(
                 products.index(0, products.columnOf(ProductTableColumn::changes)).data(Qt::ToolTipRole).toString()),
-            image + QStringLiteral(" | ") + link);
+            image + QStringLiteral(" | ") + anchor);
 
         FiscalDocumentItem document;
         document.accessKey = image;
@@ -95,8 +95,8 @@ private slots:
         QVERIFY(shownInToolTip(indicator.toolTip()).startsWith(detail + QLatin1Char('\n')));
 
         ElidedLabel cut;
-        cut.setText(boldDescription + image);
         cut.resize(40, 20);
+        cut.setText(boldDescription + image);
         QVERIFY(cut.isElided());
         QCOMPARE(shownInToolTip(cut.toolTip()), boldDescription + image);
     }
@@ -105,9 +105,9 @@ private slots:
     {
         QWidget window;
         window.resize(800, 600);
-        MessageBar *bar = MessageBar::show(&window, image + link);
+        MessageBar *bar = MessageBar::show(&window, image + anchor);
         QVERIFY(bar);
-        QCOMPARE(shownInLabel(bar), image + link);
+        QCOMPARE(shownInLabel(bar), image + anchor);
 
         MonitorWaitingView waiting([] {});
         waiting.setState(false, boldDescription);
@@ -129,7 +129,7 @@ private slots:
             panel.setGeometry(100, 100, 480, 200);
             panel.show();
             QVERIFY(QTest::qWaitForWindowExposed(&panel));
-            const QString text = boldDescription + QLatin1Char('\n') + image + QLatin1Char(' ') + link;
+            const QString text = boldDescription + QLatin1Char('\n') + image + QLatin1Char(' ') + anchor;
             QToolTip::showText(panel.mapToGlobal(QPoint(20, 20)), plainToolTip(text), &panel);
             QWidget *tip = nullptr;
             QTRY_VERIFY((tip = [] {
