@@ -99,7 +99,7 @@ QCoro::Task<> IntegrationMonitorState::syncVarnoFiscalActivityState()
                 const Json &raw = jsonAt(document, "message");
                 message = raw.is_null() ? QStringLiteral("Consultando a VarnoFiscal.") : jsonText(raw).trimmed();
             }
-            std::optional<QDateTime> startedAt = readLocalDate(jsonAt(document, "startedAt"));
+            std::optional<QDateTime> startedAt = readDate(jsonAt(document, "startedAt"));
             startVarnoFiscalActivity(title, message, selectedKey, startedAt);
             co_return;
         }

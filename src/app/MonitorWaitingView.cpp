@@ -16,6 +16,7 @@ MonitorWaitingView::MonitorWaitingView(std::function<void()> onRetry, QWidget *p
     setObjectName(QStringLiteral("monitorWaitingView"));
     spinner_->setObjectName(QStringLiteral("waitingSpinner"));
     status_->setObjectName(QStringLiteral("waitingStatus"));
+    status_->setTextFormat(Qt::PlainText);
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);
     retry_->setObjectName(QStringLiteral("waitingRetry"));

@@ -1,64 +1,276 @@
 #include "helpers/Dates.h"
 
-#include <QRegularExpression>
 #include <QTime>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
 
 namespace varno {
 
-std::optional<QDateTime> parseIsoDateTime(const QString &text)
+namespace {
+
+constexpr qint64 msecsPerDay = 86400000;
+constexpr qint64 unixEpochJulianDay = 2440588;
+
+// The machine's UTC offset over one stretch of UTC instants [from, to) in
+// which its zone keeps it, kept per thread (replies may be decoded off the
+// window's thread) and dropped when TZ changes. Asking the C library for the
+// local time of every date read costs far more than the reading itself.
+struct LocalOffsetSpan {
+    bool filled = false;
+    std::string tz;
+    qint64 from = 0;
+    qint64 to = 0;
+    int offset = 0;
+};
+
+int libraryOffsetAt(qint64 utcMsecs)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
-                                                           R"((?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
-                                                           R"( ?(Z|[+-]\d\d(?::?\d\d)?)?)?$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::LocalTime).offsetFromUtc();
+}
 
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    const QString fraction = match.captured(7);
-    const int milliseconds = fraction.isEmpty() ? 0 : (fraction.left(3) + QStringLiteral("00")).left(3).toInt();
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), milliseconds);
-    if (!time.isValid())
-        return std::nullopt;
-
-    const QString zone = match.captured(8);
-    if (zone.isEmpty()) {
-        QDateTime local(date, time, Qt::LocalTime);
-        return local.isValid() ? std::optional(local) : std::nullopt;
+void fillSpan(LocalOffsetSpan &span, qint64 utcMsecs)
+{
+    // The C library decides what local time is; the zone database only says
+    // how long its answer holds. Where the two disagree the answer is kept
+    // for this instant alone.
+    const int offset = libraryOffsetAt(utcMsecs);
+    span.from = utcMsecs;
+    span.to = utcMsecs + 1;
+    span.offset = offset;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::UTC);
+    if (!zone.isValid() || zone.offsetFromUtc(at) != offset)
+        return;
+    qint64 from = std::numeric_limits<qint64>::min();
+    qint64 to = std::numeric_limits<qint64>::max();
+    if (zone.hasTransitions()) {
+        const QTimeZone::OffsetData previous = zone.previousTransition(at.addMSecs(1));
+        if (previous.atUtc.isValid())
+            from = previous.atUtc.toMSecsSinceEpoch();
+        const QTimeZone::OffsetData next = zone.nextTransition(at);
+        if (next.atUtc.isValid())
+            to = next.atUtc.toMSecsSinceEpoch();
     }
-    if (zone.compare(QStringLiteral("Z"), Qt::CaseInsensitive) == 0)
-        return QDateTime(date, time, Qt::UTC);
+    if (from <= utcMsecs && utcMsecs < to) {
+        span.from = from;
+        span.to = to;
+    }
+}
 
-    const QString digits = zone.mid(1).remove(u':');
-    const int hours = digits.left(2).toInt();
-    const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-    if (hours > 23 || minutes > 59)
+int localOffsetAtUtc(qint64 utcMsecs)
+{
+    thread_local LocalOffsetSpan span;
+    const char *tz = std::getenv("TZ");
+    const std::string_view currentTz = tz ? std::string_view(tz) : std::string_view();
+    if (!span.filled || span.tz != currentTz) {
+        span = LocalOffsetSpan { true, std::string(currentTz) };
+        fillSpan(span, utcMsecs);
+    } else if (utcMsecs < span.from || utcMsecs >= span.to) {
+        fillSpan(span, utcMsecs);
+    }
+    return span.offset;
+}
+
+// The offset under which a local wall-clock time (its fields counted as if
+// they were UTC) falls. In the hour a clock skips there is none: the offset
+// before the change is taken, so the fields stay as written either way.
+int localOffsetAtWallClock(qint64 wallMsecs)
+{
+    const int guess = localOffsetAtUtc(wallMsecs);
+    const int first = localOffsetAtUtc(wallMsecs - qint64(guess) * 1000);
+    if (first == guess)
+        return first;
+    const int second = localOffsetAtUtc(wallMsecs - qint64(first) * 1000);
+    return second == first ? first : std::min(first, second);
+}
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char asciiOf(char c)
+{
+    return c;
+}
+
+char asciiOf(QChar c)
+{
+    return c.unicode() < 0x80 ? char(c.unicode()) : '\x7f';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+struct IsoFields {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+    bool zoned = false;
+    int zoneSign = 1;
+    int zoneHours = 0;
+    int zoneMinutes = 0;
+};
+
+// Reads the fields of one text (already trimmed) with the year taking
+// yearDigits digits; false when the text does not have the form.
+template <typename View>
+bool readIsoFields(View text, qsizetype begin, qsizetype end, int yearDigits, IsoFields &fields)
+{
+    const auto at = [&](qsizetype i) -> char { return i < end ? asciiOf(text[i]) : '\0'; };
+    const auto number = [&](qsizetype i, int count) {
+        int value = 0;
+        for (int k = 0; k < count; ++k)
+            value = value * 10 + (at(i + k) - '0');
+        return value;
+    };
+    const auto twoDigits = [&](qsizetype i) { return isAsciiDigit(at(i)) && isAsciiDigit(at(i + 1)); };
+
+    qsizetype i = begin;
+    int sign = 1;
+    if (at(i) == '+' || at(i) == '-') {
+        sign = at(i) == '-' ? -1 : 1;
+        ++i;
+    }
+    fields.year = sign * number(i, yearDigits);
+    i += yearDigits;
+    if (at(i) == '-')
+        ++i;
+    if (!twoDigits(i))
+        return false;
+    fields.month = number(i, 2);
+    i += 2;
+    if (at(i) == '-')
+        ++i;
+    if (!twoDigits(i))
+        return false;
+    fields.day = number(i, 2);
+    i += 2;
+
+    const char separator = at(i);
+    if ((separator == 'T' || separator == 't' || separator == ' ') && twoDigits(i + 1)) {
+        fields.hour = number(i + 1, 2);
+        i += 3;
+        qsizetype k = at(i) == ':' ? i + 1 : i;
+        if (twoDigits(k)) {
+            fields.minute = number(k, 2);
+            i = k + 2;
+            k = at(i) == ':' ? i + 1 : i;
+            if (twoDigits(k)) {
+                fields.second = number(k, 2);
+                i = k + 2;
+                if ((at(i) == '.' || at(i) == ',') && isAsciiDigit(at(i + 1))) {
+                    ++i;
+                    int digits = 0;
+                    for (; isAsciiDigit(at(i)); ++i, ++digits) {
+                        if (digits < 3)
+                            fields.millisecond = fields.millisecond * 10 + (at(i) - '0');
+                    }
+                    for (; digits < 3; ++digits)
+                        fields.millisecond *= 10;
+                }
+            }
+        }
+        k = at(i) == ' ' ? i + 1 : i;
+        if (at(k) == 'Z' || at(k) == 'z') {
+            fields.zoned = true;
+            i = k + 1;
+        } else if ((at(k) == '+' || at(k) == '-') && twoDigits(k + 1)) {
+            fields.zoned = true;
+            fields.zoneSign = at(k) == '-' ? -1 : 1;
+            fields.zoneHours = number(k + 1, 2);
+            i = k + 3;
+            const qsizetype m = at(i) == ':' ? i + 1 : i;
+            if (twoDigits(m)) {
+                fields.zoneMinutes = number(m, 2);
+                i = m + 2;
+            }
+        }
+    }
+    return i == end;
+}
+
+template <typename View> std::optional<QDateTime> parseIso(View text, qsizetype size)
+{
+    qsizetype begin = 0;
+    qsizetype end = size;
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    qsizetype digitsEnd = begin;
+    if (digitsEnd < end && (asciiOf(text[digitsEnd]) == '+' || asciiOf(text[digitsEnd]) == '-'))
+        ++digitsEnd;
+    const qsizetype digitsBegin = digitsEnd;
+    while (digitsEnd < end && isAsciiDigit(asciiOf(text[digitsEnd])))
+        ++digitsEnd;
+
+    // The year takes as many of the leading digits as leave a month and a
+    // day to read, six at most.
+    IsoFields fields;
+    bool matched = false;
+    for (int yearDigits = int(std::min<qsizetype>(6, digitsEnd - digitsBegin)); yearDigits >= 4 && !matched;
+         --yearDigits) {
+        fields = IsoFields();
+        matched = readIsoFields(text, begin, end, yearDigits, fields);
+    }
+    if (!matched)
         return std::nullopt;
-    const int sign = zone.front() == u'-' ? -1 : 1;
-    const QDateTime offset(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
-    if (!offset.isValid())
+
+    const QDate date(fields.year, fields.month, fields.day);
+    const QTime time(fields.hour, fields.minute, fields.second, fields.millisecond);
+    if (!date.isValid() || !time.isValid() || fields.zoneHours > 23 || fields.zoneMinutes > 59)
         return std::nullopt;
-    return offset.toUTC();
+
+    const qint64 wallMsecs = (date.toJulianDay() - unixEpochJulianDay) * msecsPerDay + time.msecsSinceStartOfDay();
+    qint64 utcMsecs = 0;
+    int offset = 0;
+    if (fields.zoned) {
+        utcMsecs = wallMsecs - fields.zoneSign * (fields.zoneHours * 3600 + fields.zoneMinutes * 60) * qint64(1000);
+        offset = localOffsetAtUtc(utcMsecs);
+    } else {
+        offset = localOffsetAtWallClock(wallMsecs);
+        utcMsecs = wallMsecs - qint64(offset) * 1000;
+    }
+    QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, offset);
+    return local.isValid() ? std::optional(std::move(local)) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDateTime> parseIsoDateTime(QStringView text)
+{
+    return parseIso(text, text.size());
 }
 
 std::optional<QDateTime> readDate(const Json &value)
 {
     if (value.is_null())
         return std::nullopt;
+    if (value.is_string()) {
+        // Straight from the reply's bytes: a date is ASCII, and a text with
+        // anything else in it takes the long way (a blank outside ASCII).
+        const std::string &bytes = value.get_ref<const std::string &>();
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; }))
+            return parseIso(std::string_view(bytes), qsizetype(bytes.size()));
+    }
     return parseIsoDateTime(jsonText(value));
-}
-
-std::optional<QDateTime> readLocalDate(const Json &value)
-{
-    auto parsed = readDate(value);
-    if (parsed)
-        parsed = parsed->toLocalTime();
-    return parsed;
 }
 
 QDateTime epochLocal()

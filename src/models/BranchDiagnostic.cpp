@@ -11,7 +11,7 @@ BranchDiagnostic BranchDiagnostic::fromJson(const Json &object)
     diagnostic.branchId = textOf(object, "branchId");
     diagnostic.status = healthStateFromApi(firstText(object, { "status" }));
     diagnostic.summary = textOf(object, "summary");
-    diagnostic.lastReturnCheckAt = readLocalDate(jsonAt(object, "lastReturnCheckAt"));
+    diagnostic.lastReturnCheckAt = readDate(jsonAt(object, "lastReturnCheckAt"));
     diagnostic.pendingFiscalDocuments = readPricingInt(jsonAt(object, "pendingFiscalDocuments"));
     diagnostic.failedReturnApplications = readPricingInt(jsonAt(object, "failedReturnApplications"));
     return diagnostic;

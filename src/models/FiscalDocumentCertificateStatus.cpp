@@ -11,7 +11,7 @@ FiscalDocumentCertificateStatus FiscalDocumentCertificateStatus::fromJson(const 
     certificate.hasCertificate = isTrue(object, "hasCertificate");
     certificate.status = textOf(object, "status", certificate.status);
     certificate.message = textOf(object, "message");
-    certificate.validTo = readLocalDate(jsonAt(object, "validTo"));
+    certificate.validTo = readDate(jsonAt(object, "validTo"));
     return certificate;
 }
 

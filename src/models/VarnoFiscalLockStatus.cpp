@@ -11,9 +11,9 @@ VarnoFiscalLockStatus VarnoFiscalLockStatus::fromJson(const Json &object)
     lock.isActive = isTrue(object, "isActive");
     lock.ownerName = textOf(object, "ownerName");
     lock.ownerProcessId = readNullableInt(jsonAt(object, "ownerProcessId"));
-    lock.acquiredAt = readLocalDate(jsonAt(object, "acquiredAt"));
-    lock.lockedUntil = readLocalDate(jsonAt(object, "lockedUntil"));
-    lock.heartbeatAt = readLocalDate(jsonAt(object, "heartbeatAt"));
+    lock.acquiredAt = readDate(jsonAt(object, "acquiredAt"));
+    lock.lockedUntil = readDate(jsonAt(object, "lockedUntil"));
+    lock.heartbeatAt = readDate(jsonAt(object, "heartbeatAt"));
     lock.message = textOf(object, "message");
     return lock;
 }

@@ -1,6 +1,7 @@
 #include "widgets/ElidedLabel.h"
 
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/PlainText.h"
 
 #include <QPainter>
 
@@ -39,7 +40,7 @@ bool ElidedLabel::isElided() const
 
 void ElidedLabel::updateToolTip()
 {
-    const QString tip = isElided() ? text_ : QString();
+    const QString tip = isElided() ? plainToolTip(text_) : QString();
     if (toolTip() != tip)
         setToolTip(tip);
 }

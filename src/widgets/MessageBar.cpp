@@ -19,6 +19,7 @@ MessageBar::MessageBar(QWidget *window)
     : QLabel(window)
 {
     setObjectName(QStringLiteral("messageBar"));
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setMargin(14);

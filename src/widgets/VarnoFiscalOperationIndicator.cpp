@@ -4,6 +4,7 @@
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/PlainText.h"
 #include "widgets/ViewText.h"
 
 #include <QAccessible>
@@ -82,9 +83,10 @@ QString VarnoFiscalOperationIndicator::secondLine() const
 
 void VarnoFiscalOperationIndicator::refreshTexts()
 {
-    setToolTip(secondLine() + QLatin1Char('\n')
-        + QStringLiteral("Envio: prepara e envia produtos. Retornos: consulta, recebe e processa itens. "
-                         "Parado: nenhuma dessas rotinas ativa. Atividade desta instalação."));
+    setPlainToolTip(this,
+        secondLine() + QLatin1Char('\n')
+            + QStringLiteral("Envio: prepara e envia produtos. Retornos: consulta, recebe e processa itens. "
+                             "Parado: nenhuma dessas rotinas ativa. Atividade desta instalação."));
     // One live region: the phase and whether it is confirmed, nothing else.
     setAccessibleName(phaseTitle() + QStringLiteral(". ")
         + (confirmed_ ? QStringLiteral("Estado confirmado.") : QStringLiteral("Sem confirmação atual do Monitor.")));

@@ -1,5 +1,7 @@
 #include "widgets/ViewLabels.h"
 
+#include "widgets/PlainText.h"
+
 namespace varno {
 
 QLabel *viewLabel(QWidget *parent, const QString &text, const TextStyle &style, const QColor &color, bool wrap)
@@ -20,7 +22,7 @@ void limitLines(QLabel *label, int lines)
 {
     const QFontMetrics metrics(label->font());
     label->setMaximumHeight(metrics.lineSpacing() * lines + 2);
-    label->setToolTip(label->text());
+    setPlainToolTip(label, label->text());
 }
 
 } // namespace varno

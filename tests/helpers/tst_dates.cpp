@@ -1,9 +1,11 @@
 #include "helpers/Dates.h"
 #include "support/TestMain.h"
 
-using namespace varno;
+#include <QScopeGuard>
 
-Q_DECLARE_METATYPE(std::optional<QDateTime>)
+#include <ctime>
+
+using namespace varno;
 
 namespace {
 
@@ -18,46 +20,113 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0
 
 } // namespace
 
+QString shown(const QDateTime &time)
+{
+    return formatDateTimeShort(time) + time.toString(QStringLiteral(":ss.zzz"));
+}
+
 class DatesTest : public QObject {
     Q_OBJECT
 private slots:
-    void lenientIsoParsing_data()
+    // TZ is America/Sao_Paulo in the tests: -03:00, and -02:00 in the summers
+    // up to 2019 (the clock skipped from 00:00 to 01:00 on 4 November 2018
+    // and repeated 23:00 to 24:00 on 16 February 2019).
+    void readsIntoLocalTime_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<std::optional<QDateTime>>("expected");
-        using D = std::optional<QDateTime>;
-        QTest::newRow("date only") << "2026-03-05" << D(local(2026, 3, 5));
-        QTest::newRow("basic date") << "20260305" << D(local(2026, 3, 5));
-        QTest::newRow("local time") << "2026-03-05T09:07:00" << D(local(2026, 3, 5, 9, 7));
-        QTest::newRow("blank separator") << "2026-03-05 09:07" << D(local(2026, 3, 5, 9, 7));
-        QTest::newRow("hour only") << "2026-03-05T09" << D(local(2026, 3, 5, 9));
-        QTest::newRow("seven fraction digits") << "2026-03-05T09:07:01.1234567" << D(local(2026, 3, 5, 9, 7, 1, 123));
-        QTest::newRow("short fraction") << "2026-03-05T09:07:01,5" << D(local(2026, 3, 5, 9, 7, 1, 500));
-        QTest::newRow("zulu") << "2026-03-05T12:00:00Z" << D(utc(2026, 3, 5, 12));
-        QTest::newRow("lower-case zulu") << "2026-03-05t12:00:00z" << D(utc(2026, 3, 5, 12));
-        QTest::newRow("offset") << "2026-03-05T09:00:00-03:00" << D(utc(2026, 3, 5, 12));
-        QTest::newRow("compact offset") << "2026-03-05T09:00:00+0130" << D(utc(2026, 3, 5, 7, 30));
-        QTest::newRow("hour offset") << "2026-03-05T09:00:00+02" << D(utc(2026, 3, 5, 7));
-        QTest::newRow("blanks around") << "  2026-03-05T09:00:00 " << D(local(2026, 3, 5, 9));
-        QTest::newRow("empty") << "" << D();
-        QTest::newRow("words") << "ontem" << D();
-        QTest::newRow("day first") << "05/03/2026" << D();
-        QTest::newRow("impossible day") << "2026-02-30" << D();
-        QTest::newRow("hour 25") << "2026-03-05T25:00" << D();
-        QTest::newRow("offset hours 24") << "2026-03-05T09:00+24:00" << D();
-        QTest::newRow("offset minutes 60") << "2026-03-05T09:00+03:60" << D();
-        QTest::newRow("zone without time") << "2026-03-05Z" << D();
-        QTest::newRow("trailing text") << "2026-03-05T09:00:00 x" << D();
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QDateTime>("instant"); // not checked when invalid
+
+        QTest::newRow("zulu") << "2026-03-05T12:00:00Z"
+                              << "05/03/2026 09:00:00.000" << utc(2026, 3, 5, 12);
+        QTest::newRow("lower-case zulu") << "2026-03-05t12:00:00z"
+                                         << "05/03/2026 09:00:00.000" << utc(2026, 3, 5, 12);
+        QTest::newRow("local offset") << "2026-03-10T08:00:00-03:00"
+                                      << "10/03/2026 08:00:00.000" << utc(2026, 3, 10, 11);
+        QTest::newRow("other offset") << "2026-03-05T09:00:00+0130"
+                                      << "05/03/2026 04:30:00.000" << utc(2026, 3, 5, 7, 30);
+        QTest::newRow("hour offset") << "2026-03-05T09:00:00+02"
+                                     << "05/03/2026 04:00:00.000" << utc(2026, 3, 5, 7);
+        QTest::newRow("zone after a blank") << "2026-03-05T12:00 Z"
+                                            << "05/03/2026 09:00:00.000" << utc(2026, 3, 5, 12);
+        QTest::newRow("late evening stays on its day") << "2026-03-10T22:30:00-03:00"
+                                                       << "10/03/2026 22:30:00.000" << utc(2026, 3, 11, 1, 30);
+        QTest::newRow("early UTC is the evening before") << "2026-03-11T01:30:00Z"
+                                                         << "10/03/2026 22:30:00.000" << utc(2026, 3, 11, 1, 30);
+        QTest::newRow("summer time of 2018") << "2018-12-01T12:00:00Z"
+                                             << "01/12/2018 10:00:00.000" << utc(2018, 12, 1, 12);
+        QTest::newRow("just before the clock skipped") << "2018-11-04T02:59:59Z"
+                                                       << "03/11/2018 23:59:59.000" << utc(2018, 11, 4, 2, 59, 59);
+        QTest::newRow("just after the clock skipped") << "2018-11-04T03:00:00Z"
+                                                      << "04/11/2018 01:00:00.000" << utc(2018, 11, 4, 3);
+        QTest::newRow("fraction in UTC") << "2026-03-05T12:00:00.25Z"
+                                         << "05/03/2026 09:00:00.250" << utc(2026, 3, 5, 12, 0, 0, 250);
+
+        QTest::newRow("no offset") << "2026-03-10T08:00:00"
+                                   << "10/03/2026 08:00:00.000" << utc(2026, 3, 10, 11);
+        QTest::newRow("no offset in summer time") << "2018-12-01T10:00:00"
+                                                  << "01/12/2018 10:00:00.000" << utc(2018, 12, 1, 12);
+        QTest::newRow("no offset in the skipped hour") << "2018-11-04T00:30:00"
+                                                       << "04/11/2018 00:30:00.000" << QDateTime();
+        QTest::newRow("no offset in the repeated hour") << "2019-02-16T23:30:00"
+                                                        << "16/02/2019 23:30:00.000" << QDateTime();
+        QTest::newRow("blank separator") << "2026-03-05 09:07"
+                                         << "05/03/2026 09:07:00.000" << utc(2026, 3, 5, 12, 7);
+        QTest::newRow("hour only") << "2026-03-05T09"
+                                   << "05/03/2026 09:00:00.000" << utc(2026, 3, 5, 12);
+        QTest::newRow("seven fraction digits") << "2026-03-05T09:07:01.1234567"
+                                               << "05/03/2026 09:07:01.123" << QDateTime();
+        QTest::newRow("short fraction") << "2026-03-05T09:07:01,5"
+                                        << "05/03/2026 09:07:01.500" << QDateTime();
+        QTest::newRow("compact time") << "20260305T090701"
+                                      << "05/03/2026 09:07:01.000" << QDateTime();
+        QTest::newRow("blanks around") << "  2026-03-05T09:00:00 "
+                                       << "05/03/2026 09:00:00.000" << utc(2026, 3, 5, 12);
+
+        QTest::newRow("date only") << "2026-03-10"
+                                   << "10/03/2026 00:00:00.000" << utc(2026, 3, 10, 3);
+        QTest::newRow("basic date") << "20260305"
+                                    << "05/03/2026 00:00:00.000" << QDateTime();
+        QTest::newRow("date only on the day midnight was skipped") << "2018-11-04"
+                                                                   << "04/11/2018 00:00:00.000" << QDateTime();
+        QTest::newRow("six-digit year") << "+020260-03-05"
+                                        << "05/03/20260 00:00:00.000" << QDateTime();
+
+        QTest::newRow("empty") << ""
+                               << "" << QDateTime();
+        QTest::newRow("words") << "ontem"
+                               << "" << QDateTime();
+        QTest::newRow("day first") << "05/03/2026"
+                                   << "" << QDateTime();
+        QTest::newRow("three-digit year") << "987-01-02"
+                                          << "" << QDateTime();
+        QTest::newRow("impossible day") << "2026-02-30"
+                                        << "" << QDateTime();
+        QTest::newRow("hour 25") << "2026-03-05T25:00"
+                                 << "" << QDateTime();
+        QTest::newRow("offset hours 24") << "2026-03-05T09:00+24:00"
+                                         << "" << QDateTime();
+        QTest::newRow("offset minutes 60") << "2026-03-05T09:00+03:60"
+                                           << "" << QDateTime();
+        QTest::newRow("offset cut short") << "2026-03-05T09:00+03:"
+                                          << "" << QDateTime();
+        QTest::newRow("zone without time") << "2026-03-05Z"
+                                           << "" << QDateTime();
+        QTest::newRow("minutes cut short") << "2026-03-05T09:0"
+                                           << "" << QDateTime();
+        QTest::newRow("trailing text") << "2026-03-05T09:00:00 x"
+                                       << "" << QDateTime();
+        QTest::newRow("letter outside ASCII") << QStringLiteral("2026-03-05T09:00:00\u00c9") << "" << QDateTime();
     }
-    void lenientIsoParsing()
+    void readsIntoLocalTime()
     {
         QFETCH(QString, text);
-        QFETCH(std::optional<QDateTime>, expected);
-        const auto parsed = parseIsoDateTime(text);
-        QCOMPARE(parsed.has_value(), expected.has_value());
-        if (expected) {
-            QCOMPARE(*parsed, *expected);
-            QCOMPARE(parsed->timeSpec(), expected->timeSpec());
+        QFETCH(QString, local);
+        QFETCH(QDateTime, instant);
+        for (const auto &parsed : { parseIsoDateTime(text), readDate(Json(text.toStdString())) }) {
+            QCOMPARE(parsed ? shown(*parsed) : QString(), local);
+            if (parsed && instant.isValid())
+                QCOMPARE(parsed->toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
         }
     }
 
@@ -65,13 +134,30 @@ private slots:
     {
         QVERIFY(!readDate(Json()).has_value());
         QVERIFY(!readDate(Json(true)).has_value());
-        const auto local = readLocalDate(Json("2026-03-05T12:00:00Z"));
-        QVERIFY(local);
-        QCOMPARE(local->timeSpec(), Qt::LocalTime);
-        QCOMPARE(local->time(), QTime(9, 0)); // TZ is America/Sao_Paulo in the tests
-        QCOMPARE(readLocalDate(Json("2026-03-05T12:00:00"))->time(), QTime(12, 0));
+        QCOMPARE(shown(*readDate(Json(20260305))), QStringLiteral("05/03/2026 00:00:00.000"));
+        // A blank outside ASCII around the text, as the lenient reader allows.
+        QCOMPARE(shown(*readDate(Json("\u00a02026-03-05T12:00:00Z"))), QStringLiteral("05/03/2026 09:00:00.000"));
         QCOMPARE(epochLocal().toMSecsSinceEpoch(), 0);
         QCOMPARE(epochLocal().timeSpec(), Qt::LocalTime);
+    }
+
+    // The offset is remembered, so a change of the machine's zone must be
+    // seen at the next date read.
+    void followsAChangeOfZone()
+    {
+        const QByteArray previous = qgetenv("TZ");
+        const auto restore = qScopeGuard([&] {
+            qputenv("TZ", previous);
+            tzset();
+        });
+        const QString noon = QStringLiteral("2026-03-05T12:00:00Z");
+        QCOMPARE(shown(*parseIsoDateTime(noon)), QStringLiteral("05/03/2026 09:00:00.000"));
+        qputenv("TZ", "Asia/Tokyo");
+        tzset();
+        QCOMPARE(shown(*parseIsoDateTime(noon)), QStringLiteral("05/03/2026 21:00:00.000"));
+        QCOMPARE(shown(*parseIsoDateTime(u"2026-03-05")), QStringLiteral("05/03/2026 00:00:00.000"));
+        QCOMPARE(
+            parseIsoDateTime(u"2026-03-05T21:00:00")->toMSecsSinceEpoch(), utc(2026, 3, 5, 12).toMSecsSinceEpoch());
     }
 
     void formatters_data()

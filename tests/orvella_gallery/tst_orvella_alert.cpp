@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QPointer>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using namespace varno;
@@ -201,14 +202,41 @@ private slots:
         QCOMPARE(OAlert::openToasts().size(), 1);
     }
 
-    void longMessagesKeepTwoLinesWithAnEllipsis()
+    // A failure's reason comes after a fixed text and must not be lost: the
+    // card grows with the message up to eight lines, and beyond that the
+    // message is cut and reads whole in the toast's tooltip.
+    void longReasonsWrapUpToEightLinesThenReadWholeInTheTooltip()
     {
+        Clock::setTimeScale(0.05);
+        const QString reason = QStringLiteral("Nao foi possivel lancar a nota 48213. Motivo: CFOP 5403 sem regra de "
+                                              "entrada cadastrada para a filial Loja Centro; cadastre a regra em "
+                                              "Configuracoes e tente novamente.");
+        const QString huge = reason.repeated(20) + QStringLiteral("<b>fim</b>");
+        const qreal oneLine = ONotificationCard::heightFor(520, QStringLiteral("Aviso"), QStringLiteral("curta"));
+        const qreal wrapped = ONotificationCard::heightFor(520, QStringLiteral("Aviso"), reason);
+        const qreal cut = ONotificationCard::heightFor(520, QStringLiteral("Aviso"), huge);
+        QVERIFY(wrapped > oneLine);
+        QVERIFY(cut > wrapped);
+        QCOMPARE(ONotificationCard::heightFor(520, QStringLiteral("Aviso"), huge + huge), cut);
+        QVERIFY(!ONotificationCard::cutsMessage(520, reason));
+        QVERIFY(ONotificationCard::cutsMessage(520, huge));
+
         const QFont font = applicationTheme().text.bodyMedium.font();
-        const QString text = QStringLiteral("Uma mensagem longa ").repeated(20);
-        const QStringList lines = elidedLines(text, font, 300, 2);
-        QCOMPARE(lines.size(), 2);
+        const QStringList lines = elidedLines(huge, font, 300, 8);
+        QCOMPARE(lines.size(), 8);
         QVERIFY(lines.last().endsWith(QChar(0x2026)));
-        QCOMPARE(elidedLines(QStringLiteral("curta"), font, 300, 2), QStringList { QStringLiteral("curta") });
+
+        OAlert::showError(window_.get(), reason);
+        OAlert::showError(window_.get(), huge);
+        const QList<OAlertOverlay *> open = OAlert::openToasts();
+        QCOMPARE(open.size(), 2);
+        QVERIFY(open[0]->toolTip().isEmpty());
+        QTextDocument shown;
+        shown.setHtml(open[1]->toolTip());
+        QCOMPARE(shown.toPlainText(), huge);
+        // The taller card stacks at the same place, over the older one.
+        QCOMPARE(open[1]->cardGeometry().top(), open[0]->cardGeometry().top());
+        QVERIFY(open[1]->cardGeometry().height() > open[0]->cardGeometry().height());
     }
 
     void screenshots()
@@ -221,7 +249,10 @@ private slots:
             const QString longText =
                 QStringLiteral("A rotina de envio nao respondeu. Verifique a conexao com o monitor "
                                "e tente novamente em alguns minutos; se persistir, consulte o "
-                               "registro de eventos para ver o motivo detalhado.");
+                               "registro de eventos para ver o motivo detalhado. Motivo: CFOP 5403 sem "
+                               "regra de entrada cadastrada para a filial Loja Centro (operacao de compra "
+                               "para comercializacao em substituicao tributaria); cadastre a regra em "
+                               "Configuracoes, aba Fiscal, e tente novamente.");
             layout->addWidget(new ONotificationCard(
                 QStringLiteral("Aviso"), longText, QStringLiteral("error"), QColor::fromRgba(0xFFD32F2F)));
             layout->addWidget(new ONotificationCard(QStringLiteral("Aviso"), QStringLiteral("Preencha a filial."),

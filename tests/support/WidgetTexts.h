@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QStringList>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace varno::testing {
@@ -14,6 +15,28 @@ inline QStringList labelTexts(const QWidget *root, const QString &objectName)
     for (const QLabel *label : root->findChildren<QLabel *>(objectName))
         texts << label->text();
     return texts;
+}
+
+// The characters a tool tip shows for its text, as a person reads them: the
+// tool tip reads a text that looks like markup as markup.
+inline QString shownInToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+// The characters a label shows.
+inline QString shownInLabel(const QLabel *label)
+{
+    const Qt::TextFormat format = label->textFormat();
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(label->text())))
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
 }
 
 } // namespace varno::testing

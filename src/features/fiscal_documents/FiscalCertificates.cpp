@@ -7,6 +7,7 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
+#include "widgets/PlainText.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
@@ -116,7 +117,7 @@ FiscalCertificateStatusCard::FiscalCertificateStatusCard(const FiscalDocumentsBr
     setMinimumWidth(certificateCardMinWidth);
     setMaximumWidth(certificateCardMaxWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setToolTip(branch.certificateMessage);
+    setPlainToolTip(this, branch.certificateMessage);
     const ToneOf tone = certificateToneOf(case_.tone);
 
     auto *outer = new QVBoxLayout(this);

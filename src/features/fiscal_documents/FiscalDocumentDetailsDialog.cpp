@@ -8,6 +8,7 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
+#include "widgets/PlainText.h"
 #include "widgets/StatusChip.h"
 #include "widgets/ViewText.h"
 
@@ -56,7 +57,7 @@ QToolButton *detailsIconButton(QWidget *parent, const QString &icon, int iconSiz
 
 QLabel *detailsHeading(QWidget *parent, const QString &text)
 {
-    auto *heading = new QLabel(text, parent);
+    auto *heading = plainLabel(text, parent);
     heading->setFont(themeOf(parent).text.titleMedium.withWeight(900).font());
     QPalette palette = heading->palette();
     palette.setColor(QPalette::WindowText, orvella(parent).text);
@@ -121,7 +122,7 @@ FiscalDocumentDetailField::FiscalDocumentDetailField(
         },
         [](const QWidget *w) { return orvella(w).text; }, 2, this);
     valueText->setObjectName(QStringLiteral("detailFieldValue"));
-    valueText->setToolTip(value);
+    setPlainToolTip(valueText, value);
     column->addWidget(valueText);
     row->addLayout(column, 1);
     if (onCopy) {
@@ -211,8 +212,10 @@ QVariant FiscalDocumentItemsModel::data(const QModelIndex &index, int role) cons
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole && index.column() == descriptionColumn)
+    if (role == Qt::DisplayRole)
         return cellText(index.row(), index.column());
+    if (role == Qt::ToolTipRole && index.column() == descriptionColumn)
+        return plainToolTip(cellText(index.row(), index.column()));
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
+#include "widgets/PlainText.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -275,7 +276,7 @@ void FiscalFilterDropdown::fill()
     combo_->clear();
     for (int i = 0; i < choices_.size(); ++i) {
         combo_->addItem(choices_[i].label, choices_[i].value);
-        combo_->setItemData(i, choices_[i].label, Qt::ToolTipRole);
+        combo_->setItemData(i, plainToolTip(choices_[i].label), Qt::ToolTipRole);
         if (choices_[i].value == value_ && current < 0)
             current = i;
     }
@@ -287,7 +288,7 @@ void FiscalFilterDropdown::fill()
                 item->setEnabled(false);
     }
     combo_->setCurrentIndex(current);
-    combo_->setToolTip(combo_->currentText());
+    setPlainToolTip(combo_, combo_->currentText());
 }
 
 // --- text field --------------------------------------------------------------

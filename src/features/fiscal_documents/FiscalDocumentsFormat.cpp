@@ -13,7 +13,7 @@ QString formatFiscalFilterDate(const QDate &date)
 
 QString formatFiscalFilterDate(const QDateTime &date)
 {
-    return dateOnlyIso(date.toLocalTime());
+    return dateOnlyIso(date);
 }
 
 QString formatCertificateDate(const QDate &date)
@@ -23,7 +23,7 @@ QString formatCertificateDate(const QDate &date)
 
 QString formatCertificateDate(const QDateTime &date)
 {
-    return dateLabel(date.toLocalTime());
+    return dateLabel(date);
 }
 
 QString formatFiscalDocumentCurrency(double value)

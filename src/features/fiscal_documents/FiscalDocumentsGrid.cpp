@@ -8,6 +8,7 @@
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/PlainText.h"
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -580,21 +581,21 @@ QVariant FiscalDocumentsTableModel::data(const QModelIndex &index, int role) con
     if (role == Qt::ToolTipRole) {
         switch (column) {
         case noteColumn:
-            return texts.badge.tooltip;
+            return plainToolTip(texts.badge.tooltip);
         case viewColumn:
             return QStringLiteral("Visualizar nota fiscal");
         case issuerColumn:
-            return texts.issuer;
+            return plainToolTip(texts.issuer);
         case keyColumn:
-            return document.accessKey;
+            return plainToolTip(document.accessKey);
         case sefazColumn:
-            return joinedMessages(texts.sefaz, QStringLiteral("\n"));
+            return plainToolTip(joinedMessages(texts.sefaz, QStringLiteral("\n")));
         case manifestationColumn:
-            return texts.manifestation.message;
+            return plainToolTip(texts.manifestation.message);
         case mdeColumn:
-            return texts.mde.message;
+            return plainToolTip(texts.mde.message);
         case entryColumn:
-            return texts.entry.message;
+            return plainToolTip(texts.entry.message);
         case filesColumn:
             return document.hasXml ? QStringLiteral("Baixar XML") : QStringLiteral("XML completo indisponivel");
         default:

@@ -9,6 +9,7 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
+#include "widgets/PlainText.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
@@ -50,7 +51,7 @@ FiscalFilterChip::FiscalFilterChip(const QString &text, FiscalTone tone, QWidget
 {
     setObjectName(QStringLiteral("fiscalFilterChip"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(text);
+    setPlainToolTip(this, text);
 }
 
 QFont FiscalFilterChip::chipFont() const

@@ -24,7 +24,7 @@ qint64 countOf(const Json &object, const char *key, qint64 fallback)
 
 std::optional<QDateTime> dateOf(const Json &object, const char *key)
 {
-    return readLocalDate(jsonAt(object, key));
+    return readDate(jsonAt(object, key));
 }
 
 std::optional<double> amountOf(const Json &object, const char *key)

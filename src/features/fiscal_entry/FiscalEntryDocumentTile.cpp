@@ -1,6 +1,7 @@
 #include "features/fiscal_entry/FiscalEntryDocumentTile.h"
 
 #include "features/fiscal_entry/FiscalEntryStatus.h"
+#include "helpers/Dates.h"
 #include "helpers/Texts.h"
 #include "orvella_gallery/feedback/OAlert.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
@@ -302,7 +303,7 @@ QString fiscalEntryCardDateLabel(const std::optional<QDateTime> &date)
 {
     if (!date || !date->isValid() || date->toMSecsSinceEpoch() == 0)
         return QStringLiteral("-");
-    return date->date().toString(QStringLiteral("dd/MM/yyyy"));
+    return dateLabel(*date);
 }
 
 QString fiscalEntryTotalLabel(const std::optional<double> &total)

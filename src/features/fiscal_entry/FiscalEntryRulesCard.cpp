@@ -10,6 +10,7 @@
 #include "widgets/FlowLayout.h"
 #include "widgets/ODropdown.h"
 #include "widgets/OTextInput.h"
+#include "widgets/PlainText.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
@@ -138,8 +139,7 @@ FiscalEntryRuleChip::FiscalEntryRuleChip(
     // The description and the supplier list come from the backend: shown as
     // they are, never read as markup (a tooltip with a tag would be).
     if (!tooltip.isEmpty())
-        setToolTip(QStringLiteral("<p style=\"white-space:pre-wrap\">")
-            + tooltip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>"));
+        setPlainToolTip(this, tooltip);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 4, 4);
     row->setSpacing(4);

@@ -7,6 +7,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "platform/Platform.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/PlainText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,7 +138,7 @@ QString PricingReturnsModel::cellText(const PricingPriceReturn &item, int column
         return difference == 0 ? QStringLiteral("-") : money(difference);
     }
     case returnedAtColumn:
-        return item.returnedAt ? orDash(formatDateTimeShort(item.returnedAt->toLocalTime())) : QStringLiteral("-");
+        return item.returnedAt ? orDash(formatDateTimeShort(*item.returnedAt)) : QStringLiteral("-");
     case statusColumn:
         return item.badgeLabel();
     default:
@@ -154,7 +155,7 @@ QVariant PricingReturnsModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return cellText(item, index.column());
     case Qt::ToolTipRole:
-        return index.column() == statusColumn ? QVariant(item.badgeLabel()) : QVariant();
+        return index.column() == statusColumn ? QVariant(plainToolTip(item.badgeLabel())) : QVariant();
     case Qt::AccessibleTextRole:
         return index.column() == statusColumn ? QVariant(item.badgeLabel()) : QVariant();
     case Qt::TextAlignmentRole:

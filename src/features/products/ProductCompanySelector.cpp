@@ -5,6 +5,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ODropdown.h"
+#include "widgets/PlainText.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -54,7 +55,7 @@ VarnoFiscalTaxRegimeRow::VarnoFiscalTaxRegimeRow(const BranchConfig &branch, QWi
 {
     setObjectName(QStringLiteral("varnoFiscalTaxRegimeRow"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setToolTip(name_ + QStringLiteral(": ") + presentation_.label);
+    setPlainToolTip(this, name_ + QStringLiteral(": ") + presentation_.label);
 }
 
 QColor VarnoFiscalTaxRegimeRow::accent() const

@@ -93,10 +93,10 @@ QString productConsultationCheckedLine(const Json &reply)
     const Json &checked = jsonAt(reply, "checkedAt");
     if (checked.is_null())
         return {};
-    const std::optional<QDateTime> time = parseIsoDateTime(jsonText(checked));
+    const std::optional<QDateTime> time = readDate(checked);
     if (!time)
         return {};
-    return QStringLiteral("Consultado em ") + formatDateTimeShort(time->toLocalTime());
+    return QStringLiteral("Consultado em ") + formatDateTimeShort(*time);
 }
 
 ProductVarnoFiscalConsultation::ProductVarnoFiscalConsultation(ProductIntegration product, ProductConsult consult,

@@ -235,9 +235,8 @@ ProductReturnTopicsSummary::ProductReturnTopicsSummary(
             [](const QWidget *w) { return themeOf(w).text.bodyMedium.withWeight(700); }, summaryText,
             "productTopicStatus", box));
         if (topic.receivedAt)
-            column->addWidget(
-                summaryLine(QStringLiteral("Recebido em ") + formatDateTimeShort(topic.receivedAt->toLocalTime()),
-                    summarySmall, summaryTextHint, "productTopicReceived", box));
+            column->addWidget(summaryLine(QStringLiteral("Recebido em ") + formatDateTimeShort(*topic.receivedAt),
+                summarySmall, summaryTextHint, "productTopicReceived", box));
         const QString message = topic.message.trimmed();
         if (!message.isEmpty()) {
             auto *text = new SelectableText(message, summaryBody, summaryText, box);

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/PlainText.h"
 #include "widgets/ViewText.h"
 
 #include <QApplication>
@@ -613,7 +614,7 @@ QVariant ProductTableModel::data(const QModelIndex &index, int role) const
         return cellText(index.row(), column);
     case Qt::ToolTipRole: {
         const QString tip = cellToolTip(index.row(), column);
-        return tip.isEmpty() ? QVariant() : QVariant(tip);
+        return tip.isEmpty() ? QVariant() : QVariant(plainToolTip(tip));
     }
     case Qt::CheckStateRole:
         if (column == ProductTableColumn::selection)

@@ -6,6 +6,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
+#include "widgets/PlainText.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -182,7 +183,7 @@ TinyMetricLine::TinyMetricLine(const QColor &color, const QString &label, const 
     , label_(label)
 {
     setObjectName(QStringLiteral("tinyMetricLine"));
-    setToolTip(tooltip);
+    setPlainToolTip(this, tooltip);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -400,10 +401,9 @@ void ProductTaxCumulativeChangesCard::sync(const QList<ProductTaxCumulativeChang
 {
     for (int i = 0; i < rows_.size() && i < changes.size(); ++i)
         rows_.at(i)->sync(changes.at(i), liveCountOf(live, changes.at(i).key));
-    lastSent_->setText(
-        lastSent ? formatDateTimeShort(lastSent->toLocalTime()) : QStringLiteral("Nenhum envio registrado"));
+    lastSent_->setText(lastSent ? formatDateTimeShort(*lastSent) : QStringLiteral("Nenhum envio registrado"));
     lastReturned_->setText(
-        lastReturned ? formatDateTimeShort(lastReturned->toLocalTime()) : QStringLiteral("Nenhum retorno registrado"));
+        lastReturned ? formatDateTimeShort(*lastReturned) : QStringLiteral("Nenhum retorno registrado"));
 }
 
 QString ProductTaxCumulativeChangesCard::lastSentText() const

@@ -3,6 +3,7 @@
 #include "features/products/ProductSummaryTexts.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
@@ -151,7 +152,7 @@ TaxRuleColumn::TaxRuleColumn(const ProductTaxRuleDetail &rule, QWidget *parent)
         auto *text = new ThemedText(
             description, taxSectionSmall, [](const QWidget *w) { return orvella(w).textSoft; }, 2, box);
         text->setObjectName(QStringLiteral("taxRuleDescription"));
-        text->setToolTip(description);
+        setPlainToolTip(text, description);
         column->addWidget(text);
     }
 

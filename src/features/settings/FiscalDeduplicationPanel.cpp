@@ -11,6 +11,7 @@
 #include "widgets/ModalPanel.h"
 #include "widgets/ODropdown.h"
 #include "widgets/OTextInput.h"
+#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
@@ -36,7 +37,7 @@ constexpr int deduplicationDialogWidth = 420;
 
 QLabel *deduplicationText(const QString &text, qreal scale, int weight, bool hint, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     QFont font = label->font();
     if (font.pixelSize() > 0)
         font.setPixelSize(qRound(font.pixelSize() * scale));

@@ -9,6 +9,7 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
+#include "widgets/PlainText.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -175,7 +176,7 @@ public:
             edit->setReadOnly(index.data(icmsReadOnlyRole).toBool());
             if (edit->text() != value)
                 edit->setText(value); // only a real change moves the caret
-            edit->setToolTip(edit->isReadOnly() ? value : QString());
+            setPlainToolTip(edit, edit->isReadOnly() ? value : QString());
         }
     }
 

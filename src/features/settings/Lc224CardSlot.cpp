@@ -8,6 +8,7 @@
 #include "widgets/InlineStates.h"
 #include "widgets/ODropdown.h"
 #include "widgets/OTextInput.h"
+#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
@@ -63,6 +64,8 @@ public:
     {
         if (!index.isValid() || index.row() >= rows_.size())
             return {};
+        if (role == Qt::ToolTipRole)
+            return plainToolTip(data(index, Qt::DisplayRole).toString());
         const Lc224ProductPreview &row = rows_.at(index.row());
         if (role == lc224AppliesRole)
             return row.applies;
@@ -191,7 +194,7 @@ QTableView *lc224PreviewTable(Lc224PreviewModel *model, QWidget *parent)
 
 QLabel *lc224Text(const QString &text, bool bold, bool hint, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     QFont font = label->font();
     font.setBold(bold);
     label->setFont(font);

@@ -6,6 +6,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/ViewText.h"
 
@@ -102,8 +103,8 @@ void SettingsCheckTile::setData(const SettingsCheckTileData &data)
     icon_->setIcon(data_.icon);
     title_->setText(data_.title);
     detail_->setText(data_.detail);
-    title_->setToolTip(data_.title);
-    detail_->setToolTip(data_.detail);
+    setPlainToolTip(title_, data_.title);
+    setPlainToolTip(detail_, data_.detail);
     mark_->setIcon(markIcon());
     setAccessibleName(data_.title);
     setAccessibleDescription(data_.detail);

@@ -4,6 +4,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
+#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
@@ -178,7 +179,7 @@ void SpedHeartbeatTile::setHeartbeat(const std::optional<SpedHeartbeat> &heartbe
     setIcon(texts.online ? QStringLiteral("outlined/cloud_done") : QStringLiteral("outlined/cloud_off"));
     setValue(texts.status);
     setDetail(texts.detail);
-    setToolTip(texts.tooltip);
+    setPlainToolTip(this, texts.tooltip);
 }
 
 QString SpedHeartbeatTile::detail() const

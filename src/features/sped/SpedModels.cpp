@@ -190,7 +190,7 @@ SpedConsolidation SpedConsolidation::fromJson(const Json &json)
     consolidation.totalCritiques = jsonInt(json, { "totalCritiques" });
     consolidation.status = spedText(json, "status");
     consolidation.fiscalDate = readDate(jsonAt(json, "fiscalDate"));
-    consolidation.consolidatedAt = readLocalDate(jsonAt(json, "consolidatedAt"));
+    consolidation.consolidatedAt = readDate(jsonAt(json, "consolidatedAt"));
     return consolidation;
 }
 
@@ -206,7 +206,7 @@ SpedHeartbeat SpedHeartbeat::fromJson(const Json &json, std::chrono::microsecond
     const QString statusText = jsonText(status).toLower();
     heartbeat.online = statusText == QLatin1String("ok");
     heartbeat.service = spedText(json, "service", defaultService);
-    heartbeat.generatedAt = readLocalDate(jsonAt(json, "generatedAt"));
+    heartbeat.generatedAt = readDate(jsonAt(json, "generatedAt"));
     heartbeat.latency = latency;
     if (!heartbeat.online)
         heartbeat.message =

@@ -7,6 +7,7 @@
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/PlainText.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
@@ -166,7 +167,7 @@ QVariant SpedRecordGroupModel::data(const QModelIndex &index, int role) const
     const SpedGridRow &row = rows_.at(index.row());
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole) {
         if (index.column() == 0)
-            return recordLabel(row.record);
+            return role == Qt::ToolTipRole ? plainToolTip(recordLabel(row.record)) : recordLabel(row.record);
         if (const SpedGridCell *found = cell(index); found && role != Qt::ToolTipRole)
             return gridCellText(*found);
     }
@@ -386,7 +387,7 @@ bool SpedFieldCellDelegate::helpEvent(
             const SpedGridCell *cell = model->cell(index);
             const QString tip = cell ? QStringLiteral("Restaurar valor original: ") + cell->field->originalValue
                                      : gridRecordRestoreTooltip;
-            QToolTip::showText(event->globalPos(), tip, view->viewport(), control);
+            QToolTip::showText(event->globalPos(), plainToolTip(tip), view->viewport(), control);
             return true;
         }
         if (!model->isFieldColumn(index.column()) || !model->cell(index)) {
@@ -398,7 +399,7 @@ bool SpedFieldCellDelegate::helpEvent(
         // A value cut by its column reads whole in the tooltip.
         const QString value = gridCellText(*model->cell(index));
         if (!value.isEmpty()) {
-            QToolTip::showText(event->globalPos(), value, view->viewport(), option.rect);
+            QToolTip::showText(event->globalPos(), plainToolTip(value), view->viewport(), option.rect);
             return true;
         }
         QToolTip::hideText();

@@ -6,6 +6,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/theme/Curves.h"
 #include "orvella_gallery/theme/Theme.h"
+#include "widgets/PlainText.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -44,6 +45,9 @@ constexpr qreal maxWidth = 520;
 // Room around the card for its shadow, and the slide distance of the entry.
 constexpr qreal shadowPad = 14;
 constexpr qreal slideFraction = 0.18;
+// A failure's reason is read whole: the message wraps to as many lines as it
+// needs up to this many, and beyond them it reads whole in the tooltip.
+constexpr int messageMaxLines = 8;
 
 TextStyle titleStyle()
 {
@@ -93,7 +97,7 @@ qreal ONotificationCard::heightFor(qreal width, const QString &title, const QStr
     const TextStyle titleText = titleStyle();
     const TextStyle messageText = messageStyle();
     const qreal textWidth = textWidthFor(width);
-    const int messageLines = int(elidedLines(message, messageText.font(), textWidth, 2).size());
+    const int messageLines = int(elidedLines(message, messageText.font(), textWidth, messageMaxLines).size());
     const qreal column = (title.isEmpty() ? 0 : titleText.lineHeight()) + 4 + messageLines * messageText.lineHeight();
     return 2 * marginY + 2 * boxPadY + rowTop + rowBottom + std::max(bubble, column);
 }
@@ -116,7 +120,7 @@ void ONotificationCard::paintCard(QPainter &painter, const QRectF &outer, const 
     const TextStyle titleText = titleStyle();
     const TextStyle messageText = messageStyle();
     const qreal textWidth = row.width() - bubble - gap;
-    const QStringList lines = elidedLines(message, messageText.font(), textWidth, 2);
+    const QStringList lines = elidedLines(message, messageText.font(), textWidth, messageMaxLines);
     const qreal column =
         (title.isEmpty() ? 0 : titleText.lineHeight()) + 4 + qreal(lines.size()) * messageText.lineHeight();
     const qreal rowHeight = std::max(bubble, column);
@@ -138,6 +142,12 @@ void ONotificationCard::paintCard(QPainter &painter, const QRectF &outer, const 
     y += 4;
     paintLines(painter, lines, messageText.font(), cardText, QPointF(textLeft, y), messageText.lineHeight());
     painter.restore();
+}
+
+bool ONotificationCard::cutsMessage(qreal width, const QString &message)
+{
+    return elidedLines(message, messageStyle().font(), textWidthFor(width), messageMaxLines + 1).size()
+        > messageMaxLines;
 }
 
 int ONotificationCard::heightForWidth(int width) const
@@ -174,6 +184,8 @@ OAlertOverlay::OAlertOverlay(const QWidget *context, QString title, QString mess
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title_ + QStringLiteral(": ") + message_);
+    // The toast never takes focus, so its window is never the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         progress_ = value.toReal();
@@ -228,6 +240,7 @@ void OAlertOverlay::place(const QWidget *context)
 
     cardWidth_ = std::min<qreal>(maxWidth, std::max<qreal>(area.width() - 16, 2 * marginX + 120));
     cardHeight_ = ONotificationCard::heightFor(cardWidth_, title_, message_);
+    setToolTip(ONotificationCard::cutsMessage(cardWidth_, message_) ? plainToolTip(message_) : QString());
     const qreal slide = cardHeight_ * slideFraction;
     const qreal left = area.left() + (area.width() - cardWidth_) / 2 - shadowPad;
     const qreal top = area.top() + 8 - slide - shadowPad;

@@ -13,7 +13,7 @@ class QVariantAnimation;
 namespace varno {
 
 // The toast card, white with dark text in both themes: an accent bubble with
-// the icon, the title and up to two lines of message.
+// the icon, the title and up to eight lines of message.
 class ONotificationCard final : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,8 @@ public:
 
     // The card's outer height (its margins included) at an outer width.
     static qreal heightFor(qreal width, const QString &title, const QString &message);
+    // Whether the message needs more lines than the card shows at that width.
+    static bool cutsMessage(qreal width, const QString &message);
     // Paints the card into its outer rectangle (margins included).
     static void paintCard(QPainter &painter, const QRectF &outer, const QString &title, const QString &message,
         const QString &icon, const QColor &color);

@@ -1,0 +1,31 @@
+#include "widgets/PlainText.h"
+
+#include <QLabel>
+#include <QTextDocument>
+
+namespace varno {
+
+QString plainToolTip(const QString &text)
+{
+    // The tool tip reads a text as markup when it looks like markup; only
+    // then is it written as markup that shows the same characters.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">")
+        + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    widget->setToolTip(plainToolTip(text));
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+} // namespace varno

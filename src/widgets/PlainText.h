@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace varno {
+
+// Texts that come from a reply are shown as the characters they are: never
+// read as markup, so a tag in a description stays visible and an
+// <img src=...> never makes the console load a file.
+
+// A tooltip showing the text as it is, line breaks included: unchanged when
+// the tool tip would show it as plain text anyway, otherwise escaped.
+QString plainToolTip(const QString &text);
+void setPlainToolTip(QWidget *widget, const QString &text);
+
+// A label that shows its text as plain text whatever it holds.
+QLabel *plainLabel(const QString &text, QWidget *parent = nullptr);
+
+} // namespace varno
