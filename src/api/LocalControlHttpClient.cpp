@@ -60,10 +60,15 @@ const HttpResponse &HttpResponse::throwUnlessSuccess() const
     return *this;
 }
 
+void refuseOversizedReply(qint64 size, qsizetype maxBytes)
+{
+    throw FormatError(QStringLiteral("resposta de %1 bytes acima do limite de %2").arg(size).arg(maxBytes));
+}
+
 Json HttpResponse::jsonWithin(qsizetype maxBytes) const
 {
     if (body.size() > maxBytes)
-        throw FormatError(QStringLiteral("resposta de %1 bytes acima do limite de %2").arg(body.size()).arg(maxBytes));
+        refuseOversizedReply(body.size(), maxBytes);
     return parseJson(body);
 }
 
@@ -139,12 +144,14 @@ QMap<QByteArray, QByteArray> LocalControlHttpClient::headersFor(const QUrl &url)
     return headers;
 }
 
-QCoro::Task<HttpResponse> LocalControlHttpClient::get(QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers)
+QCoro::Task<HttpResponse> LocalControlHttpClient::get(
+    QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers, qsizetype maxReplyBytes)
 {
     HttpRequest request;
     request.method = QByteArrayLiteral("GET");
     request.url = std::move(url);
     request.headers = std::move(headers);
+    request.maxReplyBytes = maxReplyBytes;
     co_return co_await send(std::move(request), timeout);
 }
 
@@ -186,13 +193,15 @@ HttpHeaders jsonContentHeaders()
     return { qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")) };
 }
 
-QCoro::Task<HttpResponse> LocalControlHttpClient::postJson(QUrl url, Json body, std::chrono::milliseconds timeout)
+QCoro::Task<HttpResponse> LocalControlHttpClient::postJson(
+    QUrl url, Json body, std::chrono::milliseconds timeout, qsizetype maxReplyBytes)
 {
     HttpRequest request;
     request.method = QByteArrayLiteral("POST");
     request.url = std::move(url);
     request.headers = jsonContentHeaders();
     request.body = jsonBytes(body);
+    request.maxReplyBytes = maxReplyBytes;
     co_return co_await send(std::move(request), timeout);
 }
 
@@ -232,10 +241,11 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::send(HttpRequest request, std:
         reply = network_->sendCustomRequest(networkRequest, request.method);
     else
         reply = network_->sendCustomRequest(networkRequest, request.method, request.body);
-    co_return co_await awaitReply(reply, timeout);
+    co_return co_await awaitReply(reply, timeout, request.maxReplyBytes);
 }
 
-QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(QNetworkReply *reply, std::chrono::milliseconds timeout)
+QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
+    QNetworkReply *reply, std::chrono::milliseconds timeout, qsizetype maxBytes)
 {
     // Our own flag: Qt reports an abort and its transfer time-out alike.
     auto timedOut = std::make_shared<bool>(false);
@@ -248,6 +258,27 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(QNetworkReply *repl
             guard->abort();
     });
     timer.start(timeout);
+
+    // The size of the body as soon as it is known too large: the one the
+    // reply announces, else the bytes received so far.
+    auto oversized = std::make_shared<qint64>(-1);
+    if (maxBytes >= 0) {
+        const auto measure = [guard, oversized, maxBytes](qint64 size) {
+            if (size <= maxBytes || *oversized >= 0)
+                return;
+            *oversized = size;
+            if (guard)
+                guard->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [guard, measure] {
+            bool known = false;
+            const qint64 length = guard ? guard->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known) : 0;
+            if (known)
+                measure(length);
+        });
+        QObject::connect(
+            reply, &QNetworkReply::downloadProgress, reply, [measure](qint64 received, qint64) { measure(received); });
+    }
 
     // Awaited through an object of this frame, not the reply: the resumption
     // is a queued call to the awaited object, and one queued to a reply that
@@ -265,6 +296,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(QNetworkReply *repl
 
     if (*timedOut)
         throw TimeoutError(QStringLiteral("Future not completed"));
+    if (*oversized >= 0)
+        refuseOversizedReply(*oversized, maxBytes);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -273,6 +306,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(QNetworkReply *repl
     HttpResponse response;
     response.statusCode = status.toInt();
     response.body = reply->readAll();
+    if (maxBytes >= 0 && response.body.size() > maxBytes)
+        refuseOversizedReply(response.body.size(), maxBytes);
     response.headers = reply->rawHeaderPairs();
     // A reply cut off mid-body is a lost connection, not a short document.
     if (reply->error() == QNetworkReply::RemoteHostClosedError

@@ -27,11 +27,32 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // definition, so no charset parameter: the backends compare the type whole.
 HttpHeaders jsonContentHeaders();
 
+// The largest body a reply of a route may have. A reply past its route's
+// bound is refused as a FormatError as soon as it is known to be too large
+// (its Content-Length, or the bytes received so far), before any decoding:
+// a broken or hostile backend never makes the console hold or decode more.
+namespace reply_limit {
+// Every route unless it names another: far above the largest real page or
+// answer (a page of 200 fiscal documents is under 1 MB).
+inline constexpr qsizetype ordinary = 8 * 1024 * 1024;
+// A document polled again and again while a routine runs.
+inline constexpr qsizetype polled = 4 * 1024 * 1024;
+// The settings document and what is built from it: the operator's own data,
+// never cut, with room for tens of thousands of branches and rules.
+inline constexpr qsizetype operatorData = 64 * 1024 * 1024;
+// A file the console saves or shows: a product report, a product photo.
+inline constexpr qsizetype file = 128 * 1024 * 1024;
+} // namespace reply_limit
+
+// The FormatError of a body past its bound (names the sizes, not the bytes).
+[[noreturn]] void refuseOversizedReply(qint64 size, qsizetype maxBytes);
+
 struct HttpRequest {
     QByteArray method = "GET";
     QUrl url;
     HttpHeaders headers;
     QByteArray body;
+    qsizetype maxReplyBytes = reply_limit::ordinary;
 };
 
 struct HttpResponse {
@@ -43,6 +64,9 @@ struct HttpResponse {
     QByteArray header(const QByteArray &name) const;
     // The body decoded as JSON; FormatError when it is not JSON.
     Json json() const { return parseJson(body); }
+    // The same for a page: its list kept to the page asked for while it is
+    // decoded (see JsonListLimit).
+    Json json(JsonListLimit listLimit) const { return parseJson(body, listLimit); }
     // The same for a document polled again and again: a body past maxBytes
     // is refused as a FormatError before any decoding.
     Json jsonWithin(qsizetype maxBytes) const;
@@ -86,7 +110,8 @@ public:
     LocalControlHttpClient(const LocalControlHttpClient &) = delete;
     LocalControlHttpClient &operator=(const LocalControlHttpClient &) = delete;
 
-    QCoro::Task<HttpResponse> get(QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> get(QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers = {},
+        qsizetype maxReplyBytes = reply_limit::ordinary);
     QCoro::Task<HttpResponse> post(
         QUrl url, QByteArray body, std::chrono::milliseconds timeout, HttpHeaders headers = {});
     QCoro::Task<HttpResponse> put(
@@ -94,7 +119,8 @@ public:
     QCoro::Task<HttpResponse> deleteResource(
         QUrl url, std::chrono::milliseconds timeout, HttpHeaders headers = {}, QByteArray body = {});
     // JSON bodies with their content type.
-    QCoro::Task<HttpResponse> postJson(QUrl url, Json body, std::chrono::milliseconds timeout);
+    QCoro::Task<HttpResponse> postJson(
+        QUrl url, Json body, std::chrono::milliseconds timeout, qsizetype maxReplyBytes = reply_limit::ordinary);
     QCoro::Task<HttpResponse> putJson(QUrl url, Json body, std::chrono::milliseconds timeout);
 
     // A multipart/form-data request (POST unless told otherwise) with the
@@ -103,7 +129,8 @@ public:
     QCoro::Task<HttpResponse> sendMultipart(
         QUrl url, QList<MultipartPart> parts, std::chrono::milliseconds timeout, QByteArray method = "POST");
 
-    // The one step every request passes through.
+    // The one step every request passes through; the reply is held to the
+    // request's maxReplyBytes.
     QCoro::Task<HttpResponse> send(HttpRequest request, std::chrono::milliseconds timeout);
 
     // The control-key header for a URL, from the key held now; reads no file.
@@ -129,9 +156,12 @@ public:
     // Waits for a sent reply under a whole-operation limit (aborting it and
     // throwing TimeoutError when the limit runs out) and reads it the one way
     // every reply is read: status, body and headers, a lost connection as
-    // ConnectionError. Releases the reply. Also what the update client's
-    // replies go through.
-    static QCoro::Task<HttpResponse> awaitReply(QNetworkReply *reply, std::chrono::milliseconds timeout);
+    // ConnectionError, a body past maxBytes (when not negative) as the
+    // FormatError of refuseOversizedReply, the reply aborted as soon as that
+    // is known. Releases the reply. Also what the update client's replies go
+    // through.
+    static QCoro::Task<HttpResponse> awaitReply(
+        QNetworkReply *reply, std::chrono::milliseconds timeout, qsizetype maxBytes = -1);
 
 private:
     QString key_;

@@ -88,7 +88,7 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::sendMultipart(
         network_->sendCustomRequest(request, method.isEmpty() ? QByteArrayLiteral("POST") : method, body.get());
     // The body (and the files it reads) lives exactly as long as the reply.
     body.release()->setParent(reply);
-    co_return co_await awaitReply(reply, timeout);
+    co_return co_await awaitReply(reply, timeout, reply_limit::ordinary);
 }
 
 } // namespace varno

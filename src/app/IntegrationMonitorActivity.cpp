@@ -23,10 +23,6 @@ QString activityPath(const QString &key)
     return QStringLiteral("/api/monitor/activity/") + key;
 }
 
-// The status documents are polled every few seconds; a real one is a few
-// KB, so a body past this is refused before it is decoded.
-constexpr qsizetype polledDocumentLimit = 4 * 1024 * 1024;
-
 std::chrono::milliseconds since(const QDateTime &start)
 {
     return std::chrono::milliseconds(start.msecsTo(Clock::now()));
@@ -61,12 +57,13 @@ QCoro::Task<> IntegrationMonitorState::syncVarnoFiscalActivityState()
         QString selectedKey;
         std::optional<QDateTime> selectedDate;
         for (const char *key : activityKeys) {
-            const HttpResponse response = co_await monitorGet(activityPath(QString::fromLatin1(key)), 3s);
+            const HttpResponse response =
+                co_await monitorGet(activityPath(QString::fromLatin1(key)), 3s, reply_limit::polled);
             if (!self)
                 co_return;
             if (!response.isSuccess())
                 continue;
-            const Json document = response.jsonWithin(polledDocumentLimit);
+            const Json document = response.json();
             if (!document.is_object() || !jsonAt(document, "isBusy").is_boolean())
                 continue;
             ++answered;
@@ -225,14 +222,14 @@ QCoro::Task<> IntegrationMonitorState::pollVarnoFiscalActivityProgress()
     });
 
     try {
-        const HttpResponse response = co_await monitorGet(activityPath(key), 3s);
+        const HttpResponse response = co_await monitorGet(activityPath(key), 3s, reply_limit::polled);
         if (!self || !activityRunning_ || activityProgressKey_ != key)
             co_return;
         if (!response.isSuccess()) {
             showVarnoFiscalStatusUnavailable();
             co_return;
         }
-        const Json document = response.jsonWithin(polledDocumentLimit);
+        const Json document = response.json();
         if (!document.is_object())
             co_return;
         const QString progress = formatVarnoFiscalActivityProgress(document);
@@ -286,10 +283,10 @@ QCoro::Task<std::optional<VarnoFiscalLockStatus>> IntegrationMonitorState::readV
     QPointer<IntegrationMonitorState> self(this);
     try {
         const HttpResponse response =
-            co_await monitorGet(QStringLiteral("/api/monitor/diagnostics/varnofiscal-lock"), 10s);
+            co_await monitorGet(QStringLiteral("/api/monitor/diagnostics/varnofiscal-lock"), 10s, reply_limit::polled);
         if (!self || !response.isSuccess())
             co_return std::nullopt;
-        const Json document = response.jsonWithin(polledDocumentLimit);
+        const Json document = response.json();
         if (!document.is_object())
             co_return std::nullopt;
         co_return VarnoFiscalLockStatus::fromJson(document);

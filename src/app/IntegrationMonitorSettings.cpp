@@ -103,7 +103,7 @@ QCoro::Task<bool> IntegrationMonitorState::loadSettingsFromBackend()
     QPointer<IntegrationMonitorState> self(this);
     HttpResponse response;
     try {
-        response = co_await monitorGet(QStringLiteral("/api/monitor/settings/current"), 5s);
+        response = co_await monitorGet(QStringLiteral("/api/monitor/settings/current"), 5s, reply_limit::operatorData);
     } catch (const std::exception &) {
         co_return false;
     }

@@ -132,7 +132,8 @@ QCoro::Task<> IntegrationMonitorState::captureVarnoToken(BranchConfig branch)
             co_return;
         }
 
-        const HttpResponse stored = co_await monitorGet(QStringLiteral("/api/monitor/settings/current"), 10s);
+        const HttpResponse stored =
+            co_await monitorGet(QStringLiteral("/api/monitor/settings/current"), 10s, reply_limit::operatorData);
         if (!self)
             co_return;
         const QString alias = confirmedTokenAlias(stored, id);
@@ -292,8 +293,8 @@ QCoro::Task<> IntegrationMonitorState::previewLc224()
     });
     try {
         Json body = lc224Payload();
-        const HttpResponse response =
-            co_await monitorPostJson(QStringLiteral("/api/monitor/lc224/preview"), std::move(body), 240s);
+        const HttpResponse response = co_await monitorPostJson(
+            QStringLiteral("/api/monitor/lc224/preview"), std::move(body), 240s, reply_limit::operatorData);
         if (!self)
             co_return;
         if (!response.isSuccess()) {

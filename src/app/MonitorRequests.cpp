@@ -4,17 +4,18 @@
 
 namespace varno {
 
-QCoro::Task<HttpResponse> monitorGet(QString path, std::chrono::milliseconds timeout)
+QCoro::Task<HttpResponse> monitorGet(QString path, std::chrono::milliseconds timeout, qsizetype maxReplyBytes)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().get(url, Clock::period(timeout));
+    auto request = localMonitorHttp().get(url, Clock::period(timeout), {}, maxReplyBytes);
     co_return co_await std::move(request);
 }
 
-QCoro::Task<HttpResponse> monitorPostJson(QString path, Json body, std::chrono::milliseconds timeout)
+QCoro::Task<HttpResponse> monitorPostJson(
+    QString path, Json body, std::chrono::milliseconds timeout, qsizetype maxReplyBytes)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().postJson(url, std::move(body), Clock::period(timeout));
+    auto request = localMonitorHttp().postJson(url, std::move(body), Clock::period(timeout), maxReplyBytes);
     co_return co_await std::move(request);
 }
 

@@ -15,8 +15,11 @@ namespace varno {
 // coroutine rules of the project), and the path is taken by value. The
 // limits are the nominal ones; they go through Clock::period like every
 // timer, so tests can run them out quickly.
-QCoro::Task<HttpResponse> monitorGet(QString path, std::chrono::milliseconds timeout);
-QCoro::Task<HttpResponse> monitorPostJson(QString path, Json body, std::chrono::milliseconds timeout);
+// A reply is held to the route's bound (reply_limit).
+QCoro::Task<HttpResponse> monitorGet(
+    QString path, std::chrono::milliseconds timeout, qsizetype maxReplyBytes = reply_limit::ordinary);
+QCoro::Task<HttpResponse> monitorPostJson(
+    QString path, Json body, std::chrono::milliseconds timeout, qsizetype maxReplyBytes = reply_limit::ordinary);
 QCoro::Task<HttpResponse> monitorPutJson(QString path, Json body, std::chrono::milliseconds timeout);
 // A POST with neither body nor Content-Type.
 QCoro::Task<HttpResponse> monitorPostEmpty(QString path, std::chrono::milliseconds timeout);

@@ -1,18 +1,57 @@
 #include "helpers/Decimals.h"
 
-#include <QRegularExpression>
-
 #include <charconv>
 #include <cmath>
 #include <string>
 
 namespace varno {
 
+namespace {
+
+qsizetype skipDigits(const QString &text, qsizetype at)
+{
+    while (at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9')
+        ++at;
+    return at;
+}
+
+// [+-]? (digits [.] digits? | . digits) ([eE] [+-]? digits)?, read in one
+// pass: a pattern with nested runs of digits backtracks on a long amount
+// with one stray letter, in time that grows with the square of its length.
+bool isDecimalText(const QString &text)
+{
+    qsizetype at = 0;
+    if (at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-'))
+        ++at;
+    const qsizetype integerEnd = skipDigits(text, at);
+    const bool hasInteger = integerEnd > at;
+    at = integerEnd;
+    if (at < text.size() && text.at(at) == u'.') {
+        const qsizetype fractionEnd = skipDigits(text, at + 1);
+        if (!hasInteger && fractionEnd == at + 1)
+            return false;
+        at = fractionEnd;
+    } else if (!hasInteger) {
+        return false;
+    }
+    if (at < text.size() && (text.at(at) == u'e' || text.at(at) == u'E')) {
+        ++at;
+        if (at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-'))
+            ++at;
+        const qsizetype exponentEnd = skipDigits(text, at);
+        if (exponentEnd == at)
+            return false;
+        at = exponentEnd;
+    }
+    return at == text.size();
+}
+
+} // namespace
+
 std::optional<double> parseDecimalText(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
     const QString trimmed = text.trimmed();
-    if (!pattern.match(trimmed).hasMatch())
+    if (!isDecimalText(trimmed))
         return std::nullopt;
     bool ok = false;
     const double value = trimmed.toDouble(&ok);

@@ -28,25 +28,40 @@ namespace {
 // be a password, and failure texts reach the log.
 class DocumentBuilder final : public nlohmann::json_sax<Json> {
 public:
+    explicit DocumentBuilder(JsonListLimit listLimit = {})
+        : listLimit_(listLimit)
+    {
+    }
+
     Json result;
     QString error;
 
-    bool null() override { return add(Json(nullptr)); }
-    bool boolean(bool value) override { return add(Json(value)); }
-    bool number_integer(number_integer_t value) override { return add(Json(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return add(Json(value)); }
-    bool number_float(number_float_t value, const string_t &) override { return add(Json(value)); }
-    bool string(string_t &value) override { return add(Json(std::move(value))); }
+    bool null() override { return skipsValue() || add(Json(nullptr)); }
+    bool boolean(bool value) override { return skipsValue() || add(Json(value)); }
+    bool number_integer(number_integer_t value) override { return skipsValue() || add(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return skipsValue() || add(Json(value)); }
+    bool number_float(number_float_t value, const string_t &) override { return skipsValue() || add(Json(value)); }
+    bool string(string_t &value) override { return skipsValue() || add(Json(std::move(value))); }
     bool binary(binary_t &) override { return false; }
 
-    bool start_object(std::size_t) override { return open(); }
+    bool start_object(std::size_t) override
+    {
+        if (skipsValue())
+            return skipNested();
+        if (starts_.empty())
+            topIsObject_ = true;
+        return open();
+    }
     bool key(string_t &key) override
     {
-        keys_.push_back(std::move(key));
+        if (skipped_ == 0)
+            keys_.push_back(std::move(key));
         return true;
     }
     bool end_object() override
     {
+        if (endsSkipped())
+            return true;
         const std::size_t first = starts_.back();
         starts_.pop_back();
         const std::size_t count = values_.size() - first;
@@ -87,9 +102,25 @@ public:
         return add(std::move(object));
     }
 
-    bool start_array(std::size_t) override { return open(); }
+    bool start_array(std::size_t) override
+    {
+        if (skipsValue())
+            return skipNested();
+        const bool limited = listLimit_.limit >= 0
+            && (listLimit_.key ? starts_.size() == 1 && topIsObject_ && keys_.back() == listLimit_.key
+                               : starts_.empty());
+        if (!open())
+            return false;
+        if (limited)
+            limitedLevel_ = starts_.size();
+        return true;
+    }
     bool end_array() override
     {
+        if (endsSkipped())
+            return true;
+        if (starts_.size() == limitedLevel_)
+            limitedLevel_ = 0;
         const std::size_t first = starts_.back();
         starts_.pop_back();
         Json list(Json::value_t::array);
@@ -125,12 +156,41 @@ private:
     // Objects this small look their repeated keys up in place.
     static constexpr std::size_t smallObjectMembers = 16;
 
+    // A value directly in the limited list once it holds its items is
+    // skipped, and so is everything inside a skipped list or object.
+    bool pastLimit() const
+    {
+        return limitedLevel_ != 0 && starts_.size() == limitedLevel_
+            && values_.size() - starts_.back() >= std::size_t(listLimit_.limit);
+    }
+    bool skipsValue() const { return skipped_ > 0 || pastLimit(); }
+    // A list or object opened inside a skipped value; a skipped value is
+    // bounded in depth like a built one.
+    bool skipNested()
+    {
+        if (starts_.size() + skipped_ >= std::size_t(maxJsonDepth))
+            return tooDeep();
+        ++skipped_;
+        return true;
+    }
+    bool endsSkipped()
+    {
+        if (skipped_ == 0)
+            return false;
+        --skipped_;
+        return true;
+    }
+
+    bool tooDeep()
+    {
+        error = QStringLiteral("JSON aninhado demais (mais de %1 niveis)").arg(maxJsonDepth);
+        return false;
+    }
+
     bool open()
     {
-        if (starts_.size() >= std::size_t(maxJsonDepth)) {
-            error = QStringLiteral("JSON aninhado demais (mais de %1 niveis)").arg(maxJsonDepth);
-            return false;
-        }
+        if (starts_.size() >= std::size_t(maxJsonDepth))
+            return tooDeep();
         starts_.push_back(values_.size());
         return true;
     }
@@ -147,13 +207,24 @@ private:
     std::vector<std::size_t> starts_;
     std::vector<std::string> keys_;
     std::vector<Json> values_;
+    JsonListLimit listLimit_;
+    bool topIsObject_ = false;
+    // The depth of the limited list while it is read (0: not in it), and how
+    // deep the skipped value now being read is.
+    std::size_t limitedLevel_ = 0;
+    std::size_t skipped_ = 0;
 };
 
 } // namespace
 
 Json parseJson(const QByteArray &bytes)
 {
-    DocumentBuilder builder;
+    return parseJson(bytes, JsonListLimit {});
+}
+
+Json parseJson(const QByteArray &bytes, JsonListLimit listLimit)
+{
+    DocumentBuilder builder(listLimit);
     bool parsed = false;
     try {
         parsed = Json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &builder);

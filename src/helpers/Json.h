@@ -19,6 +19,17 @@ using Json = nlohmann::ordered_json;
 constexpr int maxJsonDepth = 512;
 Json parseJson(const QByteArray &bytes);
 
+// A page reply: the list under `key` in the top-level object (the top-level
+// list itself when key is null) keeps its first `limit` items; the items past
+// them are read for their syntax only, never built, so a reply of 200,000
+// rows for a page of 50 costs what its bytes cost to scan. A negative limit
+// keeps every item.
+struct JsonListLimit {
+    const char *key = nullptr;
+    qsizetype limit = -1;
+};
+Json parseJson(const QByteArray &bytes, JsonListLimit listLimit);
+
 // Two-space indentation, non-ASCII written raw, control characters as \u00xx.
 QByteArray jsonBytes(const Json &value, int indent = -1);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/Json.h"
+#include "helpers/Saturating.h"
 
 #include <QList>
 #include <QString>
@@ -46,19 +47,6 @@ qint64 readPricingInt(const Json &value);
 // zero, any other value its text form parsed; nothing for null or a value
 // that is no number.
 std::optional<qint64> readIntPayload(const Json &value);
-
-// Sums of counts a backend sends: held at the 64-bit limits instead of
-// wrapping round, so a total past the range never turns negative.
-inline qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    constexpr qint64 highest = std::numeric_limits<qint64>::max();
-    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-    if (b > 0 && a > highest - b)
-        return highest;
-    if (b < 0 && a < lowest - b)
-        return lowest;
-    return a + b;
-}
 
 // The text form of every item when the value is a list; otherwise none.
 QStringList jsonTextList(const Json &value);

@@ -8,11 +8,6 @@
 
 namespace varno {
 
-namespace {
-constexpr qsizetype pageRowTextLimit = 20000;
-constexpr int pageRowLineLimit = 200;
-} // namespace
-
 qreal rowLineStep(const TextStyle &style)
 {
     return style.height > 0 ? style.lineHeight() : QFontMetricsF(style.font()).height();
@@ -20,7 +15,7 @@ qreal rowLineStep(const TextStyle &style)
 
 QStringList rowTextLines(const QString &text, const TextStyle &style, qreal width)
 {
-    return elidedLines(text.left(pageRowTextLimit), style.font(), std::max<qreal>(width, 1), pageRowLineLimit);
+    return boundedElidedLines(text, style.font(), std::max<qreal>(width, 1));
 }
 
 qreal rowLinesHeight(const QStringList &lines, const TextStyle &style)

@@ -11,7 +11,6 @@
 namespace varno {
 
 namespace {
-constexpr int unlimitedLines = 10000;
 constexpr int naturalWidthCap = 480;
 constexpr int minimumWrapWidth = 160;
 } // namespace
@@ -64,21 +63,20 @@ QColor ThemedText::color() const
 int ThemedText::heightForWidth(int width) const
 {
     const QFont font = textFont();
-    const int lines =
-        int(elidedLines(text_, font, std::max(width, 1), maxLines_ > 0 ? maxLines_ : unlimitedLines).size());
+    const int lines = int(boundedElidedLines(text_, font, std::max(width, 1), maxLines_).size());
     return int(std::ceil(std::max(lines, 1) * QFontMetricsF(font).height()));
 }
 
 QSize ThemedText::sizeHint() const
 {
-    const int width = std::min(QFontMetrics(textFont()).horizontalAdvance(text_) + 1, naturalWidthCap);
+    const int width = std::min(QFontMetrics(textFont()).horizontalAdvance(boundedText(text_)) + 1, naturalWidthCap);
     return { width, heightForWidth(width) };
 }
 
 QSize ThemedText::minimumSizeHint() const
 {
     // Short texts never wrap; long ones wrap, but not into a column of words.
-    const int width = std::min(QFontMetrics(textFont()).horizontalAdvance(text_) + 1, minimumWrapWidth);
+    const int width = std::min(QFontMetrics(textFont()).horizontalAdvance(boundedText(text_)) + 1, minimumWrapWidth);
     return { width, heightForWidth(width) };
 }
 
@@ -87,7 +85,7 @@ void ThemedText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont font = textFont();
-    const QStringList lines = elidedLines(text_, font, width(), maxLines_ > 0 ? maxLines_ : unlimitedLines);
+    const QStringList lines = boundedElidedLines(text_, font, width(), maxLines_);
     if (!(alignment_ & (Qt::AlignHCenter | Qt::AlignRight))) {
         paintLines(painter, lines, font, color(), QPointF(0, 0));
         return;

@@ -16,9 +16,11 @@ bool themeMayHaveChanged(const QEvent *event);
 QColor styleColor(const TextStyle &style, const Theme &theme);
 
 // Text of the shared views: wrapped to the width (at most maxLines lines, the
-// last cut with an ellipsis; 0 for no limit), in a style and colour looked up
-// from the governing theme each time it is measured or painted, so it follows
-// theme changes and subtree overrides without being told.
+// last cut with an ellipsis; 0 for no limit of its own), in a style and colour
+// looked up from the governing theme each time it is measured or painted, so
+// it follows theme changes and subtree overrides without being told. A text
+// from outside can be of any length: its layout is bounded as
+// boundedElidedLines says, and text() still gives all of it.
 class ThemedText final : public QWidget {
     Q_OBJECT
 public:

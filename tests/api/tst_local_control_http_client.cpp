@@ -187,6 +187,50 @@ private slots:
         }
     }
 
+    // A body past its route's bound is refused while it arrives: the client
+    // never holds (or decodes) the 50 MB.
+    void repliesPastTheirBoundAreRefusedWhileArriving_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<qsizetype>("bound");
+        QTest::newRow("announced length, every route's bound") << true << reply_limit::ordinary;
+        QTest::newRow("no length, every route's bound") << false << reply_limit::ordinary;
+        QTest::newRow("no length, a polled document's bound") << false << reply_limit::polled;
+    }
+    void repliesPastTheirBoundAreRefusedWhileArriving()
+    {
+        QFETCH(bool, announced);
+        QFETCH(qsizetype, bound);
+        constexpr qint64 size = 50LL * 1024 * 1024;
+        auto generatedUpTo = std::make_shared<qint64>(0);
+        FakeReply reply = FakeReply::generated(size, [generatedUpTo](qint64 offset, qint64 length) {
+            *generatedUpTo = std::max(*generatedUpTo, offset + length);
+            return QByteArray(length, ' ');
+        });
+        if (!announced)
+            reply.withoutLength();
+        backend_.on("GET", "/api/monitor/huge", reply);
+        LocalControlHttpClient client;
+        try {
+            awaitTask(client.get(apiUrl("/api/monitor/huge"), 30s, {}, bound), 30000);
+            QFAIL("expected a format error");
+        } catch (const FormatError &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("resposta de ")), qPrintable(error.message()));
+            QVERIFY(error.message().endsWith(QStringLiteral(" acima do limite de %1").arg(bound)));
+        }
+        QVERIFY2(*generatedUpTo < bound + 8 * 1024 * 1024, qPrintable(QString::number(*generatedUpTo)));
+    }
+
+    void repliesWithinTheirBoundArrive()
+    {
+        backend_.on("GET", "/api/monitor/fits",
+            FakeReply::generated(reply_limit::polled, [](qint64, qint64 length) { return QByteArray(length, ' '); }));
+        LocalControlHttpClient client;
+        const HttpResponse response =
+            awaitTask(client.get(apiUrl("/api/monitor/fits"), 30s, {}, reply_limit::polled), 30000);
+        QCOMPARE(response.body.size(), reply_limit::polled);
+    }
+
     void unreadableKeyFileKeepsTheHeldKey()
     {
         auto files = std::make_shared<platform::FakeFileSystem>();

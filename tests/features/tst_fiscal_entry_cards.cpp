@@ -754,6 +754,37 @@ private slots:
         QVERIFY(card.chips().at(0)->maximumWidth() <= 430);
     }
 
+    // An ERP with 20,000 operations: each is labelled through its key once,
+    // not by a search through all of them per entry.
+    void manyOperationsAreListed()
+    {
+        QList<FiscalEntryOperationOption> operations;
+        for (int i = 0; i < 20000; ++i) {
+            FiscalEntryOperationOption operation;
+            operation.branchId = i % 2 == 0 ? QStringLiteral("1") : QStringLiteral("2");
+            operation.id = i;
+            operation.code = i;
+            operation.description = QStringLiteral("Operacao numero %1").arg(i);
+            operation.type = QStringLiteral("E");
+            operations.append(operation);
+        }
+        TextController a, b, c;
+        FiscalEntryRulesCard card({ &a, &b, &c }, {});
+        FiscalEntryRulesCard::Data data;
+        data.branches = { cardBranch("1", "Loja Centro"), cardBranch("2", "Loja Norte") };
+        data.operations = operations;
+        data.expanded = true;
+        data.ruleBranchId = QStringLiteral("2");
+        data.selectedOperationKey = operationOptionKey(operations.last());
+        card.setData(data);
+        auto *dropdown = card.operationDropdown()->dropdown();
+        QCOMPARE(dropdown->count(), 10000);
+        QCOMPARE(dropdown->currentIndex(), 9999);
+        QCOMPARE(dropdown->triggerText(), operationOptionLabel(operations.last()));
+        card.operationDropdown()->setValue(operationOptionKey(operations.at(1)));
+        QCOMPARE(dropdown->triggerText(), operationOptionLabel(operations.at(1)));
+    }
+
     // The form shows the chosen branch when listed (else the first), that
     // branch's operations, and the two layouts around 1180.
     void rulesForm_data()

@@ -85,7 +85,7 @@ QCoro::Task<> EventsViewState::loadCommunications()
         co_await sendRequest("GET", apiUrl(QStringLiteral("/api/monitor/communications"), query), loadTimeout);
     if (!self || request != communicationsRequest_ || !response.isSuccess())
         co_return;
-    const Json body = response.json();
+    const Json body = response.json({ nullptr, communicationsLimit });
     if (!body.is_array())
         co_return;
     // At most the page asked for: a backend that sends more never makes the
@@ -104,7 +104,7 @@ QCoro::Task<> EventsViewState::loadAuditLogs()
         co_await sendRequest("GET", apiUrl(QStringLiteral("/api/monitor/products/audit-logs"), query), loadTimeout);
     if (!self || request != auditLogsRequest_ || !response.isSuccess())
         co_return;
-    const Json body = response.json();
+    const Json body = response.json({ nullptr, auditLogPageSize });
     if (!body.is_array())
         co_return;
     auditLogs_ = readObjectList(body, AuditLogEntry::fromJson, auditLogPageSize);

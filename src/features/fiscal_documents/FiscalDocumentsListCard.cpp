@@ -3,6 +3,7 @@
 #include "features/fiscal_documents/FiscalDocumentsFilters.h"
 #include "features/fiscal_documents/FiscalDocumentsGrid.h"
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
+#include "helpers/Saturating.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/theme/Curves.h"
@@ -276,7 +277,7 @@ FiscalDocumentsPagination::FiscalDocumentsPagination(
 
     previous_ = OButton::outlined(QStringLiteral("outlined/chevron_left"), QStringLiteral("Anterior"), [this] {
         if (onGoToPage_)
-            onGoToPage_(values_.page - 1);
+            onGoToPage_(saturatingSubtract(values_.page, 1));
     });
     previous_->setParent(this);
     previous_->setObjectName(QStringLiteral("fiscalDocumentsPrevious"));
@@ -286,7 +287,7 @@ FiscalDocumentsPagination::FiscalDocumentsPagination(
     row->addWidget(pageChip_, 0, Qt::AlignVCenter);
     next_ = OButton::outlined(QStringLiteral("outlined/chevron_right"), QStringLiteral("Proxima"), [this] {
         if (onGoToPage_)
-            onGoToPage_(values_.page + 1);
+            onGoToPage_(saturatingAdd(values_.page, 1));
     });
     next_->setParent(this);
     next_->setObjectName(QStringLiteral("fiscalDocumentsNext"));
@@ -300,7 +301,8 @@ void FiscalDocumentsPagination::setValues(const Values &values)
     range_->setText(rangeText());
     pageSize_->setValue(QString::number(values_.pageSize));
     previous_->setLogicalEnabled(values_.page > 1);
-    next_->setLogicalEnabled(values_.hasNextPage);
+    // A page number at the very top has no next one, whatever the reply says.
+    next_->setLogicalEnabled(values_.hasNextPage && values_.page < std::numeric_limits<qint64>::max());
     pageChip_->setLabel(QStringLiteral("Pagina %1").arg(values_.page));
     pageChip_->setColor(orvella(this).info);
 }

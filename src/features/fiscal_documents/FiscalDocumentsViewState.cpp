@@ -299,7 +299,9 @@ QCoro::Task<> FiscalDocumentsViewState::loadOverview(bool showAlert)
         const HttpResponse response =
             co_await localMonitorHttp().get(apiUrl(overviewPath, overviewQuery()), Clock::period(overviewTimeout));
         response.throwUnlessSuccess();
-        const Json body = response.json();
+        // No page is shown longer than maxDocumentsShown: the documents past
+        // it are not even built.
+        const Json body = response.json({ "documents", maxDocumentsShown });
         if (!body.is_object())
             throw OperationError(QStringLiteral("Resposta invalida do backend."));
         loaded = FiscalDocumentsOverview::fromJson(body);

@@ -1,6 +1,7 @@
 #include "features/fiscal_entry/FiscalEntryDonutSummary.h"
 
 #include "features/fiscal_entry/FiscalEntryStatus.h"
+#include "helpers/Saturating.h"
 #include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
@@ -276,7 +277,7 @@ void FiscalEntryDonutSummary::setData(int total, qint64 launchedToday, QList<Fis
     qint64 sum = 0;
     for (const FiscalEntryDonutSegment &segment : std::as_const(segments_))
         if (segment.value > 0)
-            sum += segment.value;
+            sum = saturatingAdd(sum, segment.value);
     line_->setText(sum > 0 ? QString::number(launchedToday) + QStringLiteral(" lancada(s) hoje pelo monitor.")
                            : QStringLiteral("Nenhuma nota pendente ou lancada hoje pelo monitor."));
     if (segmentsChanged)

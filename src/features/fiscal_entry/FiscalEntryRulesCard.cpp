@@ -283,13 +283,15 @@ FiscalEntryRulesCard::FiscalEntryRulesCard(Controllers controllers, Handlers han
     ODropdown<QString>::Fields operationFields;
     operationFields.label = QStringLiteral("Operacao do Vireveve");
     operationFields.labelBuilder = [this](const QString &key) {
-        const std::optional<FiscalEntryOperationOption> option = operationByKey(shownOperations(), key);
-        return option ? operationOptionLabel(*option) : key;
+        const auto found = shownOperationsByKey_.constFind(key);
+        return found != shownOperationsByKey_.cend() ? operationOptionLabel(*found) : key;
     };
     operationFields.iconBuilder = [](const QString &) { return QStringLiteral("outlined/receipt"); };
     operationFields.onChanged = [this](const QString &key) {
         if (handlers_.operationChanged)
-            handlers_.operationChanged(operationByKey(shownOperations(), key));
+            handlers_.operationChanged(shownOperationsByKey_.contains(key)
+                    ? std::optional<FiscalEntryOperationOption>(shownOperationsByKey_.value(key))
+                    : std::nullopt);
     };
     operation_ = new ODropdown<QString>(std::move(operationFields), form_);
     operation_->setObjectName(QStringLiteral("fiscalEntryRuleOperation"));
@@ -415,9 +417,15 @@ void FiscalEntryRulesCard::applyForm()
 
     const QList<FiscalEntryOperationOption> operations = shownOperations();
     std::vector<QString> keys;
+    keys.reserve(size_t(operations.size()));
     bool chosenListed = false;
+    shownOperationsByKey_.clear();
+    shownOperationsByKey_.reserve(operations.size());
     for (const FiscalEntryOperationOption &option : operations) {
         keys.push_back(operationOptionKey(option));
+        // The first of a repeated key answers for it, as a search would.
+        if (!shownOperationsByKey_.contains(keys.back()))
+            shownOperationsByKey_.insert(keys.back(), option);
         chosenListed = chosenListed || keys.back() == data_.selectedOperationKey;
     }
     const bool hasOperations = !operations.isEmpty();

@@ -6,6 +6,7 @@
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -152,6 +153,10 @@ private:
     bool wide_ = true;
     bool arranged_ = false;
     QString chipsSignature_;
+    // The shown branch's operations by key, for the dropdown's labels and
+    // picks: a list looked through once per entry would take time growing
+    // with the square of the operations.
+    QHash<QString, FiscalEntryOperationOption> shownOperationsByKey_;
 
     OButton *expand_;
     ThemedText *collapsedLine_;

@@ -1,5 +1,6 @@
 #include "features/products/ProductListBanners.h"
 
+#include "helpers/Saturating.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
@@ -42,7 +43,7 @@ qint64 lookupNumber(const Json &document, const char *key)
         const double number = value.get<double>();
         if (!std::isfinite(number))
             return 0;
-        return qint64(std::clamp(std::trunc(number), double(LLONG_MIN), double(LLONG_MAX)));
+        return saturatingWhole(number);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "helpers/Dates.h"
 #include "helpers/JsonReaders.h"
+#include "helpers/Saturating.h"
 
 #include <cmath>
 
@@ -137,7 +138,7 @@ qint64 ProductSummaryData::conformanceCount(const char *key) const
     if (!conformance)
         return 0;
     const auto count = wholeNonNegative(jsonAt(*conformance, key));
-    return count ? qint64(*count) : 0;
+    return count ? saturatingWhole(*count) : 0;
 }
 
 ProductSummaryData ProductSummaryData::fromJson(const Json &object)

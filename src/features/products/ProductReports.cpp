@@ -24,8 +24,8 @@ constexpr auto productReportTimeout = 60s;
 // Fetches a report; a status of 400 or more fails with the reply's message.
 QCoro::Task<QByteArray> fetchProductReport(QString path, QList<QPair<QString, QString>> query)
 {
-    const HttpResponse response =
-        co_await localMonitorHttp().get(apiUrl(path, query), Clock::period(productReportTimeout));
+    const HttpResponse response = co_await localMonitorHttp().get(
+        apiUrl(path, query), Clock::period(productReportTimeout), {}, reply_limit::file);
     response.throwUnlessSuccess();
     co_return response.body;
 }
@@ -145,8 +145,9 @@ QCoro::Task<> ProductsViewState::generateApplicationIssuesReport()
         started = true;
         Q_EMIT changed();
 
-        QByteArray bytes = co_await fetchProductReport(QStringLiteral("/api/monitor/products/application-issues-report"),
-            applicationIssuesReportQuery(*format, branch));
+        QByteArray bytes =
+            co_await fetchProductReport(QStringLiteral("/api/monitor/products/application-issues-report"),
+                applicationIssuesReportQuery(*format, branch));
         const QString fileName = applicationIssuesReportFileName(*format, Clock::now().date());
         co_await writeProductReport(productReportPath(*folder, fileName), std::move(bytes));
         if (self)

@@ -1,6 +1,7 @@
 #include "features/products/ProductTaxDashboardPanel.h"
 
 #include "helpers/Dates.h"
+#include "helpers/Saturating.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
@@ -103,10 +104,9 @@ ProductTaxTopicDashboardData topicWithLiveChanges(ProductTaxTopicDashboardData t
 {
     if (liveCount <= 0)
         return topic;
-    topic.corrections.today += liveCount;
-    topic.corrections.week += liveCount;
-    topic.corrections.month += liveCount;
-    topic.corrections.year += liveCount;
+    for (qint64 *count :
+        { &topic.corrections.today, &topic.corrections.week, &topic.corrections.month, &topic.corrections.year })
+        *count = saturatingAdd(*count, liveCount);
     return topic;
 }
 
@@ -322,7 +322,7 @@ void TaxCumulativeChangeRow::sync(const ProductTaxCumulativeChangeData &change, 
 {
     label_ = change.label;
     status_ = statusFor(change, liveCount);
-    count_ = liveCount > 0 ? change.count + liveCount : change.count;
+    count_ = liveCount > 0 ? saturatingAdd(change.count, liveCount) : change.count;
     update();
 }
 

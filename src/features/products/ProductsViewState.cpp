@@ -6,6 +6,7 @@
 #include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
+#include "helpers/Saturating.h"
 #include "helpers/TextController.h"
 
 #include <QPointer>
@@ -115,10 +116,7 @@ void ProductsViewState::setBranches(QList<BranchConfig> branches)
 
 int ProductsViewState::pageCount() const
 {
-    if (totalItems_ <= 0)
-        return 1;
-    const qint64 pages = (totalItems_ + pageSize - 1) / pageSize;
-    return int(qMin<qint64>(pages, INT_MAX));
+    return saturatingNarrow<int>(pagesFor(totalItems_, pageSize));
 }
 
 int ProductsViewState::page() const
@@ -364,7 +362,9 @@ QCoro::Task<ProductsViewState::PageLoadResult> ProductsViewState::loadProductsPa
             co_return PageLoadResult {};
         std::optional<Json> body;
         if (response.isSuccess()) {
-            body = response.json();
+            // A list never shows more than the page it asked for: the rows
+            // past it are not even built.
+            body = response.json({ "products", pageSize });
             if (!body->is_object())
                 body.reset();
         }
@@ -372,9 +372,6 @@ QCoro::Task<ProductsViewState::PageLoadResult> ProductsViewState::loadProductsPa
             result = { PageLoadOutcome::silent, OperationError(responseMessage(response)).text() };
         } else {
             ProductPageData data = ProductPageData::fromJson(*body);
-            // A list never shows more than the page it asked for.
-            if (data.products.size() > pageSize)
-                data.products.resize(pageSize);
             QSet<QString> pageKeys;
             for (const ProductIntegration &product : std::as_const(data.products))
                 pageKeys.insert(productBlockKey(product));
@@ -578,7 +575,7 @@ QCoro::Task<ProductHistoryData> ProductsViewState::loadProductHistory(ProductInt
     auditResponse.throwUnlessSuccess();
     // A backend that sends more than the page asked for shows only that page.
     history.auditLogs =
-        readObjectList(auditResponse.json(), AuditLogEntry::fromJson).mid(0, productHistoryAuditPageSize);
+        readObjectList(auditResponse.json({ nullptr, productHistoryAuditPageSize }), AuditLogEntry::fromJson);
 
     if (taxResponse.isSuccess()) {
         const Json body = taxResponse.json();

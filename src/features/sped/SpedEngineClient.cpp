@@ -135,7 +135,7 @@ QCoro::Task<SpedRecordPage> fetchSpedRecordPage(
             spedRootQuery(cnpjRoot, query));
     const HttpResponse reply = co_await spedGet(url, spedTimeouts::read);
     reply.throwUnlessSuccess();
-    const Json body = reply.json();
+    const Json body = reply.json({ "records", pageSize });
     if (!body.is_object())
         throw OperationError(spedRecordPageInvalidText);
     co_return SpedRecordPage::fromJson(body);

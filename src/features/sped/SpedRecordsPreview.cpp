@@ -1,6 +1,7 @@
 #include "features/sped/SpedRecordsPreview.h"
 
 #include "features/sped/SpedRecordGrid.h"
+#include "helpers/Saturating.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "theme/AppOrvellaTheme.h"
@@ -113,8 +114,8 @@ QString SpedRecordPager::rangeText(qint64 page, qint64 total)
     if (total == 0)
         return QStringLiteral("0 registro");
     const qint64 size = RecordsState::pageSize;
-    const qint64 first = (page - 1) * size + 1;
-    const qint64 last = std::min(total, page * size);
+    const qint64 first = saturatingAdd(saturatingMultiply(saturatingSubtract(page, 1), size), 1);
+    const qint64 last = std::min(total, saturatingMultiply(page, size));
     return QString::number(first) + u'-' + QString::number(last) + QStringLiteral(" de ") + QString::number(total)
         + QStringLiteral(" registro(s)");
 }

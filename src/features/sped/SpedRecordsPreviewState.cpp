@@ -1,6 +1,7 @@
 #include "features/sped/SpedRecordsPreviewState.h"
 
 #include "features/sped/SpedEngineClient.h"
+#include "helpers/Saturating.h"
 #include "helpers/TextController.h"
 
 #include <QPointer>
@@ -79,7 +80,7 @@ void SpedRecordsPreviewState::startOver()
 
 qint64 SpedRecordsPreviewState::lastPage(qint64 total)
 {
-    return std::max<qint64>(1, (total + pageSize - 1) / pageSize);
+    return pagesFor(total, pageSize);
 }
 
 QCoro::Task<> SpedRecordsPreviewState::goPrevious()

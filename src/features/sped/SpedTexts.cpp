@@ -2,6 +2,7 @@
 
 #include "api/LocalControlHttpClient.h"
 #include "helpers/Dates.h"
+#include "helpers/Saturating.h"
 
 #include <cmath>
 
@@ -54,7 +55,7 @@ QString SpedPanelFigures::donutLabel() const
     constexpr qint64 exactLimit = 1'000'000'000'000'000;
     const auto beyond = [](qint64 n) { return n > exactLimit || n < -exactLimit; };
     if (beyond(validBlocks) || beyond(totalBlocks))
-        return QString::number(qint64(std::round(ratio() * 100))) + u'%';
+        return QString::number(saturatingWhole(std::round(ratio() * 100))) + u'%';
     qint64 numerator = validBlocks * 100;
     qint64 denominator = totalBlocks;
     if (denominator < 0) {

@@ -7,6 +7,7 @@
 #include <QPixmapCache>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -157,6 +158,12 @@ QStringList elidedLines(const QString &text, const QFont &font, qreal width, int
     }
     layout.endLayout();
     return lines;
+}
+
+QStringList boundedElidedLines(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    const int lines = maxLines > 0 ? std::min(maxLines, boundedTextLines) : boundedTextLines;
+    return elidedLines(boundedText(text), font, width, lines);
 }
 
 qreal paintLines(QPainter &painter, const QStringList &lines, const QFont &font, const QColor &color, QPointF origin,

@@ -19,6 +19,19 @@ void paintSoftShadow(
 // an ellipsis when the text goes on.
 QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines);
 
+// The same for a text that may come from outside, whose layout work is
+// bounded whatever its length: at most boundedTextLength characters of it and
+// boundedTextLines lines (maxLines 0 or more mean that many) are laid out.
+// The caller keeps the whole text, to copy it.
+constexpr qsizetype boundedTextLength = 20000;
+constexpr int boundedTextLines = 200;
+QStringList boundedElidedLines(const QString &text, const QFont &font, qreal width, int maxLines = 0);
+// The first boundedTextLength characters: what a bounded layout measures.
+inline QString boundedText(const QString &text)
+{
+    return text.size() > boundedTextLength ? text.left(boundedTextLength) : text;
+}
+
 // Paints lines from elidedLines() top-down from origin with the given line
 // height (the font's own when 0), and returns the height used.
 qreal paintLines(QPainter &painter, const QStringList &lines, const QFont &font, const QColor &color, QPointF origin,
