@@ -34,6 +34,10 @@ struct HttpRequest {
     QByteArray body;
 };
 
+// A status document polled every few seconds is a few KB; a body past this
+// is refused before it is decoded.
+inline constexpr qsizetype polledDocumentLimit = 4 * 1024 * 1024;
+
 struct HttpResponse {
     int statusCode = 0;
     QByteArray body;

@@ -23,10 +23,6 @@ QString activityPath(const QString &key)
     return QStringLiteral("/api/monitor/activity/") + key;
 }
 
-// The status documents are polled every few seconds; a real one is a few
-// KB, so a body past this is refused before it is decoded.
-constexpr qsizetype polledDocumentLimit = 4 * 1024 * 1024;
-
 std::chrono::milliseconds since(const QDateTime &start)
 {
     return std::chrono::milliseconds(start.msecsTo(Clock::now()));

@@ -22,11 +22,15 @@ namespace {
 constexpr auto productReportTimeout = 60s;
 
 // Fetches a report; a status of 400 or more fails with the reply's message.
+// Only a 2xx reply carries the file: any other (a redirect, which is not
+// followed) fails with its status and writes nothing.
 QCoro::Task<QByteArray> fetchProductReport(QString path, QList<QPair<QString, QString>> query)
 {
     const HttpResponse response =
         co_await localMonitorHttp().get(apiUrl(path, query), Clock::period(productReportTimeout));
     response.throwUnlessSuccess();
+    if (response.statusCode < 200 || response.statusCode > 299)
+        throw OperationError(QStringLiteral("HTTP %1").arg(response.statusCode));
     co_return response.body;
 }
 
@@ -145,8 +149,9 @@ QCoro::Task<> ProductsViewState::generateApplicationIssuesReport()
         started = true;
         Q_EMIT changed();
 
-        QByteArray bytes = co_await fetchProductReport(QStringLiteral("/api/monitor/products/application-issues-report"),
-            applicationIssuesReportQuery(*format, branch));
+        QByteArray bytes =
+            co_await fetchProductReport(QStringLiteral("/api/monitor/products/application-issues-report"),
+                applicationIssuesReportQuery(*format, branch));
         const QString fileName = applicationIssuesReportFileName(*format, Clock::now().date());
         co_await writeProductReport(productReportPath(*folder, fileName), std::move(bytes));
         if (self)
