@@ -55,6 +55,10 @@ struct HttpRequest {
     qsizetype maxReplyBytes = reply_limit::ordinary;
 };
 
+// A status document polled every few seconds is a few KB; a body past this
+// is refused before it is decoded.
+inline constexpr qsizetype polledDocumentLimit = 4 * 1024 * 1024;
+
 struct HttpResponse {
     int statusCode = 0;
     QByteArray body;

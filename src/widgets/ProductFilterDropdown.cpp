@@ -17,6 +17,19 @@ namespace varno {
 namespace {
 const QString compactAllValue = QStringLiteral("all");
 
+constexpr int compactMarginLeft = 10;
+constexpr int compactMarginRight = 4;
+constexpr int compactSpacing = 6;
+constexpr int compactArrow = 18;
+// Left of the value, and between it and the arrow, inside the dropdown.
+constexpr int compactValueInset = 2;
+constexpr int compactArrowGap = 4;
+
+QFont compactValueFont(const QWidget *widget)
+{
+    return themeOf(widget).text.bodySmall.withWeight(600).font();
+}
+
 // The plain dropdown inside the compact field: no frame, no fill and no
 // underline of its own; the chosen label on one line, cut with an ellipsis,
 // and the arrow, in the theme's colours of the moment.
@@ -39,12 +52,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const AppOrvellaColors &colors = orvella(this);
-        constexpr qreal arrow = 18;
-        const QRectF arrowBox(width() - arrow - 2, (height() - arrow) / 2.0, arrow, arrow);
-        const QFont font = themeOf(this).text.bodySmall.withWeight(600).font();
+        constexpr qreal arrow = compactArrow;
+        const QRectF arrowBox(width() - arrow - compactValueInset, (height() - arrow) / 2.0, arrow, arrow);
+        const QFont font = compactValueFont(this);
         painter.setFont(font);
         painter.setPen(colors.text);
-        const QRect textBox = rect().adjusted(2, 0, -int(arrow) - 4, 0);
+        const QRect textBox = rect().adjusted(compactValueInset, 0, -compactArrow - compactArrowGap, 0);
         painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
             QFontMetrics(font).elidedText(currentText(), Qt::ElideRight, textBox.width()));
         paintMaterialIcon(painter, arrowBox, QStringLiteral("outlined/keyboard_arrow_down"), colors.textSoft);
@@ -64,8 +77,8 @@ CompactProductDropdown::CompactProductDropdown(const QString &label, QList<Compa
     setToolTip(tooltip.value_or(label));
     setAccessibleName(label);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 0, 4, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(compactMarginLeft, 0, compactMarginRight, 0);
+    row->setSpacing(compactSpacing);
     label_ = new ThemedText(
         label, [](const QWidget *w) { return themeOf(w).text.labelSmall.withWeight(700); },
         [](const QWidget *w) { return orvella(w).textSoft; }, 1, this);
@@ -131,6 +144,36 @@ void CompactProductDropdown::fill()
     }
     combo_->setCurrentIndex(current);
     filling_ = false;
+    fitWidth();
+}
+
+void CompactProductDropdown::setMinimumFieldWidth(int width)
+{
+    minimumFieldWidth_ = width;
+    fitWidth();
+}
+
+int CompactProductDropdown::neededWidth() const
+{
+    const int labelWidth = label_->sizeHint().width();
+    const int valueWidth = QFontMetrics(compactValueFont(combo_)).horizontalAdvance(combo_->currentText()) + 1;
+    return compactMarginLeft + labelWidth + compactSpacing + compactValueInset + valueWidth + compactArrowGap
+        + compactArrow + compactMarginRight;
+}
+
+void CompactProductDropdown::fitWidth()
+{
+    if (!label_ || !combo_)
+        return;
+    setFixedWidth(std::clamp(neededWidth(), minimumFieldWidth_, std::max(minimumFieldWidth_, maximumFieldWidth)));
+}
+
+bool CompactProductDropdown::event(QEvent *event)
+{
+    // The dense theme has smaller type: the width follows it.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitWidth();
+    return QWidget::event(event);
 }
 
 void CompactProductDropdown::resizeEvent(QResizeEvent *event)
@@ -182,7 +225,8 @@ ProductFilterDropdown::ProductFilterDropdown(const QString &label, const std::op
     field_ = new CompactProductDropdown(label, productFilterChoices(options),
         productFilterShownValue(selectedId, options), std::move(onChanged), std::nullopt, this);
     row->addWidget(field_);
-    setFixedWidth(defaultWidth);
+    field_->setMinimumFieldWidth(defaultWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void ProductFilterDropdown::setOptions(

@@ -45,14 +45,24 @@ public:
     QString label() const;
     QComboBox *comboBox() const { return combo_; }
 
+    // The field is as wide as its label and the value shown need, never
+    // below this floor; past maximumFieldWidth a long value is cut.
+    void setMinimumFieldWidth(int width);
+    int neededWidth() const;
+
     static constexpr int fieldHeight = 36;
+    static constexpr int maximumFieldWidth = 360;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void fill();
+    void fitWidth();
 
     QList<CompactDropdownChoice> choices_;
     QString value_;
@@ -60,6 +70,7 @@ private:
     ThemedText *label_ = nullptr;
     QComboBox *combo_ = nullptr;
     bool filling_ = false;
+    int minimumFieldWidth_ = 0;
 };
 
 // The choices of a classification filter: "all" ("Todos") followed by the

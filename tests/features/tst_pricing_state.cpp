@@ -5,6 +5,8 @@
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
 
+#include <limits>
+
 using namespace varno;
 using namespace varno::testing;
 
@@ -360,6 +362,24 @@ private slots:
         QTest::newRow("approve with failures")
             << "approve" << FakeReply::json(Json { { "approved", "1" }, { "failed", 1 } }) << pending << QList<qint64>()
             << QStringList("erro: 1 aprovado(s), 1 com pendencia.");
+        // A failure count that cannot be read as a whole number never reads
+        // as "nothing failed".
+        QTest::newRow("approve failed past the integers")
+            << "approve"
+            << FakeReply::json(Json { { "approved", 2 }, { "failed", std::numeric_limits<quint64>::max() } }) << pending
+            << QList<qint64>() << QStringList("erro: 2 aprovado(s), 1 com pendencia.");
+        QTest::newRow("approve failed past 64 bits")
+            << "approve" << FakeReply::text(R"({"approved": 1, "failed": 18446744073709551616})") << pending
+            << QList<qint64>() << QStringList("erro: 1 aprovado(s), 1 com pendencia.");
+        QTest::newRow("approve failed as a fraction")
+            << "approve" << FakeReply::json(Json { { "approved", 0 }, { "failed", 0.5 } }) << pending << QList<qint64>()
+            << QStringList("erro: 0 aprovado(s), 2 com pendencia.");
+        QTest::newRow("approve failed as a whole real")
+            << "approve" << FakeReply::json(Json { { "approved", 2 }, { "failed", 0.0 } }) << pending << QList<qint64>()
+            << QStringList("ok: 2 preco(s) aprovado(s).");
+        QTest::newRow("reject failed as a word")
+            << "reject" << FakeReply::json(Json { { "updated", 2 }, { "failed", "varios" } }) << pending
+            << QList<qint64>({ 3, 4, 5 }) << QStringList("erro: 2 rejeitado(s), 1 com pendencia.");
         QTest::newRow("approve not an object") << "approve" << FakeReply::json(Json::array()) << pending
                                                << QList<qint64>() << QStringList("ok: 2 preco(s) aprovado(s).");
         QTest::newRow("approve refused") << "approve" << FakeReply::text("nao", 500) << pending << all

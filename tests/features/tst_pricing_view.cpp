@@ -27,7 +27,7 @@ Json viewPriceJson(qint64 id, const char *status, double previous, double releas
 {
     return Json { { "id", id }, { "productCode", std::to_string(id) }, { "productDescription", id == 2 ? "" : "Cafe" },
         { "status", status }, { "previousPrice", previous }, { "releasedPrice", released }, { "groupId", "10" },
-        { "groupDescription", "10" } };
+        { "groupDescription", "10" }, { "barcode", id == 3 ? "7891234567895" : "" } };
 }
 
 void useTheme(bool dark)
@@ -162,6 +162,62 @@ private slots:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 8 + 16, cell.center().y()));
         QTRY_COMPARE(backend_.countOf("POST", root + "/1/approve"), 1);
         QTRY_VERIFY(view->state().approvingIds().isEmpty());
+    }
+
+    // At the window sizes the console runs at, the page scrolls down to the
+    // grid: its sideways bar, its last column with each row's buttons and a
+    // 13-digit EAN are all within reach.
+    void gridStaysWithinTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1366x768") << QSize(1106, 660);
+        QTest::newRow("1366x720") << QSize(1106, 612);
+        QTest::newRow("1024x768") << QSize(952, 660);
+        QTest::newRow("900x700") << QSize(828, 592);
+        QTest::newRow("very short") << QSize(900, 360);
+    }
+    void gridStaysWithinTheWindow()
+    {
+        QFETCH(QSize, size);
+        auto view = std::make_unique<PricingView>();
+        view->resize(size);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        PricingReturnsModel *model = view->grid()->model();
+        QTRY_COMPARE(model->rowCount(), 3);
+        QTableView *table = view->grid()->table();
+        const auto inWindow = [&](const QWidget *widget, const QRect &box) {
+            return view->rect().contains(QRect(widget->mapTo(view.get(), box.topLeft()), box.size()));
+        };
+        QScrollBar *page = view->page()->verticalScrollBar();
+        page->setValue(page->maximum());
+        QScrollBar *sideways = table->horizontalScrollBar();
+        QTRY_VERIFY(sideways->isVisible());
+        QVERIFY(inWindow(sideways, sideways->rect()));
+        sideways->setValue(sideways->maximum());
+        QCoreApplication::processEvents();
+
+        const QRect cell = table->visualRect(model->index(0, PricingReturnsModel::actionColumn));
+        const auto buttons = pricingActionButtons(cell, model->itemAt(0), false, false, false, orvella(table));
+        QCOMPARE(buttons.size(), 3);
+        for (const PricingCompactActionButton &button : buttons)
+            QVERIFY2(inWindow(table->viewport(), button.rect), qPrintable(button.tooltip));
+        const QString picture = QStringLiteral("pricing-grid-end-") + QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(saveScreen(*view, picture + QStringLiteral("-light")));
+        useTheme(true);
+        QTest::qWait(50);
+        QVERIFY(saveScreen(*view, picture + QStringLiteral("-dark")));
+        useTheme(false);
+        backend_.on("POST", root + "/1/approve", FakeReply::json(Json::object()));
+        backend_.clearRequests();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, buttons.first().rect.center());
+        QTRY_COMPARE(backend_.countOf("POST", root + "/1/approve"), 1);
+        QTRY_VERIFY(view->state().approvingIds().isEmpty());
+
+        const QFont cellFont = themeOf(table).text.bodySmall.withWeight(700).font();
+        QVERIFY(table->columnWidth(PricingReturnsModel::barcodeColumn)
+            >= QFontMetrics(cellFont).horizontalAdvance(QStringLiteral("7891234567895")) + 16);
+        QVERIFY(backend_.settle());
     }
 
     void emptyStates()

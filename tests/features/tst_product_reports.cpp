@@ -13,6 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace varno;
@@ -70,6 +73,16 @@ QString fileIn(const QString &name)
 {
     return platform::joinPath({ folder, name });
 }
+
+// The window of that type (and name, when one is given) that shows now.
+template <typename T> T *shownTopLevel(const QString &name = {})
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<T *>(widget);
+            window && window->isVisible() && (name.isEmpty() || window->objectName() == name))
+            return window;
+    return nullptr;
+}
 } // namespace
 
 class ProductReportsTest : public QObject {
@@ -92,6 +105,18 @@ class ProductReportsTest : public QObject {
         awaitTask(state->loadProductsPage(0));
         backend_.clearRequests();
         return state;
+    }
+
+    // The products screen over the sample replies, shown.
+    std::unique_ptr<ProductsView> sampleScreen()
+    {
+        backend_.clearRoutes();
+        if (!backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")).isEmpty())
+            qWarning("the sample replies did not all load");
+        std::unique_ptr<ProductsView> view(qobject_cast<ProductsView *>(buildProductsView({}, {}, nullptr)));
+        view->resize(1300, 800);
+        view->show();
+        return view;
     }
 
     void script(const QList<DialogAnswer> &answers)
@@ -318,6 +343,11 @@ private slots:
                                          << "A geracao do relatorio demorou mais que o esperado. Tente novamente.";
         QTest::newRow("lc224 unwritable folder")
             << true << "write" << error << "Nao foi possivel gerar o relatorio LC 224: write failed";
+        // Only a 2xx reply carries the file; a redirect is not followed.
+        QTest::newRow("lc224 redirected")
+            << true << "redirect" << error << "Nao foi possivel gerar o relatorio LC 224: Exception: HTTP 302";
+        QTest::newRow("issues redirected")
+            << false << "redirect" << error << "Não foi possível gerar o relatório de pendências: Exception: HTTP 302";
         QTest::newRow("issues refused")
             << false << "refused" << error
             << "Não foi possível gerar o relatório de pendências: Exception: Periodo invalido";
@@ -341,6 +371,8 @@ private slots:
             backend_.on("GET", path, FakeReply::text("  Periodo invalido \n", 500));
         else if (failure == QLatin1String("empty"))
             backend_.on("GET", path, FakeReply::text({}, 500));
+        else if (failure == QLatin1String("redirect"))
+            backend_.on("GET", path, FakeReply::text("<html>Moved</html>", 302));
         else if (failure == QLatin1String("timeout")) {
             Clock::setTimeScale(0.005); // 60 s become 300 ms
             backend_.on("GET", path, FakeReply::text(pdfBytes).delayed(3000));
@@ -478,13 +510,8 @@ private slots:
 
     void headerButtonsFollowTheReports()
     {
-        backend_.clearRoutes();
-        QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
-        std::unique_ptr<QWidget> screen(buildProductsView({}, {}, nullptr));
-        auto *view = qobject_cast<ProductsView *>(screen.get());
-        QVERIFY(view);
-        view->resize(1300, 800);
-        view->show();
+        const std::unique_ptr<ProductsView> screen = sampleScreen();
+        ProductsView *view = screen.get();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QTRY_VERIFY(view->state().summary().applicationIssues > 0);
         auto *lc224 = view->findChild<OButton *>(QStringLiteral("productsLc224Report"));
@@ -514,6 +541,64 @@ private slots:
         awaitTask(view->state().loadProductsPage(0));
         QTRY_VERIFY(!issues->logicalEnabled());
         QVERIFY(lc224->canPress());
+    }
+
+    // The whole LC 224 path as the operator walks it, through the console's
+    // own dialogs (period, format, folder) and the sample replies, into a
+    // real folder; every dialog is gone afterwards.
+    void lc224ReportThroughTheRealDialogs()
+    {
+        platform::restoreDefaults();
+        QTemporaryDir target;
+        QVERIFY(target.isValid());
+        const std::unique_ptr<ProductsView> screen = sampleScreen();
+        ProductsView *view = screen.get();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QTRY_VERIFY(view->state().summary().total > 0);
+        QObject::connect(&view->state(), &ProductsViewState::toastRequested, view,
+            [this](MonitorToast kind, const QString &message) { toasts_.emplace_back(kind, message); });
+
+        QTest::mouseClick(view->findChild<OButton *>(QStringLiteral("productsLc224Report")), Qt::LeftButton);
+        QDialog *period = nullptr;
+        QTRY_VERIFY((period = shownTopLevel<QDialog>(QStringLiteral("platformDialog"))) != nullptr);
+        // The month so far, as the picker opens.
+        QTest::mouseClick(period->findChild<QPushButton *>(QStringLiteral("dialogAccept")), Qt::LeftButton);
+
+        ProductReportFormatDialog *format = nullptr;
+        QTRY_VERIFY((format = shownTopLevel<ProductReportFormatDialog>()) != nullptr);
+        QCOMPARE(format->findChild<QLabel *>(QStringLiteral("productReportFormatText"))->text(),
+            QStringLiteral("Vendas de 01/03/2025 ate 25/03/2025. Escolha o formato do arquivo."));
+        QTest::mouseClick(format->pdfButton(), Qt::LeftButton);
+
+        QFileDialog *folder = nullptr;
+        QTRY_VERIFY((folder = shownTopLevel<QFileDialog>()) != nullptr);
+        QCOMPARE(folder->windowTitle(), QStringLiteral("Escolha a pasta para salvar o relatorio LC 224"));
+        folder->setDirectory(target.path());
+        folder->selectFile(target.path());
+        folder->accept();
+
+        QTRY_COMPARE(toasts_.size(), size_t(1));
+        QCOMPARE(toasts_.front(),
+            std::make_pair(
+                MonitorToast::success, QStringLiteral("Relatorio salvo em vendas-lc224-20250301-20250325.pdf.")));
+        QFile pdf(QDir(target.path()).filePath(QStringLiteral("vendas-lc224-20250301-20250325.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF-1.4"));
+        const auto sent = backend_.requestsTo(lc224Path);
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(sent.front().target,
+            QByteArray("/api/monitor/products/lc224-report?format=pdf&startDate=2025-03-01&endDate=2025-03-25"));
+
+        // The dialogs are deleted once they have answered, and the screen
+        // goes on: a second report opens a fresh period picker.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!view->findChild<ProductReportFormatDialog *>());
+        QTRY_VERIFY(!view->state().lc224ReportRunning());
+        QTest::mouseClick(view->findChild<OButton *>(QStringLiteral("productsLc224Report")), Qt::LeftButton);
+        QTRY_VERIFY((period = shownTopLevel<QDialog>(QStringLiteral("platformDialog"))) != nullptr);
+        QTest::keyClick(period, Qt::Key_Escape);
+        QTRY_VERIFY(!shownTopLevel<QDialog>(QStringLiteral("platformDialog")));
+        QCOMPARE(backend_.requestsTo(lc224Path).size(), size_t(1));
     }
 
     void formatDialogPictures()

@@ -13,6 +13,7 @@
 #include "widgets/SelectableText.h"
 #include "widgets/ViewText.h"
 
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -360,6 +361,8 @@ private slots:
     {
         auto browser = std::make_shared<platform::FakeBrowser>();
         platform::ScopedPlatform scoped({ .browser = browser });
+        setVarnoFiscalPanelBaseUrl(QStringLiteral("https://painel.example/"));
+        auto restore = qScopeGuard([] { setVarnoFiscalPanelBaseUrl(std::nullopt); });
         ProductPendingSummary view(reviewedProduct());
         view.resize(700, 600);
         view.show();
@@ -384,7 +387,9 @@ private slots:
         QTRY_VERIFY(issue->detailText()->isHidden());
 
         QTest::mouseClick(review->reviewLink(), Qt::LeftButton);
-        QTRY_COMPARE(browser->opened(), QList<QUrl> { varnoFiscalProductReviewUrl() });
+        QTRY_COMPARE(browser->opened(),
+            QList<QUrl> {
+                QUrl(QStringLiteral("https://painel.example/cockpit/cliente/itens_para_rever_descricao.php")) });
     }
 
     void latestChangeAndLc224Cards()

@@ -47,6 +47,14 @@ Json busyDocument(const char *startedAt, qint64 icms)
     document["modules"] = Json::array({ module });
     return document;
 }
+// A document's bytes padded to exactly `size`.
+QByteArray documentOfSize(Json document, qsizetype size)
+{
+    document["padding"] = "";
+    const qsizetype bare = qsizetype(document.dump().size());
+    document["padding"] = std::string(size_t(std::max<qsizetype>(0, size - bare)), 'a');
+    return QByteArray::fromStdString(document.dump());
+}
 } // namespace
 
 class ProductsConsultationsTest : public QObject {
@@ -212,6 +220,9 @@ private slots:
         QTest::newRow("poll list") << "poll list"
                                    << "Não foi possível acompanhar a consulta. Confira o estado dos produtos antes de "
                                       "repetir.";
+        QTest::newRow("poll past its bound") << "poll huge"
+                                             << "Não foi possível acompanhar a consulta. Confira o estado dos produtos "
+                                                "antes de repetir.";
         QTest::newRow("poll dropped") << "poll drop"
                                       << "Não foi possível acompanhar a consulta. Confira o estado dos produtos antes "
                                          "de repetir.";
@@ -245,6 +256,9 @@ private slots:
             backend_.on("GET", progressPath, FakeReply::text("", 204));
         else if (scenario == QLatin1String("poll list"))
             backend_.on("GET", progressPath, FakeReply::json(Json::array()));
+        else if (scenario == QLatin1String("poll huge"))
+            backend_.on("GET", progressPath,
+                FakeReply::text(documentOfSize(Json { { "status", "done" } }, polledDocumentLimit + 1)));
         else
             backend_.on("GET", progressPath, FakeReply::dropped());
 
@@ -305,6 +319,21 @@ private slots:
         QVERIFY(backend_.settle());
         QCOMPARE(backend_.countOf("GET", pagePath), 1);
         QCOMPARE(backend_.requestsTo(dashboardPath).size(), size_t(1));
+    }
+
+    // The return check's document is polled every 2 s: one past the bound is
+    // not decoded, one at the bound is.
+    void livePollRefusesADocumentPastItsBound()
+    {
+        auto state = loadedState();
+        backend_.on(
+            "GET", activityPath, FakeReply::text(documentOfSize(busyDocument("t1", 10), polledDocumentLimit + 1)));
+        awaitTask(state->pollLiveTaxProgress());
+        QVERIFY(state->liveProgress().counts.isEmpty());
+        backend_.on("GET", activityPath, FakeReply::text(documentOfSize(busyDocument("t1", 10), polledDocumentLimit)));
+        awaitTask(state->pollLiveTaxProgress());
+        QCOMPARE(state->liveProgress().counts.value(QStringLiteral("icms"), -1), 0);
+        QVERIFY(backend_.settle());
     }
 
     void idleWithoutARunSeenDoesNothing()

@@ -15,6 +15,8 @@
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/ODropdown.h"
+#include "widgets/ProductFilterDropdown.h"
+#include "widgets/ViewText.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -470,6 +472,48 @@ private slots:
         QCOMPARE(tabs.conformanceText(),
             QStringLiteral("Conferência atual: 61 corretos nos 5 assuntos • 8 com divergência • 14 rever descrição • "
                            "37 pendentes"));
+    }
+
+    // The conformance line wraps in the 500 px of the tabs: its last count
+    // shows, and the toolbar takes the height it needs.
+    void theConformanceLineShowsWhole()
+    {
+        TextController controller;
+        ProductConditionTabs *tabs = new ProductConditionTabs([](int) {});
+        ProductSearchField *search = new ProductSearchField(&controller, {}, {});
+        ProductBulkActions *bulk = new ProductBulkActions({});
+        ProductListToolbar toolbar(tabs, bulk, search);
+        tabs->sync(ProductSummaryData::fromJson(Json::parse(R"({"total": 120, "conformance": {
+            "requiredTopics": ["icms"], "correct": 123456, "divergent": 654321, "needsReview": 14, "pending": 37,
+            "total": 120}})")),
+            0);
+        toolbar.resize(1584, toolbar.heightForWidth(1584));
+        toolbar.show();
+        QVERIFY(toolbar.isOneRow());
+        auto *line = tabs->findChild<ThemedText *>(QStringLiteral("productConformanceLine"));
+        QVERIFY(line);
+        QVERIFY(line->text().endsWith(QStringLiteral("37 pendentes")));
+        const int oneLine = QFontMetrics(line->textFont()).height();
+        QVERIFY(line->heightForWidth(ProductListToolbar::tabsWidth) > oneLine * 3 / 2);
+        QTRY_VERIFY(line->height() >= line->heightForWidth(line->width()));
+        QVERIFY(tabs->geometry().bottom() < toolbar.height());
+    }
+
+    // Each compact filter is as wide as its label and the value shown need.
+    void compactFiltersTakeTheWidthTheirTextsNeed()
+    {
+        const QList<ProductFilterOption> options { { QStringLiteral("7"), QStringLiteral("Higiene e perfumaria") } };
+        ProductFilterDropdown department(QStringLiteral("Departamento"), QStringLiteral("7"), options, {});
+        department.show();
+        CompactProductDropdown *field = department.field();
+        QCOMPARE(field->value(), QStringLiteral("7"));
+        QVERIFY(field->neededWidth() > ProductFilterDropdown::defaultWidth);
+        QCOMPARE(field->width(), field->neededWidth());
+        QTRY_COMPARE(department.width(), field->width());
+        // A short value keeps the field's own width.
+        department.setOptions(std::nullopt, options);
+        QCOMPARE(field->value(), QStringLiteral("all"));
+        QCOMPARE(field->width(), std::max(field->neededWidth(), int(ProductFilterDropdown::defaultWidth)));
     }
 
     void reviewAlertTitles()

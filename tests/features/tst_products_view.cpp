@@ -13,6 +13,7 @@
 #include "features/products/VarnoFiscalPanel.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "orvella_gallery/feedback/OAlert.h"
 #include "platform/Fakes.h"
 #include "support/FakeBackend.h"
 #include "support/ScreenGrab.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTableView>
 
 using namespace varno;
@@ -156,20 +159,75 @@ private slots:
         QVERIFY(backend_.settle());
     }
 
-    void webPanelOpensInTheBrowser()
+    void webPanelFollowsTheBuildSetting_data()
     {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QList<QUrl>>("opened");
+        QTest::newRow("not configured") << QString() << QList<QUrl>();
+        QTest::newRow("blank") << QStringLiteral("  ") << QList<QUrl>();
+        QTest::newRow("with its slash")
+            << QStringLiteral("https://painel.example/")
+            << QList<QUrl>({ QUrl(QStringLiteral("https://painel.example/cockpit/login.php")),
+                   QUrl(QStringLiteral("https://painel.example/cockpit/cliente/itens_para_rever_descricao.php")) });
+        QTest::newRow("under a path, no slash")
+            << QStringLiteral("https://painel.example/varno")
+            << QList<QUrl>({ QUrl(QStringLiteral("https://painel.example/varno/cockpit/login.php")),
+                   QUrl(QStringLiteral(
+                       "https://painel.example/varno/cockpit/cliente/itens_para_rever_descricao.php")) });
+    }
+    void webPanelFollowsTheBuildSetting()
+    {
+        QFETCH(QString, base);
+        QFETCH(QList<QUrl>, opened);
+        setVarnoFiscalPanelBaseUrl(base);
+        auto restore = qScopeGuard([] { setVarnoFiscalPanelBaseUrl(std::nullopt); });
         auto browser = std::make_shared<platform::FakeBrowser>();
         platform::ScopedPlatform installed({ .browser = browser });
         ProductsView view({}, {});
+        view.resize(1280, 900);
         view.show();
+        QTRY_VERIFY(!view.state().pageLoading());
+        const int toastsBefore = int(OAlert::openToasts().size());
         QTest::mouseClick(childNamed<OButton>(&view, "productsCockpit"), Qt::LeftButton);
-        openVarnoFiscalProductReview();
-        QCOMPARE(browser->opened(),
-            QList<QUrl>({ QUrl(QStringLiteral("https://painel.varnofiscal.com.br/cockpit/login.php")),
-                QUrl(QStringLiteral(
-                    "https://painel.varnofiscal.com.br/cockpit/cliente/itens_para_rever_descricao.php")) }));
+        openVarnoFiscalProductReview(&view);
+        QCOMPARE(browser->opened(), opened);
+        const QList<OAlertOverlay *> toasts = OAlert::openToasts();
+        if (opened.isEmpty()) {
+            QCOMPARE(int(toasts.size()), toastsBefore + 2);
+            QCOMPARE(
+                toasts.constLast()->message(), QStringLiteral("Painel VarnoFiscal nao configurado nesta instalacao."));
+        } else {
+            QCOMPARE(int(toasts.size()), toastsBefore);
+        }
+        OAlert::releaseAll();
+        QVERIFY(backend_.settle());
+    }
+
+    void pressingTheSelectedTabLoadsItsFirstPage()
+    {
+        ProductsView view({}, {});
+        view.resize(1280, 900);
+        view.show();
         QTRY_VERIFY(!view.state().pageLoading());
         QVERIFY(backend_.settle());
+        backend_.clearRequests();
+        QTabBar *bar = view.listPanel()->tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QTRY_VERIFY(!view.state().pageLoading());
+        QVERIFY(backend_.settle());
+        QCOMPARE(backend_.requestsTo(pagePath).size(), size_t(1));
+        QCOMPARE(view.state().tab(), int(ProductsViewState::tabApplicationIssues));
+        backend_.clearRequests();
+
+        // Again on the tab already selected: its first page once more.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QTRY_VERIFY(!view.state().pageLoading());
+        QVERIFY(backend_.settle());
+        const auto sent = backend_.requestsTo(pagePath);
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(sent.front().queryValue(QStringLiteral("page")), QStringLiteral("0"));
+        QCOMPARE(sent.front().queryValue(QStringLiteral("condition")), QStringLiteral("application_issue"));
+        QCOMPARE(view.state().pageIndex(), 0);
     }
 
     void detailReloadsAfterAConsultationOnly()

@@ -105,6 +105,28 @@ private slots:
         QTRY_VERIFY(!shownDialog());
     }
 
+    // A caller awaits the dialog with an answer that shares an object (the
+    // period picker's range): once the dialog has answered and gone, the
+    // object is released exactly once, never while its owner still holds it.
+    void anAnswerThatSharesAnObjectReleasesItOnce()
+    {
+        auto token = std::make_shared<int>(5);
+        const std::weak_ptr<int> watch = token;
+        const auto asking = [](QWidget *owner, std::shared_ptr<int> shared) -> QCoro::Task<std::optional<int>> {
+            auto *dialog = new QDialog(owner);
+            co_return co_await awaitDialog<int>(
+                dialog, [shared](int result) { return std::optional<int>(*shared + result); });
+        };
+        for (int round = 0; round < 3; ++round) {
+            const auto answer =
+                answerOf(asking(&window_, token), [](QDialog *dialog) { dialog->done(QDialog::Accepted); });
+            QCOMPARE(answer, std::optional<int>(6));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTRY_VERIFY(!shownDialog());
+            QTRY_COMPARE(watch.use_count(), 1);
+        }
+    }
+
     void aDialogWhoseWindowGoesGivesNothing()
     {
         auto *owner = new QWidget;

@@ -45,6 +45,15 @@ QFont pricingCellFont(const QWidget *widget, int weight)
     return font;
 }
 
+// The EAN is the operator's key to a product: its column holds 13 digits
+// whole in the cell's font, wider than its usual width when the font asks.
+int pricingBarcodeWidth(const QWidget *widget)
+{
+    const int digits = QFontMetrics(pricingCellFont(widget, 700)).horizontalAdvance(QStringLiteral("0000000000000"));
+    return std::max(
+        PricingReturnsModel::columnWidth(PricingReturnsModel::barcodeColumn), digits + 2 * pricingCellPadding + 2);
+}
+
 QRect pricingCheckRect(const QRect &cell)
 {
     return QRect(cell.center().x() - pricingCheckSide / 2 + 1, cell.center().y() - pricingCheckSide / 2 + 1,
@@ -471,16 +480,18 @@ PricingReturnsGrid::PricingReturnsGrid(PricingViewState &state, QWidget *parent)
     QHeaderView *header = table_->horizontalHeader();
     int total = 0;
     for (int column = 0; column < PricingReturnsModel::columnTotal; ++column) {
-        header->resizeSection(column, PricingReturnsModel::columnWidth(column));
-        total += PricingReturnsModel::columnWidth(column);
+        const int width = column == PricingReturnsModel::barcodeColumn ? pricingBarcodeWidth(table_)
+                                                                       : PricingReturnsModel::columnWidth(column);
+        header->resizeSection(column, width);
+        total += width;
     }
     // The last column takes what the screen has beyond the columns, so the
     // content is never narrower than its minimum.
     header->setStretchLastSection(true);
     header->setMinimumSectionSize(1);
     header->resizeSection(PricingReturnsModel::actionColumn,
-        PricingReturnsModel::columnWidth(PricingReturnsModel::actionColumn) + PricingReturnsModel::minimumContentWidth
-            - total);
+        PricingReturnsModel::columnWidth(PricingReturnsModel::actionColumn)
+            + std::max(0, PricingReturnsModel::minimumContentWidth - total));
     table_->installEventFilter(this);
     table_->viewport()->installEventFilter(this);
 

@@ -12,12 +12,16 @@
 #include "widgets/ProductFilterDropdown.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
+#include "widgets/ViewRebuild.h"
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
+
+#include <algorithm>
 
 namespace varno {
 
@@ -27,6 +31,9 @@ constexpr int pricingStripHeight = 42;
 constexpr int pricingStripDivider = 22;
 constexpr int pricingPillHeight = 38;
 constexpr int pricingGridMinHeight = 320;
+// The least the body keeps on a very short window: the header and two rows.
+constexpr int pricingBodyFloor = 120;
+constexpr QMargins pricingPageMargins(24, 20, 24, 24);
 
 struct PricingMetric {
     const char *label;
@@ -38,6 +45,15 @@ const PricingMetric pricingMetrics[] = {
     { "Aprovado manualmente", &AppOrvellaColors::info },
     { "Rejeitado", &AppOrvellaColors::danger },
 };
+
+// The least height of the grid's place on a page of that height: the grid's
+// minimum, or less when the page is shorter, so that the whole grid fits in
+// it.
+int pricingBodyMinimumHeight(int viewportHeight)
+{
+    const int room = viewportHeight - pricingPageMargins.top() - pricingPageMargins.bottom();
+    return std::max(pricingBodyFloor, std::min(pricingGridMinHeight, room));
+}
 
 void paintPricingFrame(QPainter &painter, const QRectF &box, const QColor &fill, const QColor &border)
 {
@@ -189,21 +205,34 @@ PricingView::PricingView(QWidget *parent)
     setObjectName(QStringLiteral("pricingView"));
     setFocusPolicy(Qt::StrongFocus);
     state_->setDialogParent(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 24);
+    // The screen scrolls as one page; the grid inside it scrolls its own
+    // rows (only those in view are painted).
+    scroll_ = makeViewScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("pricingScroll"));
+    content_ = new QWidget(scroll_);
+    content_->setObjectName(QStringLiteral("pricingContent"));
+    content_->setAutoFillBackground(false);
+    auto *layout = new QVBoxLayout(content_);
+    layout->setContentsMargins(pricingPageMargins);
     layout->setSpacing(14);
     layout->addWidget(buildHeader());
-    strip_ = new PricingStatusStrip(this);
+    strip_ = new PricingStatusStrip(content_);
     layout->addWidget(strip_);
     layout->addWidget(buildToolbar());
 
-    body_ = new QStackedWidget(this);
-    body_->setMinimumHeight(pricingGridMinHeight);
+    body_ = new QStackedWidget(content_);
+    // The body fills the page below the toolbar and is never shorter than
+    // its minimum, nor taller than the window shows: scrolled to its end, the
+    // grid's sideways bar and its row buttons are in view.
+    body_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     grid_ = new PricingReturnsGrid(*state_, body_);
     empty_ = new PricingEmptyState(body_);
     body_->addWidget(empty_);
     body_->addWidget(grid_);
     layout->addWidget(body_, 1);
+    scroll_->setWidget(content_);
+    scroll_->viewport()->installEventFilter(this);
+    fitBody();
 
     connect(state_, &PricingViewState::changed, this, [this] { sync(); });
     connect(state_, &PricingViewState::countdownChanged, this,
@@ -220,9 +249,21 @@ PricingView::PricingView(QWidget *parent)
 
 PricingView::~PricingView() = default;
 
+void PricingView::fitBody()
+{
+    body_->setMinimumHeight(pricingBodyMinimumHeight(scroll_->viewport()->height()));
+}
+
+bool PricingView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        fitBody();
+    return QWidget::eventFilter(watched, event);
+}
+
 QWidget *PricingView::buildHeader()
 {
-    auto *header = new QWidget(this);
+    auto *header = new QWidget(content_);
     header->setObjectName(QStringLiteral("pricingHeader"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
@@ -248,7 +289,7 @@ QWidget *PricingView::buildHeader()
 
 QWidget *PricingView::buildToolbar()
 {
-    auto *toolbar = TintedBox::surface(this);
+    auto *toolbar = TintedBox::surface(content_);
     toolbar->setObjectName(QStringLiteral("pricingToolbar"));
     auto *flow = new FlowLayout(toolbar, 8, 8);
     flow->setContentsMargins(12, 10, 12, 10);
@@ -256,13 +297,13 @@ QWidget *PricingView::buildToolbar()
         QStringLiteral("Grupo"), std::nullopt, {},
         [this](const QString &value) { state_->setPricingFilter(QStringLiteral("group"), value); }, toolbar);
     groupFilter_->setObjectName(QStringLiteral("pricingGroupFilter"));
-    groupFilter_->setFixedWidth(220);
+    groupFilter_->field()->setMinimumFieldWidth(220);
     flow->addWidget(groupFilter_);
     subgroupFilter_ = new ProductFilterDropdown(
         QStringLiteral("Subgrupo"), std::nullopt, {},
         [this](const QString &value) { state_->setPricingFilter(QStringLiteral("subgroup"), value); }, toolbar);
     subgroupFilter_->setObjectName(QStringLiteral("pricingSubgroupFilter"));
-    subgroupFilter_->setFixedWidth(220);
+    subgroupFilter_->field()->setMinimumFieldWidth(220);
     flow->addWidget(subgroupFilter_);
 
     auto *countBox = TintedBox::muted(toolbar);

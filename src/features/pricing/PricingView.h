@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 
 namespace varno {
@@ -82,17 +83,22 @@ public:
     ProductFilterDropdown *groupFilter() const { return groupFilter_; }
     ProductFilterDropdown *subgroupFilter() const { return subgroupFilter_; }
     PricingEmptyState *emptyState() const { return empty_; }
+    QScrollArea *page() const { return scroll_; }
     QString selectedCountText() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildHeader();
     QWidget *buildToolbar();
     void sync();
+    void fitBody();
 
     PricingViewState *state_;
+    QScrollArea *scroll_ = nullptr;
+    QWidget *content_ = nullptr;
     PricingCountdownPill *pill_ = nullptr;
     PricingStatusStrip *strip_ = nullptr;
     OButton *refresh_ = nullptr;

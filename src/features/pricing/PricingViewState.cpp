@@ -48,6 +48,24 @@ QByteArray pricingIdsBody(const QList<qint64> &ids)
     return jsonBytes(Json { { "priceReturnIds", list } });
 }
 
+// The failures a batch reply reports. A count that is there but does not
+// read as a whole number (past the integer range, a fraction, a word) cannot
+// say that nothing failed: the ids not reported done count as failed, at
+// least one.
+qint64 pricingFailedCount(const Json &value, qint64 done, qint64 sent)
+{
+    if (value.is_null())
+        return 0;
+    if (const std::optional<qint64> failed = readNullableInt(value))
+        return *failed;
+    if (value.is_number_float()) {
+        const double real = value.get<double>();
+        if (const std::optional<qint64> whole = readWholeNumber(value); whole && double(*whole) == real)
+            return *whole;
+    }
+    return std::max<qint64>(1, sent - done);
+}
+
 // A batch reply: its counts when it is an object; any other reply, an empty
 // or undecodable body included (the backend has acted by then), counts every
 // id sent as done.
@@ -61,7 +79,8 @@ std::pair<qint64, qint64> pricingBatchCounts(const HttpResponse &response, const
     }
     if (!body.is_object())
         return { sent, 0 };
-    return { readPricingInt(jsonAt(body, doneKey)), readPricingInt(jsonAt(body, "failed")) };
+    const qint64 done = readPricingInt(jsonAt(body, doneKey));
+    return { done, pricingFailedCount(jsonAt(body, "failed"), done, sent) };
 }
 
 QString pricingText(qint64 value)

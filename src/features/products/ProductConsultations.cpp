@@ -135,7 +135,7 @@ QCoro::Task<> ProductsViewState::consultSelectedProducts()
             if (progress.statusCode != 200)
                 throw StateError(QStringLiteral("O acompanhamento ficou indisponível. A consulta pode continuar no "
                                                 "serviço; confira o estado dos produtos antes de repetir."));
-            const Json document = progress.json();
+            const Json document = progress.jsonWithin(polledDocumentLimit);
             if (!document.is_object())
                 throw FormatError(QStringLiteral("progress is not an object"));
             selectedLookupProgress_ = document;
@@ -176,7 +176,7 @@ QCoro::Task<> ProductsViewState::pollLiveTaxProgress()
             Clock::period(liveTaxPollTimeout));
         if (!self)
             co_return;
-        const Json document = response.isSuccess() ? response.json() : Json();
+        const Json document = response.isSuccess() ? response.jsonWithin(polledDocumentLimit) : Json();
         if (!document.is_object()) {
             // Refused or odd: the next tick tries again.
         } else if (!isTrue(document, "isBusy")) {

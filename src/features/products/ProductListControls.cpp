@@ -166,8 +166,10 @@ ProductConditionTabs::ProductConditionTabs(std::function<void(int)> onSelect, QW
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
+    // The whole line, wrapped: its last count is as much the operator's as
+    // its first.
     conformance_ = new ThemedText(
-        QString(), [](const QWidget *w) { return themeOf(w).text.bodySmall.withSize(11); }, listSoftColor, 1, this);
+        QString(), [](const QWidget *w) { return themeOf(w).text.bodySmall.withSize(11); }, listSoftColor, 0, this);
     conformance_->setObjectName(QStringLiteral("productConformanceLine"));
     column->addWidget(conformance_);
     tabs_ = new QTabBar(this);
@@ -182,6 +184,13 @@ ProductConditionTabs::ProductConditionTabs(std::function<void(int)> onSelect, QW
     column->addWidget(tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (!syncing_ && index >= 0 && onSelect_)
+            onSelect_(index);
+    });
+    // A press on the tab already selected changes nothing in the bar, yet
+    // the operator asks for its first page again; a press on another tab
+    // arrives as the change above.
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == tabs_->currentIndex() && onSelect_)
             onSelect_(index);
     });
 }
@@ -388,7 +397,7 @@ int ProductListToolbar::arrange(int width, bool apply) const
     const QSize bulk = bulk_->sizeHint();
     const QSize search(search_->width(), search_->height());
     if (width >= oneRowWidth) {
-        const int tabsHeight = tabs_->sizeHint().height();
+        const int tabsHeight = tabsHeightAt(tabsWidth);
         const int height = std::max({ listToolbarRowHeight, tabsHeight, bulk.height(), search.height() });
         if (apply) {
             tabs_->setGeometry(0, (height - tabsHeight) / 2, tabsWidth, tabsHeight);
@@ -398,7 +407,7 @@ int ProductListToolbar::arrange(int width, bool apply) const
         return height;
     }
     const int tabsW = width >= fixedTabsWidth ? tabsWidth : width;
-    const int tabsHeight = tabs_->sizeHint().height();
+    const int tabsHeight = tabsHeightAt(tabsW);
     int y = tabsHeight + 8;
     const int line = std::max(bulk.height(), search.height());
     int searchX = bulk.width() + listToolbarGap;
@@ -415,6 +424,12 @@ int ProductListToolbar::arrange(int width, bool apply) const
         search_->move(searchX, searchY);
     }
     return height;
+}
+
+// The conformance line wraps, so the tabs' height follows their width.
+int ProductListToolbar::tabsHeightAt(int width) const
+{
+    return tabs_->hasHeightForWidth() ? tabs_->heightForWidth(width) : tabs_->sizeHint().height();
 }
 
 int ProductListToolbar::heightForWidth(int width) const

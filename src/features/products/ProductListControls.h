@@ -178,6 +178,7 @@ protected:
 
 private:
     int arrange(int width, bool apply) const;
+    int tabsHeightAt(int width) const;
 
     ProductConditionTabs *tabs_;
     ProductBulkActions *bulk_;

@@ -191,20 +191,20 @@ QWidget *ProductListPanel::buildFilters()
         QStringLiteral("LC 224"), lc224Choices(), QStringLiteral("all"),
         [this](const QString &value) { state_.setLc224Filter(value); }, std::nullopt, filters_);
     lc224_->setObjectName(QStringLiteral("productLc224Filter"));
-    lc224_->setFixedWidth(118);
+    lc224_->setMinimumFieldWidth(118);
     flow->addWidget(lc224_);
     taxChanged_ = new CompactProductDropdown(
         QStringLiteral("Alteração"), taxChangedChoices(), QStringLiteral("all"),
         [this](const QString &value) { state_.setTaxChangedFilter(value); }, QStringLiteral("Alteração fiscal"),
         filters_);
     taxChanged_->setObjectName(QStringLiteral("productTaxChangedFilter"));
-    taxChanged_->setFixedWidth(154);
+    taxChanged_->setMinimumFieldWidth(154);
     flow->addWidget(taxChanged_);
     period_ = new CompactProductDropdown(
         QStringLiteral("Periodo"), periodChoices(), QStringLiteral("all"),
         [this](const QString &value) { state_.setActivityPeriodFilter(value); }, std::nullopt, filters_);
     period_->setObjectName(QStringLiteral("productPeriodFilter"));
-    period_->setFixedWidth(150);
+    period_->setMinimumFieldWidth(150);
     flow->addWidget(period_);
 
     const auto classification = [this, flow](const QString &label, const char *level, const char *name) {

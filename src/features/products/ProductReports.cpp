@@ -22,11 +22,15 @@ namespace {
 constexpr auto productReportTimeout = 60s;
 
 // Fetches a report; a status of 400 or more fails with the reply's message.
+// Only a 2xx reply carries the file: any other (a redirect, which is not
+// followed) fails with its status and writes nothing.
 QCoro::Task<QByteArray> fetchProductReport(QString path, QList<QPair<QString, QString>> query)
 {
     const HttpResponse response = co_await localMonitorHttp().get(
         apiUrl(path, query), Clock::period(productReportTimeout), {}, reply_limit::file);
     response.throwUnlessSuccess();
+    if (response.statusCode < 200 || response.statusCode > 299)
+        throw OperationError(QStringLiteral("HTTP %1").arg(response.statusCode));
     co_return response.body;
 }
 

@@ -170,7 +170,7 @@ ProductPendingNotice::ProductPendingNotice(const ProductPendingNoticeData &notic
     if (notice.reviewLink) {
         column->addSpacing(4);
         reviewLink_ = new OButton(
-            QStringLiteral("Abrir Rever descrição na VarnoFiscal"), [] { openVarnoFiscalProductReview(); },
+            QStringLiteral("Abrir Rever descrição na VarnoFiscal"), [box] { openVarnoFiscalProductReview(box); },
             QStringLiteral("outlined/open_in_new"), OButtonVariant::text, std::nullopt, false, box);
         reviewLink_->setObjectName(QStringLiteral("productNoticeReviewLink"));
         column->addWidget(reviewLink_, 0, Qt::AlignLeft);

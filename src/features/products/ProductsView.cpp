@@ -70,10 +70,15 @@ QWidget *productsTitleBlock(QWidget *parent)
     row->addWidget(iconBox, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(new ThemedText(
+    auto *title = new ThemedText(
         QStringLiteral("Produtos monitorados"),
         [](const QWidget *w) { return themeOf(w).text.headlineSmall.withWeight(800); },
-        [](const QWidget *w) { return orvella(w).text; }, 1, block));
+        [](const QWidget *w) { return orvella(w).text; }, 1, block);
+    title->setObjectName(QStringLiteral("productsTitleText"));
+    // The title keeps its whole width: on a narrow window the header's
+    // buttons wrap onto more lines instead.
+    title->setMinimumWidth(title->sizeHint().width());
+    column->addWidget(title);
     column->addWidget(new ThemedText(
         QStringLiteral("Lista do que foi enviado, do que voltou da VarnoFiscal, do que foi tratado e do que falhou."),
         [](const QWidget *w) { return themeOf(w).text.bodyMedium; },
@@ -100,7 +105,7 @@ ProductsView::ProductsView(QList<BranchConfig> branches, RefreshMonitorData onRe
 
     companySelector_ = new ProductCompanySelector([this](const QString &id) { state_->selectBranch(id); }, content_);
     contentLayout_->addWidget(companySelector_);
-    reviewAlert_ = new ProductReviewAlert([] { openVarnoFiscalProductReview(); }, content_);
+    reviewAlert_ = new ProductReviewAlert([this] { openVarnoFiscalProductReview(this); }, content_);
     contentLayout_->addWidget(reviewAlert_);
     lookupProgress_ = new ProductSelectedLookupProgress(content_);
     contentLayout_->addWidget(lookupProgress_);
@@ -114,7 +119,7 @@ ProductsView::ProductsView(QList<BranchConfig> branches, RefreshMonitorData onRe
     cardLayout->setContentsMargins(0, 0, 0, 0);
     list_ = new ProductListPanel(*state_,
         { .showHistory = [this](const ProductIntegration &product) { showProductHistory(product); },
-            .openReview = [] { openVarnoFiscalProductReview(); } },
+            .openReview = [this] { openVarnoFiscalProductReview(this); } },
         listCard_);
     cardLayout->addWidget(list_);
     contentLayout_->addWidget(listCard_);
@@ -211,8 +216,8 @@ QWidget *ProductsView::buildHeader(QWidget *parent)
     flow->addWidget(refreshButton_);
 
     auto *cockpit = new OButton(
-        QStringLiteral("Painel VarnoFiscal"), [] { openVarnoFiscalCockpit(); }, QStringLiteral("outlined/open_in_new"),
-        OButtonVariant::text, std::nullopt, false, actions);
+        QStringLiteral("Painel VarnoFiscal"), [this] { openVarnoFiscalCockpit(this); },
+        QStringLiteral("outlined/open_in_new"), OButtonVariant::text, std::nullopt, false, actions);
     cockpit->setObjectName(QStringLiteral("productsCockpit"));
     flow->addWidget(cockpit);
 
