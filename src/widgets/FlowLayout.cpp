@@ -36,6 +36,19 @@ int FlowLayout::widthOf(const QLayoutItem *item, int lineWidth) const
     return std::min(wanted >= 0 ? wanted : item->sizeHint().width(), std::max(0, lineWidth));
 }
 
+namespace {
+
+int heightOf(const QLayoutItem *item, int width)
+{
+    // An item that wraps inside (a tile with a flow of its own, a text of
+    // several lines) is as tall as it needs at the width it gets; its size
+    // hint speaks of one line.
+    const int wanted = item->hasHeightForWidth() ? item->heightForWidth(width) : -1;
+    return wanted >= 0 ? wanted : item->sizeHint().height();
+}
+
+} // namespace
+
 void FlowLayout::addItem(QLayoutItem *item)
 {
     items_.append(item);
@@ -99,7 +112,8 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     for (QLayoutItem *item : items_) {
         if (item->isEmpty())
             continue;
-        const QSize hint(widthOf(item, area.width()), item->sizeHint().height());
+        const int width = widthOf(item, area.width());
+        const QSize hint(width, heightOf(item, width));
         Line &line = lines.last();
         const int needed = line.items.isEmpty() ? hint.width() : line.width + horizontalSpacing_ + hint.width();
         if (!line.items.isEmpty() && needed > area.width()) {
@@ -124,9 +138,11 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
             x = area.x() + std::max(0, area.width() - line.width) / 2;
         if (apply) {
             for (QLayoutItem *item : line.items) {
-                const QSize hint = item->sizeHint();
                 const int width = widthOf(item, area.width());
-                item->setGeometry(QRect(x, y + (line.height - hint.height()) / 2, width, hint.height()));
+                // An item that grows downwards (a tile) takes its line's height,
+                // so that the tiles of a line stand side by side, equally tall.
+                const int height = item->expandingDirections() & Qt::Vertical ? line.height : heightOf(item, width);
+                item->setGeometry(QRect(x, y + (line.height - height) / 2, width, height));
                 x += width + horizontalSpacing_;
             }
         }

@@ -381,9 +381,10 @@ private slots:
         }) << int(issuerColumn) << "Distribuidora Horizonte Ltda"
                                       << "Distribuidora Horizonte Ltda";
         QTest::newRow("value") << DocumentChange([](auto &d) { d.totalValue = 1234.5; }) << int(valueColumn)
-                               << "R$ 1.234,50" << QString();
+                               << "R$ 1.234,50"
+                               << "R$ 1.234,50";
         QTest::newRow("no value") << DocumentChange([](auto &d) { d.totalValue.reset(); }) << int(valueColumn) << "-"
-                                  << QString();
+                                  << "-";
         QTest::newRow("complete XML, NSU, bonus")
             << DocumentChange([](auto &d) { d.mainCfop = "6910"; }) << int(sefazColumn)
             << "SEFAZ: XML completo disponivel. NSU 000000000004300 Documento identificado como bonificacao."
@@ -600,6 +601,43 @@ private slots:
         QCOMPARE(table->selectedText(), QStringLiteral("a\nR$ 150,00"));
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(calls_.copies, QStringList({ "a\nR$ 150,00" }));
+    }
+
+    // However large, an amount shows whole in its cell (smaller, or in a
+    // wider column) and is the cell's tooltip.
+    void amountsShowWhole_data()
+    {
+        QTest::addColumn<double>("value");
+        // Whether the column widens: -1 when the fonts decide.
+        QTest::addColumn<int>("widens");
+        QTest::newRow("fits") << 150.0 << 0;
+        QTest::newRow("ten thousand") << 10176.0 << -1;
+        QTest::newRow("a million") << 1234567.89 << 1;
+        QTest::newRow("a hundred million") << 987654321.12 << 1;
+    }
+    void amountsShowWhole()
+    {
+        QFETCH(double, value);
+        QFETCH(int, widens);
+        FiscalDocumentItem item = document(QStringLiteral("k0"));
+        item.totalValue = value;
+        FiscalDocumentsGrid &grid = shownGrid({ document(QStringLiteral("k1")), item });
+        grid.grab();
+        FiscalDocumentsTable *table = grid.table();
+        const QString label = item.valueLabel();
+        const QRect cell = table->visualRect(grid.model()->index(1, valueColumn));
+        const auto &drawn = grid.model()->rowTexts(1).drawn[valueColumn];
+        QCOMPARE(drawn.size(), 1);
+        QCOMPARE(drawn[0].shown, label);
+        QVERIFY(drawn[0].at.x() >= 8);
+        QVERIFY(drawn[0].at.x() + drawn[0].width <= cell.width() - 8);
+        const auto tip = findHit(table->hitsAt(1, valueColumn), FiscalGridHit::tip);
+        QVERIFY(tip);
+        QCOMPARE(tip->tooltip, label);
+        if (widens >= 0) {
+            QCOMPARE(table->columnWidth(valueColumn) > columnWidths[valueColumn], bool(widens));
+            QCOMPARE(grid.contentWidth() > fiscal_grid::contentWidth, bool(widens));
+        }
     }
 
     void widthScrollsAndKeepsItsPosition()

@@ -13,12 +13,14 @@
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/FollowingScrollBar.h"
 #include "widgets/InlineStates.h"
 #include "widgets/StatusChip.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace varno;
 using namespace varno::testing;
@@ -502,6 +504,43 @@ private slots:
         QVERIFY(card->pagination()->isVisible());
         QCOMPARE(card->pagination()->rangeText(),
             QStringLiteral("Nenhum documento nesta pagina; 40 documento(s) no filtro."));
+    }
+
+    // In a 1600 px window (the screen 1364 wide beside the side panel) the
+    // grid's columns do not fit: its sideways bar stays within the visible
+    // rows as the page scrolls, and the grid's own bar takes over at the end.
+    void sidewaysBarStaysWithinReach()
+    {
+        Json documents = Json::array();
+        for (int i = 0; i < 50; ++i)
+            documents.push_back(documentJson(QStringLiteral("k%1").arg(i)));
+        backend_.on("GET", overviewPath, FakeReply::json(overviewJson(documents)));
+        FiscalDocumentsView &view = shownView(1364, 900);
+        FiscalDocumentsGrid *grid = view.listCard()->grid();
+        QScrollBar *own = grid->table()->horizontalScrollBar();
+        QTRY_COMPARE(grid->model()->rowCount(), 50);
+        QTRY_VERIFY(own->maximum() > 0);
+        auto *page = view.findChild<QScrollArea *>();
+        QWidget *visible = page->viewport();
+        const auto insideVisible = [visible](const QWidget *bar) {
+            return bar->isVisible() && visible->rect().contains(QRect(bar->mapTo(visible, QPoint(0, 0)), bar->size()));
+        };
+        FollowingScrollBar *following = grid->followingBar();
+        QTRY_VERIFY(insideVisible(following));
+        QVERIFY(!insideVisible(own));
+        // It moves the grid's columns, and follows them.
+        following->setValue(120);
+        QCOMPARE(own->value(), 120);
+        own->setValue(40);
+        QCOMPARE(following->value(), 40);
+        // Half-way down the page it stays at the bottom of what shows.
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum() / 2);
+        QTRY_VERIFY(insideVisible(following));
+        QVERIFY(following->mapTo(visible, QPoint(0, following->height())).y() >= visible->height() - 2);
+        // At the end of the page the grid's own bar is in view.
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        QTRY_VERIFY(!following->isVisible());
+        QVERIFY(insideVisible(own));
     }
 
     void summaryBeforeAndAfterLoads()

@@ -8,10 +8,14 @@
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/FollowingScrollBar.h"
 #include "widgets/InlineStates.h"
 #include "widgets/StatusChip.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace varno;
@@ -104,6 +108,21 @@ void useTheme(bool dark)
 {
     setApplicationTheme(dark ? AppOrvellaTheme::dark() : AppOrvellaTheme::light());
 }
+
+// Whether the widget shows whole: inside each of its ancestors up to `top`,
+// none of which cuts it.
+bool shownWhole(const QWidget *widget, const QWidget *top)
+{
+    if (!widget->isVisible())
+        return false;
+    for (const QWidget *ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (!ancestor->rect().contains(QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size())))
+            return false;
+        if (ancestor == top)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 class FiscalDocumentsViewsTest : public QObject {
@@ -188,6 +207,27 @@ private slots:
         QCOMPARE(consulted, QStringList { "2" });
     }
 
+    // Each tile is as tall as its chips' rows: every chip, the status line
+    // and the button show whole in the dialog.
+    void branchTileChipsShowInsideTheirTiles()
+    {
+        FiscalMonitoredBranchesDialog dialog(sampleBranches(), std::nullopt, {}, window());
+        dialog.open();
+        QTRY_VERIFY(dialog.isVisible());
+        const auto tiles = dialog.findChildren<FiscalDocumentsBranchTile *>();
+        QCOMPARE(tiles.size(), 4);
+        QCOMPARE(tiles[0]->chips().size(), 6);
+        for (FiscalDocumentsBranchTile *tile : tiles) {
+            for (const StatusChip *chip : tile->chips())
+                QVERIFY2(shownWhole(chip, tile), qPrintable(chip->label()));
+            if (auto *status = tile->findChild<QWidget *>(QStringLiteral("branchTileStatusMessage")))
+                QVERIFY(shownWhole(status, tile));
+            QVERIFY(shownWhole(tile->consultButton(), tile));
+        }
+        // The first tile's six chips take two rows.
+        QVERIFY(tiles[0]->chips().last()->y() > tiles[0]->chips().first()->y());
+    }
+
     void emptyBranchList()
     {
         FiscalDocumentsBranchesCard card({}, std::nullopt, {});
@@ -195,6 +235,15 @@ private slots:
         const auto empty = card.findChild<InlineEmptyState *>();
         QVERIFY(empty);
         QCOMPARE(empty->text(), QStringLiteral("Nenhuma filial carregada para documentos fiscais."));
+
+        // In its dialog the row shows whole, with no scroll bar.
+        FiscalMonitoredBranchesDialog dialog({}, std::nullopt, {}, window());
+        dialog.open();
+        QTRY_VERIFY(dialog.isVisible());
+        auto *scroll = dialog.findChild<QScrollArea *>(QStringLiteral("monitoredBranchesScroll"));
+        const auto row = dialog.findChild<InlineEmptyState *>();
+        QTRY_VERIFY(shownWhole(row, scroll->viewport()));
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
     }
 
     void monitoredBranchesPictures_data()
@@ -313,6 +362,31 @@ private slots:
         QCOMPARE(bool(dialog.itemsTable()), hasXml);
         const QString name = QStringLiteral("fiscal-details-") + (hasXml ? "" : "summary-") + (dark ? "dark" : "light");
         QVERIFY(saveScreen(*dialog.panel(), name));
+    }
+
+    // The items stand in the dialog's one vertical scroll; the table's
+    // sideways bar has a copy at the dialog's bottom while it lies below.
+    void detailsScrollOneWayDownAndKeepTheSidewaysBarInReach()
+    {
+        FiscalDocumentDetailsDialog dialog(
+            sampleDetails(30), [](const QString &) {}, window());
+        dialog.open();
+        QTRY_VERIFY(dialog.isVisible());
+        QTableView *table = dialog.itemsTable();
+        auto *scroll = dialog.findChild<QScrollArea *>(QStringLiteral("detailsScroll"));
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!table->verticalScrollBar()->isVisible());
+        QVERIFY(table->viewport()->height() >= 30 * FiscalDocumentDetailsDialog::itemRowHeight);
+        auto *following = table->findChild<FollowingScrollBar *>();
+        QVERIFY(following);
+        QTRY_VERIFY(following->isVisible());
+        QVERIFY(shownWhole(following, scroll->viewport()));
+        following->setValue(following->maximum());
+        QCOMPARE(table->horizontalScrollBar()->value(), table->horizontalScrollBar()->maximum());
+        // At the end of the dialog the table's own bar shows, and only it.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTRY_VERIFY(!following->isVisible());
+        QVERIFY(shownWhole(table->horizontalScrollBar(), scroll->viewport()));
     }
 
     void detailsFieldsOfAnEmptyDocument()

@@ -741,11 +741,16 @@ private slots:
         data.expanded = true;
         card.setData(data);
         QCOMPARE(card.chips().size(), 2);
-        // What the hover shows is the text itself, tags and all.
-        QTextDocument shown;
-        shown.setHtml(card.chips().at(0)->toolTip());
-        QCOMPARE(shown.toPlainText(), QStringLiteral("Compra <b>ST</b> & cia\nFornecedores: 111, 222"));
-        QVERIFY(card.chips().at(1)->toolTip().isEmpty());
+        // What the hover shows is the chip's whole label (the chip cuts it),
+        // then the rule's text itself, tags and all.
+        const auto hover = [&card](int chip) {
+            QTextDocument shown;
+            shown.setHtml(card.chips().at(chip)->toolTip());
+            return shown.toPlainText();
+        };
+        const QString firstLabel = fiscalEntryRuleChipLabel(rule, data.branches);
+        QCOMPARE(hover(0), firstLabel + QStringLiteral("\nCompra <b>ST</b> & cia\nFornecedores: 111, 222"));
+        QCOMPARE(hover(1), fiscalEntryRuleChipLabel(data.rules.at(1), data.branches));
         QCOMPARE(card.chips().at(0)->color(), orvella(&card).textMuted);
         QCOMPARE(card.chips().at(1)->color(), orvella(&card).success);
         QCOMPARE(card.chips().at(0)->deleteButton()->toolTip(), QStringLiteral("Remover vinculo"));

@@ -274,12 +274,13 @@ private slots:
     {
         FiscalEntryDonutSummary summary;
         summary.setData(3, 0, segmentsFrom({ { "ready", 3 } }, 0));
-        summary.resize(1000, 300);
+        // The card's own width decides, on either side of 760.
+        summary.resize(761, 300);
         summary.show();
         QTRY_VERIFY(summary.isWide());
         QWidget *details = summary.findChild<QWidget *>(QStringLiteral("fiscalEntryDonutDetails"));
         QTRY_VERIFY(details->x() >= summary.chart()->x() + summary.chart()->width());
-        summary.resize(600, 500);
+        summary.resize(759, 500);
         QTRY_VERIFY(!summary.isWide());
         QTRY_VERIFY(details->y() >= summary.chart()->y() + summary.chart()->height());
         // The ring is centred above the texts.

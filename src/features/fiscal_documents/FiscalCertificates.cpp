@@ -194,7 +194,8 @@ FiscalDocumentsBranchTile::FiscalDocumentsBranchTile(
 {
     setObjectName(QStringLiteral("fiscalDocumentsBranchTile"));
     setFixedWidth(branchTileWidth);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // As tall as the tallest tile of its line, its content at the top.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     const bool ready = branch.ready();
     const ToneOf accent = [ready](const QWidget *w) { return ready ? orvella(w).success : orvella(w).warning; };
     const ToneOf soft = [](const QWidget *w) { return orvella(w).textSoft; };
@@ -266,6 +267,7 @@ FiscalDocumentsBranchTile::FiscalDocumentsBranchTile(
     consultButton_->setToolTip(
         QStringLiteral("Consulta a distribuicao DFe da SEFAZ usando o certificado A1 desta filial."));
     column->addWidget(consultButton_, 0, Qt::AlignLeft);
+    column->addStretch(1);
 }
 
 QStringList FiscalDocumentsBranchTile::chipLabels() const

@@ -62,7 +62,8 @@ public:
     FiscalDocumentsBranchTile(const FiscalDocumentsBranch &branch, bool consulting, std::function<void()> onConsult,
         QWidget *parent = nullptr);
     OButton *consultButton() const { return consultButton_; }
-    // The chips' labels in order (CNPJ, UF, NSU, ...).
+    // The chips in order (CNPJ, UF, NSU, ...) and their labels.
+    const QList<StatusChip *> &chips() const { return chips_; }
     QStringList chipLabels() const;
 
 protected:

@@ -7,6 +7,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
+#include "widgets/FollowingScrollBar.h"
 #include "widgets/InlineStates.h"
 #include "widgets/PlainText.h"
 #include "widgets/StatusChip.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int detailsMaxWidth = 1100;
 constexpr int detailsMaxHeight = 760;
-constexpr int detailsTableVisibleRows = 10;
 // Widths of the item columns: the description cell is 280 wide; 14 between
 // columns are the cells' side padding.
 constexpr int detailsColumnWidths[] = { 64, 110, 280 + 28, 140, 100, 76, 90, 60, 120, 120, 66, 120 };
@@ -350,9 +350,13 @@ FiscalDocumentDetailsDialog::FiscalDocumentDetailsDialog(
         table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         table_->setFrameShape(QFrame::NoFrame);
-        const int rows = std::min<int>(int(details.items.size()), detailsTableVisibleRows);
-        table_->setFixedHeight(
-            itemHeaderHeight + rows * itemRowHeight + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+        // All the rows stand in the dialog's own scroll: no second vertical
+        // scroller inside it. The sideways bar under the last row has a copy
+        // at the bottom of the dialog while the rows run below it.
+        table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        table_->setFixedHeight(itemHeaderHeight + int(details.items.size()) * itemRowHeight
+            + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+        new FollowingScrollBar(table_);
         styleTable();
         content->addWidget(table_);
     }

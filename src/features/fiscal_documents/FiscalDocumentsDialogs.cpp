@@ -61,6 +61,10 @@ FiscalMonitoredBranchesDialog::FiscalMonitoredBranchesDialog(const QList<FiscalD
     auto *scroll = new ModalScrollArea(panel());
     scroll->setObjectName(QStringLiteral("monitoredBranchesScroll"));
     auto *body = new QWidget(scroll);
+    // As tall as its content at its width: the scroll would otherwise keep it
+    // at least as tall as its texts wrapped to their narrowest, taller than the
+    // panel fitted to it, and show a bar for nothing.
+    body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(4, 4, 4, 4);
     card_ = new FiscalDocumentsBranchesCard(branches, consultingBranchId, std::move(onConsult), body);

@@ -8,10 +8,12 @@
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/FollowingScrollBar.h"
 #include "widgets/PlainText.h"
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -20,6 +22,7 @@
 #include <QPixmapCache>
 #include <QScrollBar>
 #include <QStyleOption>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 
@@ -60,12 +63,14 @@ struct GridLook {
     QFont badgeCode;
     QFont badgeTag;
     QFont header;
+    // What the cells' laid-out texts depend on.
+    QString fontsKey;
 };
 
 GridLook gridLookOf(const QWidget *widget)
 {
     const Theme &theme = themeOf(widget);
-    GridLook look { widget, theme, orvella(widget), {}, {}, {}, {}, {}, {}, {}, {} };
+    GridLook look { widget, theme, orvella(widget), {}, {}, {}, {}, {}, {}, {}, {}, {} };
     look.number = theme.text.labelLarge.withWeight(900).font();
     look.small = theme.text.bodySmall.font();
     TextStyle mono = theme.text.bodySmall;
@@ -76,6 +81,8 @@ GridLook gridLookOf(const QWidget *widget)
     look.badgeCode = theme.text.titleSmall.withWeight(900).font();
     look.badgeTag = theme.text.labelSmall.withSize(9).withWeight(800).font();
     look.header = theme.text.labelMedium.withWeight(900).font();
+    for (const QFont *font : { &look.number, &look.small, &look.mono, &look.issuer, &look.value })
+        look.fontsKey += font->key() + QLatin1Char('|');
     return look;
 }
 
@@ -120,6 +127,77 @@ QRect centredRect(const QRect &area, int width, int height)
     return { area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2, width, height };
 }
 
+// A text shaped once, to be drawn at `at` from then on.
+FiscalGridDrawnText placedText(const QPointF &at, const QString &shown, const QFont &font)
+{
+    FiscalGridDrawnText result;
+    result.at = at;
+    result.shown = shown;
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    result.glyphs = layout.glyphRuns();
+    result.width = line.isValid() ? line.naturalTextWidth() : 0;
+    return result;
+}
+
+// A text on one line cut with an ellipsis to the rectangle's width and placed
+// in it by the alignment (a rectangle of no height takes the line's height).
+FiscalGridDrawnText laidOutText(const QRectF &rect, const QString &value, const QFont &font, Qt::Alignment align)
+{
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(value, Qt::ElideRight, rect.width());
+    const qreal width = metrics.horizontalAdvance(shown);
+    const qreal height = rect.height() > 0 ? rect.height() : metrics.height();
+    qreal x = rect.left();
+    if (align & Qt::AlignRight)
+        x = rect.right() - width;
+    else if (align & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - width) / 2;
+    const qreal y = align & Qt::AlignVCenter ? rect.top() + (height - metrics.height()) / 2 : rect.top();
+    FiscalGridDrawnText result = placedText(QPointF(x, y), shown, font);
+    result.width = width;
+    return result;
+}
+
+constexpr int gridValueSmallestPixels = 10;
+
+// The amount's font: the medium body style, or smaller (down to 10 px) when
+// the amount does not fit its room at it.
+QFont fiscalGridValueFont(const QFont &base, const QString &label, int room)
+{
+    QFont font = base;
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(label);
+    if (natural <= room || natural <= 0)
+        return font;
+    const qreal size = QFontInfo(font).pixelSize();
+    int pixels = int(std::max<qreal>(gridValueSmallestPixels, std::floor(size * room / natural)));
+    font.setPixelSize(pixels);
+    // Glyph widths do not scale exactly with the size.
+    while (pixels > gridValueSmallestPixels && QFontMetricsF(font).horizontalAdvance(label) > room)
+        font.setPixelSize(--pixels);
+    return font;
+}
+
+// The "Valor" column: its own width, or wider when an amount of the page does
+// not fit it even at the smallest size.
+int fiscalGridValueColumnWidth(const QFont &base, const FiscalDocumentsTableModel &model)
+{
+    QFont smallest = base;
+    smallest.setPixelSize(gridValueSmallestPixels);
+    const QFontMetricsF metrics(smallest);
+    qreal widest = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(model.rowTexts(row).value));
+    return std::max(columnWidths[valueColumn], int(std::ceil(widest)) + 1 + 2 * gridCellPadding);
+}
+
 // What a cell is drawn with beyond its document: which of its hit areas the
 // pointer is over or presses, and the spinners' clock.
 struct GridCellPaint {
@@ -148,6 +226,18 @@ public:
 
     QList<FiscalGridHit> layout(int column)
     {
+        // A cell's texts are cut and shaped once for the grid's fonts and the
+        // cell's width; every later paint and hit test only reads them.
+        if (texts_.drawnFonts != look_.fontsKey) {
+            for (QList<FiscalGridDrawnText> &drawn : texts_.drawn)
+                drawn.clear();
+            texts_.drawnFonts = look_.fontsKey;
+        }
+        if (texts_.drawnWidths[std::size_t(column)] != cell_.width()) {
+            texts_.drawn[std::size_t(column)].clear();
+            texts_.drawnWidths[std::size_t(column)] = cell_.width();
+        }
+        drawn_ = &texts_.drawn[std::size_t(column)];
         const QRect inner = cell_.adjusted(gridCellPadding, 0, -gridCellPadding, 0);
         switch (column) {
         case selectColumn:
@@ -233,42 +323,54 @@ private:
             textRight = copy.left() - 4;
         }
         const int textLeft = badgeRect.right() + 1 + 8;
-        if (painter()) {
-            paintBadge(badgeRect, badge);
-            struct Line {
-                QString text;
-                const QFont *font;
-                QColor color;
-            };
-            QList<Line> lines = { { texts_.number, &look_.number, look_.colors.text },
-                { document_.branchName, &look_.small, look_.colors.textSoft } };
-            if (!texts_.issued.isEmpty())
-                lines.append({ texts_.issued, &look_.small, look_.colors.textSoft });
-            qreal total = 0;
-            for (const Line &line : lines)
-                total += QFontMetricsF(*line.font).height();
-            qreal y = inner.center().y() + 0.5 - total / 2;
-            const int width = std::max(0, textRight - textLeft + 1);
-            for (const Line &line : lines) {
-                const qreal height = QFontMetricsF(*line.font).height();
-                drawText(QRectF(textLeft, y, width, height), line.text, *line.font, line.color,
-                    Qt::AlignLeft | Qt::AlignVCenter);
-                y += height;
-            }
+        badgeTexts(badgeRect, badge);
+        struct Line {
+            const QString *text;
+            const QFont *font;
+            QColor color;
+        };
+        std::array<Line, 3> lines = { Line { &texts_.number, &look_.number, look_.colors.text },
+            Line { &document_.branchName, &look_.small, look_.colors.textSoft },
+            Line { &texts_.issued, &look_.small, look_.colors.textSoft } };
+        const std::size_t count = texts_.issued.isEmpty() ? 2 : 3;
+        const bool laidOut = drawn_->size() > textIndex_;
+        qreal total = 0;
+        if (!laidOut)
+            for (std::size_t i = 0; i < count; ++i)
+                total += QFontMetricsF(*lines[i].font).height();
+        qreal y = inner.center().y() + 0.5 - total / 2;
+        const int width = std::max(0, textRight - textLeft + 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Line &line = lines[i];
+            paintText(
+                text(QRectF(textLeft, y, width, 0), *line.text, *line.font, Qt::AlignLeft | Qt::AlignTop), line.color);
+            if (!laidOut)
+                y += QFontMetricsF(*line.font).height();
         }
     }
 
-    void paintBadge(const QRect &rect, const FiscalModelBadge &badge)
+    // The badge's box, its code over its tag.
+    void badgeTexts(const QRect &rect, const FiscalModelBadge &badge)
     {
+        const bool laidOut = drawn_->size() > textIndex_;
+        qreal codeHeight = 0;
+        qreal tagHeight = 0;
+        if (!laidOut) {
+            codeHeight = QFontMetricsF(look_.badgeCode).height();
+            tagHeight = QFontMetricsF(look_.badgeTag).height();
+        }
+        const qreal top = rect.center().y() + 0.5 - (codeHeight + 2 + tagHeight) / 2;
+        // Copies: the second text may grow the list under the first.
+        const FiscalGridDrawnText code = text(QRectF(rect.left(), top, rect.width(), codeHeight), badge.code,
+            look_.badgeCode, Qt::AlignHCenter | Qt::AlignVCenter);
+        const FiscalGridDrawnText tag = text(QRectF(rect.left(), top + codeHeight + 2, rect.width(), tagHeight),
+            badge.tag, look_.badgeTag, Qt::AlignHCenter | Qt::AlignVCenter);
+        if (!painter())
+            return;
         const QColor color = gridTone(look_, badge.tone);
         paintGridBox(*painter(), rect, withOpacity(color, 0.08), withOpacity(color, 0.65));
-        const qreal codeHeight = QFontMetricsF(look_.badgeCode).height();
-        const qreal tagHeight = QFontMetricsF(look_.badgeTag).height();
-        const qreal top = rect.center().y() + 0.5 - (codeHeight + 2 + tagHeight) / 2;
-        drawText(QRectF(rect.left(), top, rect.width(), codeHeight), badge.code, look_.badgeCode, color,
-            Qt::AlignHCenter | Qt::AlignVCenter);
-        drawText(QRectF(rect.left(), top + codeHeight + 2, rect.width(), tagHeight), badge.tag, look_.badgeTag, color,
-            Qt::AlignHCenter | Qt::AlignVCenter);
+        paintText(code, color);
+        paintText(tag, color);
     }
 
     void issuer(const QRect &inner)
@@ -285,19 +387,20 @@ private:
     void copyableLine(const QRect &line, const QString &raw, FiscalGridHit::Kind kind, const QString &tooltip,
         const QFont &font, const QColor &color)
     {
-        const QString text = raw.trimmed();
-        if (text.isEmpty()) {
-            drawText(line, QStringLiteral("-"), font, color, Qt::AlignLeft | Qt::AlignVCenter);
+        const QString value = raw.trimmed();
+        if (value.isEmpty()) {
+            paintText(text(line, QStringLiteral("-"), font, Qt::AlignLeft | Qt::AlignVCenter), color);
             return;
         }
-        const QFontMetrics metrics(font);
         const int room = std::max(0, line.width() - 4 - gridCopySide);
-        const int width = std::min(metrics.horizontalAdvance(text) + 1, room);
+        const FiscalGridDrawnText &shown =
+            text(QRectF(line.left(), line.top(), room, line.height()), value, font, Qt::AlignLeft | Qt::AlignVCenter);
+        const int width = std::min(int(std::ceil(shown.width)) + 1, room);
         const QRect textRect(line.left(), line.top(), width, line.height());
-        hits_.append({ FiscalGridHit::tip, textRect, text, true, {} });
-        drawText(textRect, text, font, color, Qt::AlignLeft | Qt::AlignVCenter);
+        hits_.append({ FiscalGridHit::tip, textRect, value, true, {} });
+        paintText(shown, color);
         button(kind, QRect(textRect.right() + 1 + 4, line.top(), gridCopySide, gridCopySide),
-            QStringLiteral("outlined/content_copy"), gridCopyIcon, tooltip, true, text, softColor());
+            QStringLiteral("outlined/content_copy"), gridCopyIcon, tooltip, true, value, softColor());
     }
 
     void accessKey(const QRect &inner)
@@ -307,22 +410,17 @@ private:
         const QRect textRect(inner.left(), inner.top(), std::max(0, copy.left() - 4 - inner.left()), inner.height());
         if (!document_.accessKey.isEmpty())
             hits_.append({ FiscalGridHit::tip, textRect, document_.accessKey, true, {} });
-        if (painter()) {
-            // The column keeps its width: the key's lines are measured once
-            // per font.
-            const QString fontKey = look_.mono.key() + QString::number(textRect.width());
-            if (!texts_.keyLines || texts_.keyLinesFont != fontKey) {
-                texts_.keyLines = elidedLines(document_.accessKey, look_.mono, textRect.width(), 2);
-                texts_.keyLinesFont = fontKey;
-            }
-            const QStringList &lines = *texts_.keyLines;
+        if (drawn_->size() <= textIndex_) {
+            // At most two lines, the second cut.
+            const QStringList lines = elidedLines(document_.accessKey, look_.mono, textRect.width(), 2);
             const qreal lineHeight = QFontMetricsF(look_.mono).height();
             const qreal top = textRect.center().y() + 0.5 - lineHeight * lines.size() / 2;
-            painter()->save();
-            painter()->setClipRect(textRect);
-            paintLines(*painter(), lines, look_.mono, look_.colors.text, QPointF(textRect.left(), top));
-            painter()->restore();
+            for (int i = 0; i < lines.size(); ++i)
+                drawn_->append(
+                    placedText(QPointF(textRect.left(), top + i * lineHeight) - cell_.topLeft(), lines[i], look_.mono));
         }
+        for (; textIndex_ < drawn_->size(); ++textIndex_)
+            paintText(drawn_->at(textIndex_), look_.colors.text);
         button(FiscalGridHit::copyKey, copy, QStringLiteral("outlined/content_copy"), gridButtonIcon,
             QStringLiteral("Copiar chave"), true, document_.accessKey, softColor());
     }
@@ -407,32 +505,42 @@ private:
             paintCircularSpinner(*painter(), QRectF(box), look_.theme.scheme.primary, stroke, paint_.spinnerMs);
     }
 
-    // The amount in the medium body style; one that does not fit is drawn
-    // smaller (down to 10 px) before it is cut, so that money stays legible.
+    // The amount in the medium body style, drawn smaller when it must (the
+    // column widens for what does not fit even then), never cut; the whole
+    // amount is the cell's tooltip.
     void value(const QRect &inner)
     {
         const QString &label = texts_.value;
-        QFont font = look_.value;
-        const qreal natural = QFontMetricsF(font).horizontalAdvance(label);
-        if (natural > inner.width() && natural > 0) {
-            const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 4.0 / 3.0;
-            font.setPixelSize(int(std::max(10.0, std::floor(size * inner.width() / natural))));
+        hits_.append({ FiscalGridHit::tip, inner, label, true, {} });
+        if (drawn_->size() <= textIndex_) {
+            const QFont font = fiscalGridValueFont(look_.value, label, inner.width());
+            drawn_->append(laidOutText(
+                QRectF(inner).translated(-cell_.topLeft()), label, font, Qt::AlignRight | Qt::AlignVCenter));
         }
-        drawText(inner, label, font, look_.colors.text, Qt::AlignRight | Qt::AlignVCenter);
+        paintText(drawn_->at(textIndex_++), look_.colors.text);
     }
 
-    void drawText(
-        const QRectF &rect, const QString &value, const QFont &font, const QColor &color, Qt::Alignment align) const
+    // The next text of the cell: laid out the first time the cell is seen,
+    // then read back in the same order.
+    const FiscalGridDrawnText &text(const QRectF &rect, const QString &value, const QFont &font, Qt::Alignment align)
     {
-        if (!painter() || value.isEmpty())
+        if (drawn_->size() <= textIndex_)
+            drawn_->append(laidOutText(rect.translated(-cell_.topLeft()), value, font, align));
+        return drawn_->at(textIndex_++);
+    }
+
+    void paintText(const FiscalGridDrawnText &shown, const QColor &color) const
+    {
+        drawAt(cell_.topLeft(), shown, color);
+    }
+
+    void drawAt(const QPoint &origin, const FiscalGridDrawnText &shown, const QColor &color) const
+    {
+        if (!painter() || shown.glyphs.isEmpty())
             return;
-        const QString shown = QFontMetricsF(font).elidedText(value, Qt::ElideRight, rect.width());
-        painter()->save();
-        painter()->setFont(font);
         painter()->setPen(color);
-        painter()->setClipRect(rect.adjusted(0, -2, 0, 2));
-        painter()->drawText(rect, int(align) | Qt::TextSingleLine, shown);
-        painter()->restore();
+        for (const QGlyphRun &run : shown.glyphs)
+            painter()->drawGlyphRun(QPointF(origin) + shown.at, run);
     }
 
     const GridLook &look_;
@@ -442,6 +550,8 @@ private:
     GridCellPaint paint_;
     const FiscalDocumentItem &document_;
     const FiscalGridRowTexts &texts_;
+    QList<FiscalGridDrawnText> *drawn_ = nullptr;
+    qsizetype textIndex_ = 0;
     QList<FiscalGridHit> hits_;
 };
 
@@ -588,6 +698,8 @@ QVariant FiscalDocumentsTableModel::data(const QModelIndex &index, int role) con
             return plainToolTip(texts.issuer);
         case keyColumn:
             return plainToolTip(document.accessKey);
+        case valueColumn:
+            return texts.value;
         case sefazColumn:
             return plainToolTip(joinedMessages(texts.sefaz, QStringLiteral("\n")));
         case manifestationColumn:
@@ -773,6 +885,7 @@ FiscalDocumentsTable::FiscalDocumentsTable(FiscalDocumentsTableModel *model, QWi
     const auto applyWidths = [this] {
         for (int column = 0; column < fiscal_grid::columnCount; ++column)
             setColumnWidth(column, columnWidths[std::size_t(column)]);
+        setColumnWidth(valueColumn, fiscalGridValueColumnWidth(gridLookOf(this).value, *model_));
     };
     applyWidths();
     // A reset gives the header its default section sizes back.
@@ -1093,6 +1206,7 @@ FiscalDocumentsGrid::FiscalDocumentsGrid(QWidget *parent)
     : QWidget(parent)
     , model_(new FiscalDocumentsTableModel(this))
     , table_(new FiscalDocumentsTable(model_, this))
+    , followingBar_(new FollowingScrollBar(table_))
 {
     setObjectName(QStringLiteral("fiscalDocumentsGrid"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -1157,9 +1271,14 @@ int FiscalDocumentsGrid::scrollOffset() const
     return table_->horizontalScrollBar()->value();
 }
 
+int FiscalDocumentsGrid::contentWidth() const
+{
+    return table_->horizontalHeader()->length();
+}
+
 int FiscalDocumentsGrid::heightForWidth(int width) const
 {
-    const bool scrolls = width - 2 < contentWidth;
+    const bool scrolls = width - 2 < contentWidth();
     const int bar =
         scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_->horizontalScrollBar()) : 0;
     return 2 + headerHeight + model_->rowCount() * fiscal_grid::rowHeight + bar;
@@ -1167,12 +1286,12 @@ int FiscalDocumentsGrid::heightForWidth(int width) const
 
 QSize FiscalDocumentsGrid::sizeHint() const
 {
-    return { contentWidth + 2, heightForWidth(contentWidth + 2) };
+    return { contentWidth() + 2, heightForWidth(contentWidth() + 2) };
 }
 
 QSize FiscalDocumentsGrid::minimumSizeHint() const
 {
-    return { 120, heightForWidth(width() > 0 ? width() : contentWidth + 2) };
+    return { 120, heightForWidth(width() > 0 ? width() : contentWidth() + 2) };
 }
 
 void FiscalDocumentsGrid::fitHeight()

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QList>
 #include <QRect>
@@ -19,6 +20,8 @@
 class QTimer;
 
 namespace varno {
+
+class FollowingScrollBar;
 
 // What the grid's rows and header call; each handler may be empty.
 struct FiscalDocumentsGridHandlers {
@@ -57,10 +60,19 @@ enum Column {
     columnCount
 };
 inline constexpr std::array<int, columnCount> columnWidths = { 42, 210, 44, 218, 246, 92, 112, 78, 64, 82, 88, 148 };
-inline constexpr int contentWidth = 1424;
+inline constexpr int contentWidth = 1424; // the columns' own widths together
 inline constexpr int headerHeight = 34;
 inline constexpr int rowHeight = 58;
 } // namespace fiscal_grid
+
+// One text of a cell as it is drawn: cut to its room, shaped into glyphs and
+// placed, relative to the cell's top left.
+struct FiscalGridDrawnText {
+    QPointF at;
+    QString shown;
+    QList<QGlyphRun> glyphs;
+    qreal width = 0;
+};
 
 // What a row shows, worked out once per page rather than at each paint.
 struct FiscalGridRowTexts {
@@ -75,9 +87,11 @@ struct FiscalGridRowTexts {
     FiscalStatusIcon manifestation;
     FiscalStatusIcon mde;
     FiscalStatusIcon entry;
-    // The access key on at most two lines of the key column, once measured.
-    mutable std::optional<QStringList> keyLines;
-    mutable QString keyLinesFont;
+    // Each cell's texts, laid out once for the grid's fonts and the cell's
+    // width and only drawn from then on.
+    mutable std::array<QList<FiscalGridDrawnText>, fiscal_grid::columnCount> drawn;
+    mutable std::array<int, fiscal_grid::columnCount> drawnWidths {};
+    mutable QString drawnFonts;
 };
 
 // One page of documents as a table model: one row per document in the
@@ -235,7 +249,13 @@ public:
 
     FiscalDocumentsTable *table() const { return table_; }
     FiscalDocumentsTableModel *model() const { return model_; }
+    // The sideways bar that stands at the bottom of the visible rows while
+    // the grid's own bar, under its last row, is out of view.
+    FollowingScrollBar *followingBar() const { return followingBar_; }
 
+    // The columns' widths together: 1424, or more when the page's amounts
+    // widen their column.
+    int contentWidth() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -250,6 +270,7 @@ private:
 
     FiscalDocumentsTableModel *model_;
     FiscalDocumentsTable *table_;
+    FollowingScrollBar *followingBar_;
     std::function<void(int)> onScrolled_;
     int wantedOffset_ = 0;
 };

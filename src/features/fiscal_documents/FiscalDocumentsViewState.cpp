@@ -311,31 +311,37 @@ QCoro::Task<> FiscalDocumentsViewState::loadOverview(bool showAlert)
     // A newer load owns the screen, its busy flag and its report from here on.
     if (!self || run != loadRun_)
         co_return;
+    loading_ = false;
     if (loaded) {
-        const qint64 shown =
-            std::clamp<qint64>(std::max(requestedPageSize, loaded->documentsPageSize), 0, maxDocumentsShown);
-        if (loaded->documents.size() > shown)
-            loaded->documents.resize(shown);
-        page_ = loaded->documentsPage;
-        pageSize_ = loaded->documentsPageSize;
-        message_ = loaded->engineMessage;
-        QSet<QString> onPage;
-        for (const FiscalDocumentItem &document : std::as_const(loaded->documents))
-            onPage.insert(document.selectionKey());
-        selectedKeys_.intersect(onPage);
-        overview_ = std::move(loaded);
-        ++overviewRevision_;
+        applyOverview(std::move(*loaded), requestedPageSize);
     } else {
         message_ = formatConnectionError(failure);
+        Q_EMIT changed();
     }
-    loading_ = false;
-    Q_EMIT changed();
     if (!showAlert)
         co_return;
     if (failure)
         toast(MonitorToast::error, message_);
     else
         toast(MonitorToast::success, QStringLiteral("Documentos fiscais atualizados."));
+}
+
+void FiscalDocumentsViewState::applyOverview(FiscalDocumentsOverview loaded, qint64 requestedPageSize)
+{
+    const qint64 shown =
+        std::clamp<qint64>(std::max(requestedPageSize, loaded.documentsPageSize), 0, maxDocumentsShown);
+    if (loaded.documents.size() > shown)
+        loaded.documents.resize(shown);
+    page_ = loaded.documentsPage;
+    pageSize_ = loaded.documentsPageSize;
+    message_ = loaded.engineMessage;
+    QSet<QString> onPage;
+    for (const FiscalDocumentItem &document : std::as_const(loaded.documents))
+        onPage.insert(document.selectionKey());
+    selectedKeys_.intersect(onPage);
+    overview_ = std::move(loaded);
+    ++overviewRevision_;
+    Q_EMIT changed();
 }
 
 } // namespace varno

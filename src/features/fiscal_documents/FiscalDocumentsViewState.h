@@ -139,6 +139,10 @@ public:
 
     // Returns when the load has ended; never throws.
     QCoro::Task<> loadOverview(bool showAlert = false);
+    // What a successful load does with its reply: the page is kept to the
+    // page size asked for (or the reply's, if larger), the selection to the
+    // documents on it, and the screen redraws.
+    void applyOverview(FiscalDocumentsOverview loaded, qint64 requestedPageSize);
 
     // SEFAZ consultation.
     QCoro::Task<> consultBranch(FiscalDocumentsBranch branch);

@@ -210,9 +210,10 @@ FiscalEntryDonutSummary::FiscalEntryDonutSummary(QWidget *parent)
     card->setObjectName(QStringLiteral("fiscalEntryDonutCard"));
     outer->addWidget(card);
     auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(20, 20, 20, 20);
+    cardLayout->setContentsMargins(padding, padding, padding, padding);
 
-    row_ = new ResponsiveRow(wideFrom, card);
+    // The row stands inside the card's padding; the breakpoint is the card's.
+    row_ = new ResponsiveRow(wideFrom - 2 * padding, card);
     row_->boxLayout()->setSpacing(24);
     cardLayout->addWidget(row_);
     chart_ = new FiscalEntryDonutChart(row_);

@@ -103,11 +103,12 @@ private:
 };
 
 // The summary card: the status ring beside its title, its line and its
-// legend (under it, centred, below 760 wide).
+// legend (under it, centred, while the card is below 760 wide).
 class FiscalEntryDonutSummary final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int wideFrom = 760;
+    static constexpr int padding = 20;
 
     explicit FiscalEntryDonutSummary(QWidget *parent = nullptr);
 

@@ -136,10 +136,12 @@ FiscalEntryRuleChip::FiscalEntryRuleChip(
     setObjectName(QStringLiteral("fiscalEntryRuleChip"));
     setMaximumWidth(maxWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // The description and the supplier list come from the backend: shown as
-    // they are, never read as markup (a tooltip with a tag would be).
-    if (!tooltip.isEmpty())
-        setPlainToolTip(this, tooltip);
+    // The label is cut at the chip's widest: the hover gives it whole, above
+    // the rule's own text. Both come from the backend: shown as they are,
+    // never read as markup (a tooltip with a tag would be).
+    const QString hover = tooltip.isEmpty() ? label : label + QLatin1Char('\n') + tooltip;
+    if (!hover.isEmpty())
+        setPlainToolTip(this, hover);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 4, 4);
     row->setSpacing(4);
