@@ -412,10 +412,11 @@ private slots:
         source.unlocked = true;
         source.form.icmsCfopRulesController.setText(
             rulesText(group(QStringLiteral("T"), "1152", "2152", "", ",\"grupoCst\":\"st\"")));
+        // A compact table: the summary column is narrower than its text.
         QWidget host;
-        host.resize(1100, 600);
+        host.resize(760, 600);
         auto *editor = new IcmsCfopRulesEditor(source, &host);
-        editor->resize(1100, 600);
+        editor->resize(760, 600);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         IcmsRulesTableView *table = editor->table();

@@ -254,11 +254,6 @@ SettingsHelpDialog::SettingsHelpDialog(QWidget *parent)
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     scroll->setContent(body);
     scroll->setMaximumHeight(settingsHelpTextMaxHeight);
-    // The dialog takes its height before the text has its width; measured at
-    // the width it will have, the text shows whole while it fits.
-    const QMargins margins = column->contentsMargins();
-    const int textWidth = settingsHelpWidth - margins.left() - margins.right();
-    scroll->setMinimumHeight(std::min(body->heightForWidth(textWidth), settingsHelpTextMaxHeight));
     column->addWidget(scroll, 1);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *understood = buttons->addButton(QStringLiteral("Entendi"), QDialogButtonBox::AcceptRole);
@@ -266,6 +261,14 @@ SettingsHelpDialog::SettingsHelpDialog(QWidget *parent)
     understood->setDefault(true);
     connect(understood, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(buttons);
+
+    // The dialog takes its height before the text has its width: measured
+    // with its final font at the width it will have, the text shows whole
+    // while it fits.
+    ensurePolished();
+    const QMargins margins = column->contentsMargins();
+    const int textWidth = settingsHelpWidth - margins.left() - margins.right();
+    scroll->setMinimumHeight(std::min(body->heightForWidth(textWidth), settingsHelpTextMaxHeight));
 }
 
 SettingsHelpDialog *showSettingsHelp(QWidget *parent)
