@@ -455,7 +455,7 @@ QCoro::Task<> IntegrationMonitorState::refreshBranchesFromVireveve()
         }
         // The ERP's data wins over the form's here; only keys typed stay.
         if (!result.branches.isEmpty())
-            branches = mergeBranchTokens(result.branches, branches, false);
+            branches = mergeBranchTokens(result.branches, branches, false, result.absentBranchFields);
         form_.branches = branches;
         syncControllers();
         notify(MonitorChange::branches);

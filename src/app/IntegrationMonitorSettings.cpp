@@ -12,6 +12,7 @@
 #include "models/SettingsDocument.h"
 #include "services/StartupPreferences.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -258,7 +259,7 @@ QCoro::Task<> IntegrationMonitorState::validateVireveveOnStartup()
         validatingVireveve_ = false;
         vireveveStatusMessage_ = result.message;
         if (!result.branches.isEmpty())
-            replaceBranchesFromBackend(result.branches);
+            replaceBranchesFromBackend(result);
         if (!vireveveReady_ && form_.branches.isEmpty())
             showSettingsAutomatically();
         notify(MonitorChange::connection | MonitorChange::branches | MonitorChange::navigation);
@@ -278,14 +279,15 @@ QCoro::Task<> IntegrationMonitorState::validateVireveveOnStartup()
 
 // ----- Branches --------------------------------------------------------------------
 
-void IntegrationMonitorState::replaceBranchesFromBackend(const QList<BranchConfig> &returned)
+void IntegrationMonitorState::replaceBranchesFromBackend(const VireveveBootstrapResult &result)
 {
-    form_.branches = mergeBranchTokens(returned);
+    form_.branches = mergeBranchTokens(result.branches, std::nullopt, false, result.absentBranchFields);
     syncControllers();
 }
 
 QList<BranchConfig> IntegrationMonitorState::mergeBranchTokens(const QList<BranchConfig> &returned,
-    std::optional<QList<BranchConfig>> localBranches, bool preserveLocalBranchData) const
+    std::optional<QList<BranchConfig>> localBranches, bool preserveLocalBranchData,
+    const QHash<QString, quint32> &absent) const
 {
     const QList<BranchConfig> &local = localBranches ? *localBranches : form_.branches;
     const auto controllerText = [](const BranchTextControllers &map, const QString &id) -> std::optional<QString> {
@@ -294,15 +296,17 @@ QList<BranchConfig> IntegrationMonitorState::mergeBranchTokens(const QList<Branc
         return std::nullopt;
     };
 
+    // The first local branch of each id, found without a scan per branch.
+    QHash<QString, const BranchConfig *> localById;
+    localById.reserve(local.size());
+    for (const BranchConfig &candidate : local)
+        if (!localById.contains(candidate.id))
+            localById.insert(candidate.id, &candidate);
+
     QList<BranchConfig> merged;
     merged.reserve(returned.size());
     for (const BranchConfig &backend : returned) {
-        const BranchConfig *match = nullptr;
-        for (const BranchConfig &candidate : local)
-            if (candidate.id == backend.id) {
-                match = &candidate;
-                break;
-            }
+        const BranchConfig *match = localById.value(backend.id, nullptr);
         const QString &id = backend.id;
 
         const QString typedAlias =
@@ -346,6 +350,28 @@ QList<BranchConfig> IntegrationMonitorState::mergeBranchTokens(const QList<Branc
         if (match) {
             changes.defaultEntryOrigin = match->defaultEntryOrigin;
             changes.defaultOutputScenario = match->defaultOutputScenario;
+            // A registration field the reply leaves out is not a blank one:
+            // the stored value stays, so a later save does not erase it.
+            const quint32 leftOut = absent.value(id, 0);
+            const auto keepAbsent = [&](quint32 flag, std::optional<QString> &change,
+                                        const QString BranchConfig::*field) {
+                if (!change && (leftOut & flag))
+                    change = match->*field;
+            };
+            keepAbsent(VireveveBootstrapResult::absentCnpj, changes.cnpj, &BranchConfig::cnpj);
+            keepAbsent(VireveveBootstrapResult::absentCity, changes.city, &BranchConfig::city);
+            keepAbsent(VireveveBootstrapResult::absentUf, changes.uf, &BranchConfig::uf);
+            keepAbsent(VireveveBootstrapResult::absentSquareMeters, changes.squareMeters, &BranchConfig::squareMeters);
+            keepAbsent(
+                VireveveBootstrapResult::absentMunicipalCode, changes.municipalCode, &BranchConfig::municipalCode);
+            keepAbsent(VireveveBootstrapResult::absentTaxRegime, changes.taxRegime, &BranchConfig::taxRegime);
+            keepAbsent(VireveveBootstrapResult::absentSpedProfile, changes.spedProfile, &BranchConfig::spedProfile);
+            keepAbsent(VireveveBootstrapResult::absentActivityType, changes.activityType, &BranchConfig::activityType);
+            keepAbsent(VireveveBootstrapResult::absentStateRegistration, changes.stateRegistration,
+                &BranchConfig::stateRegistration);
+            keepAbsent(VireveveBootstrapResult::absentStreet, changes.street, &BranchConfig::street);
+            keepAbsent(VireveveBootstrapResult::absentNumber, changes.number, &BranchConfig::number);
+            keepAbsent(VireveveBootstrapResult::absentDistrict, changes.district, &BranchConfig::district);
         }
         const auto enabled = form_.branchEnabled.find(id);
         const bool isEnabled = enabled != form_.branchEnabled.end() ? enabled->second : backend.enabled;
@@ -389,7 +415,7 @@ QCoro::Task<> IntegrationMonitorState::refreshMonitorData()
             vireveveReady_ = true;
             vireveveStatusMessage_ = result.message;
             if (!result.branches.isEmpty())
-                replaceBranchesFromBackend(result.branches);
+                replaceBranchesFromBackend(result);
             notify(MonitorChange::connection | MonitorChange::branches);
         }
         if (!self)
@@ -493,12 +519,16 @@ QCoro::Task<> IntegrationMonitorState::saveSettings()
         vireveveStatusMessage_ = missingLoginMessage;
         showSettingsAutomatically();
         notify(MonitorChange::connection | MonitorChange::navigation);
+        // The status line shows only on some tabs; the toast is seen where
+        // the save was pressed.
+        Q_EMIT toastRequested(MonitorToast::warning, QStringLiteral("Aviso"), vireveveStatusMessage_);
         co_return;
     }
     if (!isValidClockTime(send0200Time1Controller().text()) || !isValidClockTime(send0200Time2Controller().text())) {
         vireveveStatusMessage_ = QStringLiteral("Informe os horarios de envio dos produtos no formato HH:mm.");
         showSettingsAutomatically();
         notify(MonitorChange::connection | MonitorChange::navigation);
+        Q_EMIT toastRequested(MonitorToast::warning, QStringLiteral("Aviso"), vireveveStatusMessage_);
         co_return;
     }
     try {

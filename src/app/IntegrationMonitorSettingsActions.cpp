@@ -125,10 +125,10 @@ QCoro::Task<> IntegrationMonitorState::captureVarnoToken(BranchConfig branch)
         const HttpResponse capture = co_await monitorPostEmpty(capturePath, 40s);
         if (!self)
             co_return;
-        const Json reply = capture.json();
-        const QString message = replyMessage(reply).value_or(QStringLiteral("Não foi possível capturar o token."));
+        const std::optional<QString> message = replyMessage(capture.json());
         if (!capture.isSuccess()) {
-            Q_EMIT toastRequested(MonitorToast::error, QStringLiteral("Aviso"), message);
+            Q_EMIT toastRequested(MonitorToast::error, QStringLiteral("Aviso"),
+                message.value_or(QStringLiteral("Não foi possível capturar o token.")));
             co_return;
         }
 
@@ -143,7 +143,8 @@ QCoro::Task<> IntegrationMonitorState::captureVarnoToken(BranchConfig branch)
         changes.tokenAlias = alias;
         replaceBranch(id, changes);
         notify(MonitorChange::branches);
-        Q_EMIT toastRequested(MonitorToast::success, QStringLiteral("Aviso"), message);
+        Q_EMIT toastRequested(
+            MonitorToast::success, QStringLiteral("Aviso"), message.value_or(QStringLiteral("Chave capturada.")));
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Captura da chave nao confirmada:") << failureLogText(error);
         if (self)

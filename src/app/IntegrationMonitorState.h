@@ -109,9 +109,12 @@ public:
     QCoro::Task<> loadVarnoFiscalLockStatus();
 
     // The merge of branches that came back from the backend with the form.
+    // `absent`: the registration fields each returned branch left out, which
+    // keep the local branch's values.
     QList<BranchConfig> mergeBranchTokens(const QList<BranchConfig> &returned,
-        std::optional<QList<BranchConfig>> localBranches = std::nullopt, bool preserveLocalBranchData = false) const;
-    void replaceBranchesFromBackend(const QList<BranchConfig> &returned);
+        std::optional<QList<BranchConfig>> localBranches = std::nullopt, bool preserveLocalBranchData = false,
+        const QHash<QString, quint32> &absent = {}) const;
+    void replaceBranchesFromBackend(const VireveveBootstrapResult &result);
     void syncControllers();
     // The branch list rebuilt from the per-branch form fields.
     QList<BranchConfig> currentBranchSettingsFromControllers() const;

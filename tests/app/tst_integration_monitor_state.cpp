@@ -567,18 +567,24 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("toast");
+        // A refusal before the request is also a warning toast: the status
+        // line shows only on some tabs.
         QTest::newRow("no user") << "user"
                                  << "  "
                                  << "Informe usuario e senha do Vireveve."
-                                 << "";
+                                 << "Informe usuario e senha do Vireveve.";
         QTest::newRow("one-digit hour") << "send1"
                                         << "8:00"
                                         << "Informe os horarios de envio dos produtos no formato HH:mm."
-                                        << "";
+                                        << "Informe os horarios de envio dos produtos no formato HH:mm.";
         QTest::newRow("hour 24") << "send2"
                                  << "24:00"
                                  << "Informe os horarios de envio dos produtos no formato HH:mm."
-                                 << "";
+                                 << "Informe os horarios de envio dos produtos no formato HH:mm.";
+        QTest::newRow("25:99") << "send1"
+                               << "25:99"
+                               << "Informe os horarios de envio dos produtos no formato HH:mm."
+                               << "Informe os horarios de envio dos produtos no formato HH:mm.";
         QTest::newRow("ICMS rules") << "cfop"
                                     << "{"
                                     << "Confira as regras fiscais do ICMS antes de salvar."
@@ -626,8 +632,46 @@ private slots:
         QCOMPARE(toasts.size(), toast.isEmpty() ? 0 : 1);
         if (!toast.isEmpty())
             QVERIFY(toasts[0][2].toString().startsWith(toast));
+        if (toast == message)
+            QCOMPARE(toasts[0][0].value<MonitorToast>(), MonitorToast::warning);
         QCOMPARE(backend_.countOf("PUT", savePath), field == QLatin1String("refuse") ? 1 : 0);
         QCOMPARE(state->branches(), before);
+    }
+
+    // The validation at start names the ERP's branches without the fields the
+    // monitor keeps for them: those keep their stored values (and the next
+    // save sends them), while a field the reply carries replaces its own.
+    void validationKeepsTheStoredFieldsItDoesNotCarry()
+    {
+        Json stored = branchJson("1", "Loja Centro", true, "loja");
+        stored["codMunicipio"] = "3550308";
+        stored["regimeTributario"] = "LR";
+        stored["inscricaoEstadual"] = "110042490114";
+        stored["logradouro"] = "Rua Antiga";
+        stored["city"] = "Sao Paulo";
+        Json returned = branchJson("1", "Loja Centro ERP", true, "loja");
+        returned["logradouro"] = "Rua Nova";
+        auto state = loadedState(storedSettings(Json::array({ stored })), readyReply(Json::array({ returned })));
+        QTRY_VERIFY(state->vireveveReady());
+        QCOMPARE(state->branches().size(), 1);
+        const BranchConfig &branch = state->branches().front();
+        QCOMPARE(branch.municipalCode, QStringLiteral("3550308"));
+        QCOMPARE(branch.taxRegime, QStringLiteral("LR"));
+        QCOMPARE(branch.stateRegistration, QStringLiteral("110042490114"));
+        QCOMPARE(branch.city, QStringLiteral("Sao Paulo"));
+        QCOMPARE(branch.street, QStringLiteral("Rua Nova"));
+        QCOMPARE(branch.name, QStringLiteral("Loja Centro ERP"));
+        QCOMPARE(state->branchMunicipalCodeControllers().at(QStringLiteral("1"))->text(), QStringLiteral("3550308"));
+
+        backend_.on("PUT", savePath, FakeReply::json(readyReply()));
+        awaitTask(state->saveSettings());
+        const auto puts = backend_.requestsTo(savePath);
+        QCOMPARE(puts.size(), size_t(1));
+        const Json sent = puts.front().json()["branches"][0];
+        QCOMPARE(sent["codMunicipio"], Json("3550308"));
+        QCOMPARE(sent["regimeTributario"], Json("LR"));
+        QCOMPARE(sent["inscricaoEstadual"], Json("110042490114"));
+        QCOMPARE(sent["logradouro"], Json("Rua Nova"));
     }
 
     void sendTimesAreCheckedAsHoursAndMinutes_data()

@@ -159,6 +159,30 @@ private slots:
         QCOMPARE(backend_.countOf("PUT", savePath), 0);
     }
 
+    // A capture that succeeds says so, with or without the reply's message.
+    void aCaptureWithoutMessageSaysTheKeyWasCaptured_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no message") << QByteArray("{}") << QStringLiteral("Chave capturada.");
+        QTest::newRow("blank message") << QByteArray(R"({"message":"  "})") << QStringLiteral("Chave capturada.");
+        QTest::newRow("message") << QByteArray(R"({"message":"Token salvo."})") << QStringLiteral("Token salvo.");
+    }
+    void aCaptureWithoutMessageSaysTheKeyWasCaptured()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, toast);
+        auto state = readyState();
+        backend_.on("POST", capturePath, FakeReply::text(reply));
+        backend_.on("GET", settingsPath, FakeReply::text(storedBranches({ { "01/A", "nova" } })));
+        QSignalSpy toasts(state.get(), &IntegrationMonitorState::toastRequested);
+        awaitTask(state->captureVarnoToken(branch(*state, QStringLiteral("01/A"))));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts[0][0].value<MonitorToast>(), MonitorToast::success);
+        QCOMPARE(toasts[0][2].toString(), toast);
+        QCOMPARE(branch(*state, QStringLiteral("01/A")).tokenAlias, QStringLiteral("nova"));
+    }
+
     void captureFailures_data()
     {
         QTest::addColumn<int>("status");

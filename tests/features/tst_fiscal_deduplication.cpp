@@ -4,10 +4,12 @@
 #include "features/settings/FiscalDeduplication.h"
 #include "features/settings/SettingsCards.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "orvella_gallery/inputs/ODropdown.h"
 #include "support/FakeBackend.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/ODropdown.h"
 #include "widgets/ResponsiveRow.h"
 
 #include "orvella_gallery/selection/OSwitchToggle.h"
@@ -293,6 +295,44 @@ private slots:
         QTest::qWait(300);
         saveScreen(*card, QStringLiteral("deduplication-preview-") + (dark ? "dark" : "light"));
         applyApplicationTheme(Brightness::light);
+    }
+
+    // The chosen branch leaves the branch list: the selector keeps showing
+    // it (by its code) with the held preview, and the next request sends it.
+    void aGoneBranchStaysShownWhileItIsSent()
+    {
+        backend_.on("POST", deduplicationPath, FakeReply::json(groupsReply(false, 2)));
+        FakeSettingsViewSource source;
+        BranchConfig twelve;
+        twelve.id = QStringLiteral("12");
+        twelve.name = QStringLiteral("Loja Doze");
+        BranchConfig thirteen;
+        thirteen.id = QStringLiteral("13");
+        thirteen.name = QStringLiteral("Loja Treze");
+        source.setBranches({ twelve, thirteen });
+        std::unique_ptr<QWidget> card(fiscalMaintenanceCard(source, nullptr));
+        card->resize(1100, 700);
+        card->show();
+        auto *selector = card->findChild<ODropdown<QString> *>(QStringLiteral("deduplicationBranch"));
+        QVERIFY(selector);
+        selector->dropdown()->toggle();
+        QTRY_VERIFY(selector->dropdown()->panel());
+        QTest::mouseClick(selector->dropdown()->panel()->items().at(1), Qt::LeftButton);
+        QTRY_COMPARE(selector->dropdown()->triggerText(), QStringLiteral("Loja Doze"));
+        QTest::mouseClick(card->findChild<OSwitchToggle *>(QStringLiteral("deduplicationIcms")), Qt::LeftButton);
+        auto *preview = card->findChild<OButton *>(QStringLiteral("deduplicationPreview"));
+        QTest::mouseClick(preview, Qt::LeftButton);
+        QTRY_VERIFY(card->findChild<QWidget *>(QStringLiteral("deduplicationSummary")));
+
+        source.setBranches({ thirteen });
+        source.notify(MonitorChange::branches);
+        QCOMPARE(selector->dropdown()->triggerText(), QStringLiteral("12"));
+        QVERIFY(card->findChild<QWidget *>(QStringLiteral("deduplicationSummary")));
+        QTRY_VERIFY(preview->logicalEnabled());
+        QTest::mouseClick(preview, Qt::LeftButton);
+        QTRY_COMPARE(backend_.requestsTo(deduplicationPath).size(), size_t(2));
+        for (const auto &request : backend_.requestsTo(deduplicationPath))
+            QCOMPARE(request.json()["codFilialCadastro"], Json(12));
     }
 
     void panelLaysOutItsControlsOnOneLineFrom940()

@@ -13,7 +13,6 @@
 #include "widgets/StatusChip.h"
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>

@@ -5,11 +5,16 @@
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/ViewText.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace varno;
 using namespace varno::testing;
@@ -301,6 +306,137 @@ private slots:
         // Own writes never reload the rows.
         editor.refresh();
         QCOMPARE(editor.state().rows().front()->operation, QStringLiteral("C"));
+    }
+
+    // A press on "Criar regra sugerida" before a controller batch and its
+    // release after it add the rule: the tile and its button stay while the
+    // list shown stays, typing in the rules included.
+    void pendingPressSurvivesABatch()
+    {
+        FakeSettingsViewSource source;
+        source.unlocked = true;
+        source.pendingRules = { pending(QStringLiteral("V"), { "041" }), pending(QStringLiteral("C"), { "041" }) };
+        QWidget host;
+        host.resize(1200, 2400);
+        QWidget *card = fiscalRulesCard(source, &host);
+        card->resize(1200, 2400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *editor = card->findChild<IcmsCfopRulesEditor *>();
+        PendingCfopRulesPanel *panel = editor->pendingPanel();
+        QCOMPARE(panel->tileCount(), 2);
+        const int rows = int(editor->state().rows().size());
+        QPointer<OButton> button = panel->createButtons().front();
+        const QPoint centre = button->rect().center();
+        const QPoint atHost = button->mapTo(&host, centre);
+
+        QTest::mousePress(button, Qt::LeftButton, {}, centre);
+        source.notify(MonitorChange::data | MonitorChange::operations);
+        QVERIFY(editor->model()->setData(
+            editor->model()->index(1, IcmsCfopRulesModel::cfopEstadual), QStringLiteral("1410"), Qt::EditRole));
+        QTest::qWait(1); // deferred deletions run, as the event loop would
+        QWidget *under = host.childAt(atHost);
+        QVERIFY(under);
+        QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(&host, atHost));
+
+        QVERIFY(button);
+        QCOMPARE(int(editor->state().rows().size()), rows + 1);
+        QCOMPARE(editor->state().rows().back()->operation, QStringLiteral("V"));
+    }
+
+    // A pending list longer than a screen shows its first tiles and says how
+    // many there are; the tiles cost no more than that.
+    void longPendingListShowsItsFirstTiles()
+    {
+        FakeSettingsViewSource source;
+        source.unlocked = true;
+        for (int i = 0; i < 20000; ++i)
+            source.pendingRules.append(pending(QStringLiteral("V"), { QString::number(100 + i % 800) }));
+        QWidget host;
+        IcmsCfopRulesEditor editor(source, &host);
+        PendingCfopRulesPanel *panel = editor.pendingPanel();
+        QVERIFY(panel->tileCount() > 0);
+        QVERIFY(panel->tileCount() <= 60);
+        auto *more = panel->findChild<ThemedText *>(QStringLiteral("pendingCfopMore"));
+        QVERIFY(more && more->isVisibleTo(panel));
+        QVERIFY(more->text().contains(QStringLiteral(" de 20000 pendencias")));
+        QVERIFY(panel->findChildren<QWidget *>().size() < 1000);
+    }
+
+    // Thousands of stored rules and pairs keep the fields of the rows in view
+    // (and a margin) open, not five editors per rule.
+    void manyRulesOpenTheFieldsInView()
+    {
+        FakeSettingsViewSource source;
+        source.unlocked = true;
+        QStringList groups;
+        for (int i = 0; i < 5000; ++i)
+            groups << group(QStringLiteral("V"), QString::number(5000 + i % 999), QStringLiteral("6102"), "000");
+        source.form.icmsCfopRulesController.setText(rulesText(groups.join(QLatin1Char(','))));
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        page.resize(1200, 800);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *editor = new IcmsCfopRulesEditor(source, content);
+        column->addWidget(editor);
+        page.setWidget(content);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(editor->table()->openEditorRows() > 0);
+        QCOMPARE(editor->model()->rowCount(), 5000);
+        QVERIFY2(
+            editor->table()->openEditorRows() < 100, qPrintable(QString::number(editor->table()->openEditorRows())));
+        QVERIFY(page.findChildren<QLineEdit *>().size() < 400);
+
+        // Scrolled to the end, the last rows get their fields and the first
+        // give theirs back.
+        page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+        const QModelIndex last = editor->model()->index(4999, IcmsCfopRulesModel::cfopEstadual);
+        QTRY_VERIFY(editor->table()->indexWidget(last));
+        QVERIFY(!editor->table()->indexWidget(editor->model()->index(0, IcmsCfopRulesModel::cfopEstadual)));
+        QVERIFY(editor->table()->openEditorRows() < 100);
+        auto *edit = qobject_cast<QLineEdit *>(editor->table()->indexWidget(last));
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("9"));
+        QCOMPARE(editor->state().rows().back()->cfopEstadualController.text(), QStringLiteral("9"));
+    }
+
+    // The operation, profile and summary cells cut a long text with an
+    // ellipsis and carry the whole text as tooltip.
+    void longCellTextsAreCutWithTheirTooltip()
+    {
+        FakeSettingsViewSource source;
+        source.unlocked = true;
+        source.form.icmsCfopRulesController.setText(
+            rulesText(group(QStringLiteral("T"), "1152", "2152", "", ",\"grupoCst\":\"st\"")));
+        // A compact table: the summary column is narrower than its text.
+        QWidget host;
+        host.resize(760, 600);
+        auto *editor = new IcmsCfopRulesEditor(source, &host);
+        editor->resize(760, 600);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        IcmsRulesTableView *table = editor->table();
+        auto *summary =
+            qobject_cast<QLineEdit *>(table->indexWidget(editor->model()->index(0, IcmsCfopRulesModel::csts)));
+        QTRY_VERIFY(summary);
+        const QString whole = editor->model()->index(0, IcmsCfopRulesModel::csts).data().toString();
+        QVERIFY(whole.startsWith(QStringLiteral("Substituicao Tributaria: 010")));
+        QCOMPARE(summary->toolTip(), whole);
+        QVERIFY(summary->text().endsWith(QChar(0x2026)));
+        QVERIFY(whole.startsWith(summary->text().chopped(1)));
+        QCOMPARE(summary->cursorPosition(), 0);
+        for (const int column : { int(IcmsCfopRulesModel::operation), int(IcmsCfopRulesModel::profile) }) {
+            auto *combo = qobject_cast<QComboBox *>(table->indexWidget(editor->model()->index(0, column)));
+            QVERIFY(combo);
+            QCOMPARE(combo->toolTip(), combo->currentText());
+        }
+        auto *operation =
+            qobject_cast<QComboBox *>(table->indexWidget(editor->model()->index(0, IcmsCfopRulesModel::operation)));
+        QCOMPARE(operation->toolTip(), QStringLiteral("Entrada de transferencia"));
     }
 
     void widthLayouts_data()

@@ -10,6 +10,7 @@
 #include "widgets/OTextInput.h"
 #include "widgets/ResponsiveRow.h"
 
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace varno;
@@ -203,6 +204,25 @@ private slots:
         QCOMPARE(table->model()->index(1, 3).data().toString(), QStringLiteral("Produto 2"));
         QVERIFY(table->height() <= 360 + table->horizontalHeader()->height() + 40);
         QCOMPARE(table->maximumWidth(), 760);
+    }
+
+    // A list that scrolls keeps its columns within the 760 px: at full width
+    // there is no sideways bar, narrower there is one.
+    void aLongPreviewScrollsOnlyDownAtFullWidth()
+    {
+        FakeSettingsViewSource source;
+        for (int i = 0; i < 40; ++i)
+            source.lc224Rows << previewRow(QString::number(i + 1), i % 2 == 0);
+        std::unique_ptr<QWidget> card(lc224Card(source, nullptr));
+        card->resize(1100, 1200);
+        card->show();
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        auto *table = card->findChild<QTableView *>(QStringLiteral("lc224PreviewTable"));
+        QTRY_COMPARE(table->width(), 760);
+        QTRY_VERIFY(table->verticalScrollBar()->isVisible());
+        QVERIFY(!table->horizontalScrollBar()->isVisible());
+        card->resize(600, 1200);
+        QTRY_VERIFY(table->horizontalScrollBar()->isVisible());
     }
 
     // Pictures of the card with a preview, for a person to look at.

@@ -595,6 +595,8 @@ private slots:
         source.unlocked = true;
         source.notify(MonitorChange::navigation);
         QVERIFY(!form->field("branchName")->isReadOnly());
+        // The city is never stored: it shows what the ERP reports, unlocked too.
+        QVERIFY(form->field("branchCity")->isReadOnly());
         QVERIFY(form->captureButton()->logicalEnabled());
         QTest::mouseClick(form->captureButton(), Qt::LeftButton);
         QTest::mouseClick(form->monitoringSwitch(), Qt::LeftButton);

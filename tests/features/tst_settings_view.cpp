@@ -10,6 +10,8 @@
 #include "widgets/ResponsiveRow.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace varno;
 using namespace varno::testing;
@@ -220,6 +222,8 @@ private slots:
         QTest::mouseClick(view.tabs()->buttons().at(3), Qt::LeftButton);
         QCOMPARE(view.tabs()->shownIndex(), 3);
         QVERIFY(view.tabs()->fadeOverlay());
+        // Only what the window showed of the old tab is pictured.
+        QVERIFY(view.tabs()->fadeOverlay()->height() <= view.height());
         QTRY_VERIFY(!fiscal);
         QTRY_VERIFY(!view.tabs()->fadeOverlay()); // gone after 160 ms
         QTest::mouseClick(view.tabs()->buttons().at(2), Qt::LeftButton);
@@ -261,6 +265,12 @@ private slots:
         QCOMPARE(SettingsHelpDialog::paragraphs().size(), 5);
         auto *text = dialog->findChild<QLabel *>(QStringLiteral("settingsHelpText"));
         QVERIFY(text->text().contains(QStringLiteral("\n\nNa aba Rotinas,")));
+        // The whole text shows: nothing to scroll while the dialog has room.
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
         dialog->findChild<QAbstractButton *>(QStringLiteral("settingsHelpClose"))->click();
         QTRY_VERIFY(!view.window()->findChild<SettingsHelpDialog *>());
     }

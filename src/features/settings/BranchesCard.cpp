@@ -19,6 +19,7 @@
 #include "widgets/ViewText.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -452,7 +453,13 @@ void BranchConfigForm::buildBody()
             if (guard)
                 guard->setBranchDefaultOutputScenario(id, code);
         }));
-    fields_->addTile(text("branchCity", source_.branchCityControllers(), QStringLiteral("Cidade")));
+    // The settings keep no city: what would be typed here is lost at the next
+    // start, so it is shown as the ERP reports it and not edited.
+    OTextInput *city = text("branchCity", source_.branchCityControllers(), QStringLiteral("Cidade"));
+    textFields_.removeOne(city);
+    city->setReadOnly(true);
+    readOnlyFields_.append(city);
+    fields_->addTile(city);
     fields_->addTile(text("branchUf", source_.branchUfControllers(), QStringLiteral("UF"), std::nullopt, true));
     fields_->addTile(text("branchMunicipalCode", source_.branchMunicipalCodeControllers(),
         QStringLiteral("Codigo do municipio"), KeyboardType::number));
@@ -528,9 +535,10 @@ void BranchConfigForm::syncSquareMeters()
 
 OTextInput *BranchConfigForm::field(const QString &objectName) const
 {
-    for (OTextInput *input : textFields_)
-        if (input->objectName() == objectName)
-            return input;
+    for (const QList<OTextInput *> *inputs : { &textFields_, &readOnlyFields_ })
+        for (OTextInput *input : *inputs)
+            if (input->objectName() == objectName)
+                return input;
     return nullptr;
 }
 
@@ -601,6 +609,12 @@ void BranchesCard::syncForms()
     const QSet<QString> &certificateBusy = source_.certificateBusyBranchIds();
     const QSet<QString> &captures = source_.tokenCaptureBranchIds();
     const bool unlocked = source_.editUnlocked();
+    // The first certificate of each branch, found without a scan per branch.
+    QHash<QString, const FiscalDocumentCertificateStatus *> certificateOf;
+    certificateOf.reserve(certificates.size());
+    for (const FiscalDocumentCertificateStatus &certificate : certificates)
+        if (!certificateOf.contains(certificate.branchId))
+            certificateOf.insert(certificate.branchId, &certificate);
     QList<QString> order;
     order.reserve(branches.size());
     std::map<QString, BranchConfigForm *> kept;
@@ -609,11 +623,8 @@ void BranchesCard::syncForms()
             continue; // one form per id
         BranchFormState state;
         state.branch = branch;
-        for (const FiscalDocumentCertificateStatus &certificate : certificates)
-            if (certificate.branchId == branch.id) {
-                state.certificate = certificate;
-                break;
-            }
+        if (const FiscalDocumentCertificateStatus *certificate = certificateOf.value(branch.id, nullptr))
+            state.certificate = *certificate;
         state.certificateBusy = certificateBusy.contains(branch.id);
         state.capturing = captures.contains(branch.id);
         state.editUnlocked = unlocked;
@@ -628,17 +639,19 @@ void BranchesCard::syncForms()
         kept.emplace(branch.id, form);
         order.append(branch.id);
     }
+    // A gone form leaves the order, so the layout is filled anew below.
     for (auto &[id, form] : forms_) {
-        formsLayout_->removeWidget(form);
+        form->hide();
         form->deleteLater();
     }
     forms_ = std::move(kept);
     if (order != order_) {
-        for (const QString &id : std::as_const(order)) {
-            BranchConfigForm *form = forms_.at(id);
-            formsLayout_->removeWidget(form);
-            formsLayout_->addWidget(form);
-        }
+        // Emptied from the end and filled again in the new order: a removal
+        // by widget searches the whole layout, once per form.
+        while (formsLayout_->count() > 0)
+            delete formsLayout_->takeAt(formsLayout_->count() - 1);
+        for (const QString &id : std::as_const(order))
+            formsLayout_->addWidget(forms_.at(id));
         order_ = order;
     }
 }

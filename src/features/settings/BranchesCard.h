@@ -145,6 +145,8 @@ private:
     CertificateConfigPanel *certificate_ = nullptr;
     TileGrid *fields_ = nullptr;
     QList<OTextInput *> textFields_;
+    // Shown, never edited, whatever the lock.
+    QList<OTextInput *> readOnlyFields_;
     QList<ODropdown<QString> *> dropdowns_;
     OButton *capture_ = nullptr;
     ThemedText *squareMetersError_ = nullptr;

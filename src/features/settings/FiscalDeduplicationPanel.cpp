@@ -18,6 +18,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -220,20 +221,28 @@ private:
     {
         if (id == QStringLiteral("all"))
             return QStringLiteral("Todas as filiais");
-        for (const BranchConfig &branch : source_.branches()) {
-            if (branch.id == id)
-                return branchDisplayName(branch);
-        }
-        return id;
+        return labels_.value(id, id);
     }
 
     void sync()
     {
+        const QString &selection = state_->codFilialCadastro();
         std::vector<QString> items { QStringLiteral("all") };
-        for (const BranchConfig &branch : source_.branches())
+        items.reserve(size_t(source_.branches().size()) + 2);
+        labels_.clear();
+        for (const BranchConfig &branch : source_.branches()) {
+            if (labels_.contains(branch.id))
+                continue;
             items.push_back(branch.id);
+            labels_.insert(branch.id, branchDisplayName(branch));
+        }
+        // A chosen branch that has left the list stays shown, under its
+        // code, since it is what the preview and the apply send; once
+        // another entry is picked it is gone.
+        if (selection != QStringLiteral("all") && !labels_.contains(selection))
+            items.push_back(selection);
         selector_->setItems(std::move(items));
-        selector_->setValue(validBranchSelection(source_.branches(), state_->codFilialCadastro()));
+        selector_->setValue(selection);
         const bool idle = !state_->busy();
         selector_->setLogicalEnabled(idle);
         icms_->setValue(state_->includeIcms());
@@ -299,6 +308,8 @@ private:
     OButton *apply_ = nullptr;
     QPointer<QWidget> message_;
     QPointer<QWidget> summary_;
+    // The shown name of each listed branch id, the first branch of an id.
+    QHash<QString, QString> labels_;
 };
 
 } // namespace

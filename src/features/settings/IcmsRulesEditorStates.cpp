@@ -230,28 +230,41 @@ void IcmsCfopRulesEditorState::addRuleFromPending(const CfopPendingRule &rule)
     syncController();
 }
 
-bool IcmsCfopRulesEditorState::isPendingCoveredByVisibleRules(const CfopPendingRule &rule) const
+std::vector<IcmsCfopRulesEditorState::CoveringRow> IcmsCfopRulesEditorState::coveringRows() const
 {
-    const QSet<QString> wanted = icmsEditorNormalizedCsts(rule.csts);
+    std::vector<CoveringRow> covering;
+    covering.reserve(rows_.size());
+    for (const auto &row : rows_)
+        if (!row->cfopEstadualController.text().trimmed().isEmpty()
+            && !row->cfopInterestadualController.text().trimmed().isEmpty())
+            covering.push_back({ validIcmsOperation(row->operation), icmsEditorNormalizedCsts(row->effectiveCsts()) });
+    return covering;
+}
+
+bool IcmsCfopRulesEditorState::coveredBy(const std::vector<CoveringRow> &covering, const CfopPendingRule &rule)
+{
     if (rule.csts.isEmpty())
         return false;
+    const QSet<QString> wanted = icmsEditorNormalizedCsts(rule.csts);
     const QString operation = validIcmsOperation(rule.operation);
-    for (const auto &row : rows_) {
-        if (validIcmsOperation(row->operation) != operation || row->cfopEstadualController.text().trimmed().isEmpty()
-            || row->cfopInterestadualController.text().trimmed().isEmpty())
-            continue;
-        const QSet<QString> have = icmsEditorNormalizedCsts(row->effectiveCsts());
-        if (std::all_of(wanted.begin(), wanted.end(), [&have](const QString &cst) { return have.contains(cst); }))
-            return true;
-    }
-    return false;
+    return std::any_of(covering.begin(), covering.end(), [&](const CoveringRow &row) {
+        return row.operation == operation
+            && std::all_of(wanted.begin(), wanted.end(), [&row](const QString &cst) { return row.csts.contains(cst); });
+    });
+}
+
+bool IcmsCfopRulesEditorState::isPendingCoveredByVisibleRules(const CfopPendingRule &rule) const
+{
+    return coveredBy(coveringRows(), rule);
 }
 
 QList<CfopPendingRule> IcmsCfopRulesEditorState::visiblePendingRules(const QList<CfopPendingRule> &rules) const
 {
+    // Each row is read once for the whole list, not once per pending rule.
+    const std::vector<CoveringRow> covering = coveringRows();
     QList<CfopPendingRule> shown;
     for (const CfopPendingRule &rule : rules)
-        if (!rule.csts.isEmpty() && !isPendingCoveredByVisibleRules(rule))
+        if (!rule.csts.isEmpty() && !coveredBy(covering, rule))
             shown.append(rule);
     return shown;
 }

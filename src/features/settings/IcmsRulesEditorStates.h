@@ -5,6 +5,7 @@
 #include "models/CfopPendingRule.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -87,6 +88,13 @@ public:
     IcmsRowChanged afterSync;
 
 private:
+    // A row with both CFOPs: its operation and its CSTs normalised.
+    struct CoveringRow {
+        QString operation;
+        QSet<QString> csts;
+    };
+    std::vector<CoveringRow> coveringRows() const;
+    static bool coveredBy(const std::vector<CoveringRow> &covering, const CfopPendingRule &rule);
     IcmsRowChanged changeAction();
 
     TextController *controller_ = nullptr;

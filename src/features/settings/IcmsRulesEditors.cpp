@@ -13,6 +13,7 @@
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -31,6 +33,11 @@ namespace {
 
 constexpr int icmsTableRowHeight = 36;
 constexpr int icmsFieldHeight = 30;
+// Rows above and below the window whose fields stay open.
+constexpr int icmsEditorRowsMargin = 12;
+// Tiles a screen can take in several times over; a longer pending list shows
+// its first ones and says how many there are.
+constexpr int pendingCfopTilesShown = 60;
 // Whether an editor cell is read-only now (a CST summary).
 constexpr int icmsReadOnlyRole = Qt::UserRole + 1;
 
@@ -91,6 +98,43 @@ IcmsCellEditor icmsKindCell(IcmsCellEditor::Kind kind)
     return cell;
 }
 
+// A choice whose shown text is cut with an ellipsis to its width, the whole
+// text in its tooltip: the operation and profile names are longer than their
+// columns.
+class IcmsElidedComboBox final : public QComboBox {
+public:
+    explicit IcmsElidedComboBox(QWidget *parent)
+        : QComboBox(parent)
+    {
+        connect(this, &QComboBox::currentTextChanged, this, [this](const QString &text) { setToolTip(text); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+// A read-only field shows the start of its text cut with an ellipsis, the
+// whole text in its tooltip, instead of scrolling to its end.
+void icmsElideReadOnly(QLineEdit *edit, const QString &value)
+{
+    const QMargins margins = edit->textMargins();
+    const int room = edit->width() - margins.left() - margins.right() - 8;
+    const QString shown = room > 0 ? edit->fontMetrics().elidedText(value, Qt::ElideRight, room) : value;
+    if (edit->text() != shown)
+        edit->setText(shown);
+    edit->setCursorPosition(0);
+    setPlainToolTip(edit, value);
+}
+
 class IcmsRulesDelegate final : public QStyledItemDelegate {
 public:
     IcmsRulesDelegate(QHash<int, IcmsCellEditor> cells, std::function<bool()> enabled, QObject *parent)
@@ -107,7 +151,7 @@ public:
         const IcmsCellEditor cell = cells_.value(index.column());
         QWidget *editor = nullptr;
         if (cell.kind == IcmsCellEditor::choice) {
-            auto *combo = new QComboBox(parent);
+            auto *combo = new IcmsElidedComboBox(parent);
             for (int i = 0; i < cell.keys.size(); ++i)
                 combo->addItem(cell.labels.value(i), cell.keys.at(i));
             // Every choice counts, the shown one included: "Normal" chosen
@@ -158,12 +202,16 @@ public:
         return editor;
     }
 
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    void updateEditorGeometry(
+        QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QRect area = option.rect.adjusted(3, 0, -3, 0);
         area.setTop(option.rect.top() + (option.rect.height() - icmsFieldHeight) / 2);
         area.setHeight(icmsFieldHeight);
         editor->setGeometry(area);
+        // The cut of a read-only text follows the width of its column.
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && edit->isReadOnly())
+            icmsElideReadOnly(edit, index.data(Qt::EditRole).toString());
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -174,9 +222,13 @@ public:
             combo->setCurrentIndex(combo->findData(value));
         } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             edit->setReadOnly(index.data(icmsReadOnlyRole).toBool());
+            if (edit->isReadOnly()) {
+                icmsElideReadOnly(edit, value);
+                return;
+            }
             if (edit->text() != value)
                 edit->setText(value); // only a real change moves the caret
-            setPlainToolTip(edit, edit->isReadOnly() ? value : QString());
+            edit->setToolTip(QString());
         }
     }
 
@@ -193,31 +245,15 @@ private:
     std::function<bool()> enabled_;
 };
 
-// Opens the editors of every row (the table shows its fields at once) and
-// keeps the height fitted after each reset.
-void icmsOpenEditors(IcmsRulesTableView *table, IcmsRulesDelegate *delegate)
-{
-    QAbstractItemModel *model = table->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column)
-            if (delegate->hasEditor(column)) {
-                const QModelIndex index = model->index(row, column);
-                table->openPersistentEditor(index);
-                // The view selects a fresh line edit's text; a row of fields
-                // should look at rest.
-                if (auto *edit = qobject_cast<QLineEdit *>(table->indexWidget(index)))
-                    edit->deselect();
-            }
-    table->fitHeight();
-}
-
 void icmsBindTable(IcmsRulesTableView *table, QAbstractTableModel *model, IcmsRulesDelegate *delegate)
 {
     table->setModel(model);
     table->setItemDelegate(delegate);
-    QObject::connect(
-        model, &QAbstractItemModel::modelReset, table, [table, delegate] { icmsOpenEditors(table, delegate); });
-    icmsOpenEditors(table, delegate);
+    QList<int> columns;
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (delegate->hasEditor(column))
+            columns.append(column);
+    table->setEditorColumns(columns);
 }
 
 QWidget *icmsHeading(const QString &title, ThemedText **count, QList<QWidget *> buttons, QWidget *parent)
@@ -287,6 +323,96 @@ void IcmsRulesTableView::applyLayout()
         }
     }
     fitHeight();
+}
+
+void IcmsRulesTableView::setEditorColumns(QList<int> columns)
+{
+    editorColumns_ = std::move(columns);
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] {
+        // A reset closes every editor; the rows in view get theirs again.
+        openRows_.clear();
+        syncEditors();
+        fitHeight();
+    });
+    syncEditors();
+    fitHeight();
+}
+
+void IcmsRulesTableView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    // The page scrolled rows into view that have no fields yet: open them
+    // after this paint (an editor opened inside a paint would not show).
+    if (syncQueued_ || !model() || model()->rowCount() == 0)
+        return;
+    const int first = std::max(rowAt(event->rect().top()), 0);
+    int last = rowAt(event->rect().bottom());
+    if (last < 0)
+        last = model()->rowCount() - 1;
+    for (int row = first; row <= last; ++row)
+        if (!openRows_.contains(row)) {
+            syncQueued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                syncQueued_ = false;
+                syncEditors();
+            });
+            return;
+        }
+}
+
+void IcmsRulesTableView::syncEditors()
+{
+    QAbstractItemModel *rows = model();
+    if (!rows || editorColumns_.isEmpty())
+        return;
+    const int count = rows->rowCount();
+    // The rows the window shows, and a margin, have their fields open; a row
+    // far from them gives its fields back, so a list of thousands of rules
+    // keeps a screenful of editors instead of five per rule.
+    const QRect shown = viewport()->visibleRegion().boundingRect();
+    int first = 0;
+    int last = std::min(count, icmsEditorRowsMargin * 2) - 1;
+    if (!shown.isEmpty()) {
+        first = std::max(rowAt(shown.top()), 0);
+        last = rowAt(shown.bottom());
+        if (last < 0)
+            last = count - 1;
+        first = std::max(first - icmsEditorRowsMargin, 0);
+        last = std::min(last + icmsEditorRowsMargin, count - 1);
+    }
+    const QWidget *focus = QApplication::focusWidget();
+    const QList<int> open(openRows_.begin(), openRows_.end());
+    for (const int row : open) {
+        if (row >= first - icmsEditorRowsMargin * 3 && row <= last + icmsEditorRowsMargin * 3 && row < count)
+            continue;
+        bool focused = false;
+        for (const int column : std::as_const(editorColumns_))
+            if (QWidget *editor = indexWidget(rows->index(row, column)); editor && focus && editor->isAncestorOf(focus))
+                focused = true;
+        if (focused)
+            continue;
+        for (const int column : std::as_const(editorColumns_))
+            closePersistentEditor(rows->index(row, column));
+        openRows_.remove(row);
+    }
+    for (int row = first; row <= last; ++row) {
+        if (openRows_.contains(row))
+            continue;
+        for (const int column : std::as_const(editorColumns_)) {
+            const QModelIndex index = rows->index(row, column);
+            openPersistentEditor(index);
+            // The view selects a fresh line edit's text; a row of fields
+            // should look at rest.
+            if (auto *edit = qobject_cast<QLineEdit *>(indexWidget(index)))
+                edit->deselect();
+        }
+        openRows_.insert(row);
+    }
+}
+
+int IcmsRulesTableView::openEditorRows() const
+{
+    return int(openRows_.size());
 }
 
 void IcmsRulesTableView::fitHeight()
@@ -590,6 +716,10 @@ PendingCfopRulesPanel::PendingCfopRulesPanel(std::function<QCoro::Task<>()> refr
     flow_ = new FlowLayout(tiles_, 10, 10);
     flow_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(tiles_);
+    more_ = icmsText(QString(), false, true, icmsSoftColor, box_);
+    more_->setObjectName(QStringLiteral("pendingCfopMore"));
+    more_->hide();
+    column->addWidget(more_);
 }
 
 QString PendingCfopRulesPanel::title() const
@@ -605,30 +735,55 @@ int PendingCfopRulesPanel::tileCount() const
 void PendingCfopRulesPanel::showRules(const QList<CfopPendingRule> &rules, bool loading, bool enabled,
     const std::function<void(const CfopPendingRule &)> &create)
 {
-    hasRules_ = !rules.isEmpty();
-    if (hasRules_) {
-        const double fill = themeOf(this).isDark() ? 0.18 : 0.32;
-        box_->setColors([fill](const QWidget *w) { return withOpacity(themeOf(w).scheme.errorContainer, fill); },
-            [](const QWidget *w) { return withOpacity(themeOf(w).scheme.error, 0.35); });
-    } else {
-        box_->setColors(
-            [](const QWidget *w) { return orvella(w).surface; }, [](const QWidget *w) { return orvella(w).border; });
+    create_ = create;
+    const bool hasRules = !rules.isEmpty();
+    if (hasRules != hasRules_ || !styled_) {
+        hasRules_ = hasRules;
+        styled_ = true;
+        if (hasRules_) {
+            const double fill = themeOf(this).isDark() ? 0.18 : 0.32;
+            box_->setColors([fill](const QWidget *w) { return withOpacity(themeOf(w).scheme.errorContainer, fill); },
+                [](const QWidget *w) { return withOpacity(themeOf(w).scheme.error, 0.35); });
+        } else {
+            box_->setColors([](const QWidget *w) { return orvella(w).surface; },
+                [](const QWidget *w) { return orvella(w).border; });
+        }
+        icon_->setIcon(hasRules_ ? QStringLiteral("rule") : QStringLiteral("check_circle"));
+        title_->setText(hasRules_ ? QStringLiteral("CFOP pendente para aplicar retornos VarnoFiscal")
+                                  : QStringLiteral("Sem pendencia de CFOP carregada"));
+        subtitle_->setText(hasRules_ ? QStringLiteral("Complete, salve e reprocesse os retornos pendentes.")
+                                     : QStringLiteral("O monitor mostra aqui as falhas novas por CFOP."));
+        tiles_->setVisible(hasRules_);
     }
-    icon_->setIcon(hasRules_ ? QStringLiteral("rule") : QStringLiteral("check_circle"));
-    title_->setText(hasRules_ ? QStringLiteral("CFOP pendente para aplicar retornos VarnoFiscal")
-                              : QStringLiteral("Sem pendencia de CFOP carregada"));
-    subtitle_->setText(hasRules_ ? QStringLiteral("Complete, salve e reprocesse os retornos pendentes.")
-                                 : QStringLiteral("O monitor mostra aqui as falhas novas por CFOP."));
     refresh_->setVisible(!loading);
     spinner_->setVisible(loading);
 
+    // The tiles stay while the list shown stays, so a press on one of their
+    // buttons survives the controller's batches and the typing in the rules.
+    const QList<CfopPendingRule> shown = rules.mid(0, pendingCfopTilesShown);
+    if (shown != shownRules_) {
+        shownRules_ = shown;
+        rebuildTiles();
+    }
+    if (rules.size() > shown.size()) {
+        more_->setText(QStringLiteral("Mostrando ") + QString::number(shown.size()) + QStringLiteral(" de ")
+            + QString::number(rules.size())
+            + QStringLiteral(" pendencias. As demais aparecem conforme as regras mostradas forem criadas."));
+    }
+    more_->setVisible(rules.size() > shown.size());
+    for (OButton *button : std::as_const(createButtons_))
+        button->setLogicalEnabled(enabled);
+}
+
+void PendingCfopRulesPanel::rebuildTiles()
+{
     while (QLayoutItem *item = flow_->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
         delete item;
     }
-    tiles_->setVisible(hasRules_);
-    for (const CfopPendingRule &rule : rules) {
+    createButtons_.clear();
+    for (const CfopPendingRule &rule : std::as_const(shownRules_)) {
         TintedBox *tile = TintedBox::surface(tiles_);
         tile->setObjectName(QStringLiteral("pendingCfopRuleTile"));
         tile->setMinimumWidth(280);
@@ -662,10 +817,15 @@ void PendingCfopRulesPanel::showRules(const QList<CfopPendingRule> &rules, bool 
             column->addWidget(icmsText(QStringLiteral("Exemplos: ") + rule.sampleProducts.join(QStringLiteral(", ")),
                 false, true, icmsHintColor, tile));
         auto *button = OButton::outlined(
-            QStringLiteral("add"), QStringLiteral("Criar regra sugerida"), [create, rule] { create(rule); },
+            QStringLiteral("add"), QStringLiteral("Criar regra sugerida"),
+            [this, rule] {
+                if (create_)
+                    create_(rule);
+            },
             std::nullopt, false, tile);
-        button->setLogicalEnabled(enabled);
+        button->setObjectName(QStringLiteral("pendingCfopCreate"));
         column->addWidget(button, 0, Qt::AlignLeft);
+        createButtons_.append(button);
         flow_->addWidget(tile);
     }
     updateGeometry();

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QTableView>
 #include <QWidget>
 
@@ -33,13 +34,22 @@ public:
     // Column widths of the two layouts; -1 stretches a column.
     void setColumnWidths(QList<int> wideWidths, QList<int> compactWidths);
     void fitHeight();
+    // The columns whose cells are open editors, in the rows the window shows
+    // (after the model is set).
+    void setEditorColumns(QList<int> columns);
+    void syncEditors();
+    int openEditorRows() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyLayout();
 
+    QList<int> editorColumns_;
+    QSet<int> openRows_;
+    bool syncQueued_ = false;
     int wideFrom_;
     bool wide_ = true;
     QList<int> wideWidths_;
@@ -110,8 +120,11 @@ public:
 
     QString title() const;
     int tileCount() const;
+    QList<OButton *> createButtons() const { return createButtons_; }
 
 private:
+    void rebuildTiles();
+
     TintedBox *box_ = nullptr;
     ThemedIcon *icon_ = nullptr;
     ThemedText *title_ = nullptr;
@@ -120,7 +133,12 @@ private:
     CircularSpinner *spinner_ = nullptr;
     QWidget *tiles_ = nullptr;
     FlowLayout *flow_ = nullptr;
+    ThemedText *more_ = nullptr;
     bool hasRules_ = false;
+    bool styled_ = false;
+    QList<CfopPendingRule> shownRules_;
+    QList<OButton *> createButtons_;
+    std::function<void(const CfopPendingRule &)> create_;
 };
 
 class SettingsViewSource;

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -377,6 +378,14 @@ private:
         model_->setRows(rows);
         table_->setVisible(!rows.isEmpty());
         const int listHeight = std::min(int(rows.size()) * lc224RowHeight, lc224ListMaxHeight);
+        // A list taller than its box shows its vertical bar inside the 760
+        // px: the last column gives up that width, so the columns still fit
+        // and no sideways bar appears at full width.
+        const bool scrolls = qint64(rows.size()) * lc224RowHeight > lc224ListMaxHeight;
+        const int verticalBar = scrolls ? table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_) : 0;
+        table_->horizontalHeader()->resizeSection(lc224ProductColumn,
+            lc224TableWidth - 2 * table_->frameWidth() - lc224StatusWidth - lc224CodeWidth - lc224NcmWidth
+                - verticalBar);
         const int scrollBar = table_->horizontalScrollBar()->sizeHint().height();
         table_->setFixedHeight(
             table_->horizontalHeader()->sizeHint().height() + listHeight + 2 * table_->frameWidth() + scrollBar);

@@ -258,11 +258,15 @@ void SettingsTabs::showContent(bool crossFade)
 {
     const int index = shownIndex();
     if (content_) {
-        if (crossFade && content_->isVisible() && !content_->size().isEmpty()) {
+        // Only the part of the old content that the page shows is pictured:
+        // a long tab reaches far below the window, and drawing all of it
+        // would cost more than building the new tab.
+        const QRect shown = content_->isVisible() ? content_->visibleRegion().boundingRect() : QRect();
+        if (crossFade && !shown.isEmpty()) {
             if (fade_)
                 fade_->deleteLater();
-            auto *fade = new SettingsTabFade(content_->grab(), contentHost_);
-            fade->setGeometry(content_->geometry());
+            auto *fade = new SettingsTabFade(content_->grab(shown), contentHost_);
+            fade->setGeometry(shown.translated(content_->pos()));
             fade_ = fade;
         }
         contentLayout_->removeWidget(content_);

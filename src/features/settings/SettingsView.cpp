@@ -19,11 +19,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace varno {
 
 namespace {
 
 constexpr int settingsHelpWidth = 560;
+constexpr int settingsHelpTextMaxHeight = 440;
 
 QCoro::Task<> settingsViewNothing()
 {
@@ -250,7 +253,7 @@ SettingsHelpDialog::SettingsHelpDialog(QWidget *parent)
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     scroll->setContent(body);
-    scroll->setMaximumHeight(440);
+    scroll->setMaximumHeight(settingsHelpTextMaxHeight);
     column->addWidget(scroll, 1);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *understood = buttons->addButton(QStringLiteral("Entendi"), QDialogButtonBox::AcceptRole);
@@ -258,6 +261,14 @@ SettingsHelpDialog::SettingsHelpDialog(QWidget *parent)
     understood->setDefault(true);
     connect(understood, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(buttons);
+
+    // The dialog takes its height before the text has its width: measured
+    // with its final font at the width it will have, the text shows whole
+    // while it fits.
+    ensurePolished();
+    const QMargins margins = column->contentsMargins();
+    const int textWidth = settingsHelpWidth - margins.left() - margins.right();
+    scroll->setMinimumHeight(std::min(body->heightForWidth(textWidth), settingsHelpTextMaxHeight));
 }
 
 SettingsHelpDialog *showSettingsHelp(QWidget *parent)
