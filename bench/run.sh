@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench (Release) and runs them: the per-request
-# key step, decoding a 5 MB reply, the fiscal-entry queue at its limit, and the
-# start-up against a bare Qt window.
+# key step, decoding a 5 MB reply, the fiscal-entry queue at its limit, a 4 MB
+# SPED records page looked up cell by cell, and the start-up against a bare Qt
+# window.
 # Not part of ./test.sh.
 set -euo pipefail
 VARNO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

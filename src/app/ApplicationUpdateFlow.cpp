@@ -6,6 +6,7 @@
 
 #include "helpers/Clock.h"
 #include "helpers/FailureTexts.h"
+#include "helpers/Failures.h"
 #include "services/AppUpdateService.h"
 
 #include <QPointer>
@@ -24,10 +25,32 @@ const QString &updateDownloadingText()
     return text;
 }
 
+// What follows "Nao foi possivel atualizar agora: ". A time-out or a lost
+// connection reads as every connection failure does; anything else (a
+// refused download, a digest that differs, an installer that cannot start, a
+// file that cannot be written) says what failed in its own words, without
+// the "Exception: " of its text form.
+QString updateFailureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TimeoutError &) {
+        return formatConnectionError(failure);
+    } catch (const ConnectionError &) {
+        return formatConnectionError(failure);
+    } catch (const Failure &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    return failureText(failure);
+}
+
 AppUpdateService updateServiceFor(const AppUpdateChannel &channel)
 {
     // A plain client of its own for each use: never the local backends' one.
-    return AppUpdateService(std::make_shared<AppUpdateHttpClient>(channel.caFile), channel.manifestUrl());
+    return AppUpdateService(std::make_shared<AppUpdateHttpClient>(channel.caCertificates), channel.manifestUrl());
 }
 
 } // namespace
@@ -124,7 +147,7 @@ QCoro::Task<> IntegrationMonitorState::downloadAndInstallApplicationUpdate(AppUp
         if (dialog)
             dialog->finish();
         Q_EMIT toastRequested(MonitorToast::error, QStringLiteral("Aviso"),
-            QStringLiteral("Nao foi possivel atualizar agora: ") + formatConnectionError(failure));
+            QStringLiteral("Nao foi possivel atualizar agora: ") + updateFailureText(failure));
     }
     if (progress)
         progress->deleteLater();

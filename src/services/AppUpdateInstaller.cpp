@@ -13,8 +13,9 @@ bool isPowerShellQuote(QChar c)
 
 // The steps after the embedded values. Only .NET calls and literal paths
 // (-LiteralPath, piped items) touch the file system, so no name is ever read
-// as a wildcard; recursive deletes inside the work folder go through .NET,
-// which removes a link without following it.
+// as a wildcard; every delete goes through Remove-Entry, which removes a link
+// as a link and never what it points to. The new version is started by the
+// PowerShell that asked for this one, with the operator's own rights.
 const char *const installerSteps = R"PS(
 Wait-Process -Id $consoleProcessId -Timeout 120 -ErrorAction SilentlyContinue
 
@@ -23,29 +24,74 @@ $localSystem = New-Object System.Security.Principal.SecurityIdentifier('S-1-5-18
 $trustedOwners = @($administrators.Value, $localSystem.Value,
     'S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464')
 
+function Test-Link([string] $path) {
+    return ([System.IO.File]::GetAttributes($path) -band [System.IO.FileAttributes]::ReparsePoint) -ne 0
+}
+
 function Assert-NotLink([string] $path) {
-    if ([System.IO.File]::GetAttributes($path) -band [System.IO.FileAttributes]::ReparsePoint) {
+    if (Test-Link $path) {
         throw "Pasta de atualizacao recusada (link): $path"
     }
 }
 
-# Owned by Administrators, SYSTEM or TrustedInstaller, and no one else may
-# delete what it holds, change its permissions or take it.
-function Assert-AdministratorsOnly([string] $path) {
-    $security = [System.IO.Directory]::GetAccessControl($path)
+function Assert-TrustedOwner([string] $path, $security) {
     $owner = $security.GetOwner([System.Security.Principal.SecurityIdentifier]).Value
     if ($trustedOwners -notcontains $owner) {
         throw "Pasta de atualizacao recusada (dono $owner): $path"
     }
+}
+
+# Owned by Administrators, SYSTEM or TrustedInstaller, and no one else may
+# create anything in it, delete what it holds, change its permissions or
+# take it.
+function Assert-AdministratorsOnly([string] $path) {
+    $security = [System.IO.Directory]::GetAccessControl($path)
+    Assert-TrustedOwner $path $security
     $rules = $security.GetAccessRules($true, $true, [System.Security.Principal.SecurityIdentifier])
     foreach ($rule in $rules) {
         if ($rule.AccessControlType -ne 'Allow') { continue }
         if ($rule.PropagationFlags -band [System.Security.AccessControl.PropagationFlags]::InheritOnly) { continue }
         if ($trustedOwners -contains $rule.IdentityReference.Value) { continue }
-        # Generic all, take ownership, change permissions, delete children.
-        if (([int64]$rule.FileSystemRights -band 0x100C0040) -ne 0) {
+        # Generic all, generic write, take ownership, change permissions,
+        # delete children, create folders, create files.
+        if (([int64]$rule.FileSystemRights -band 0x500C0046) -ne 0) {
             throw "Pasta de atualizacao recusada (aberta a $($rule.IdentityReference.Value)): $path"
         }
+    }
+}
+
+# What another account may have put there before the folder was protected:
+# no link, and nothing that Administrators, SYSTEM or TrustedInstaller do
+# not own.
+function Assert-TrustedChildren([string] $path) {
+    foreach ($child in [System.IO.Directory]::GetFileSystemEntries($path)) {
+        Assert-NotLink $child
+        if ([System.IO.Directory]::Exists($child)) {
+            Assert-TrustedOwner $child ([System.IO.Directory]::GetAccessControl($child))
+        } else {
+            Assert-TrustedOwner $child ([System.IO.File]::GetAccessControl($child))
+        }
+    }
+}
+
+# Deletes a file or a folder with everything in it, hidden and read-only
+# items included; a junction or symbolic link goes as a link, and what it
+# points to stays untouched.
+function Remove-Entry([string] $path) {
+    $attributes = [System.IO.File]::GetAttributes($path)
+    $isFolder = ($attributes -band [System.IO.FileAttributes]::Directory) -ne 0
+    if ($attributes -band [System.IO.FileAttributes]::ReparsePoint) {
+        if ($isFolder) { [System.IO.Directory]::Delete($path, $false) } else { [System.IO.File]::Delete($path) }
+        return
+    }
+    if ($attributes -band [System.IO.FileAttributes]::ReadOnly) {
+        [System.IO.File]::SetAttributes($path, $attributes -band -bnot [System.IO.FileAttributes]::ReadOnly)
+    }
+    if ($isFolder) {
+        foreach ($child in [System.IO.Directory]::GetFileSystemEntries($path)) { Remove-Entry $child }
+        [System.IO.Directory]::Delete($path, $false)
+    } else {
+        [System.IO.File]::Delete($path)
     }
 }
 
@@ -73,13 +119,16 @@ Assert-NotLink $productRoot
 Assert-AdministratorsOnly $productRoot
 $updatesRoot = Join-Path $productRoot 'Updates'
 Protect-Folder $updatesRoot
+Assert-TrustedChildren $updatesRoot
 
 $work = Join-Path $updatesRoot 'work'
 if (Test-Path -LiteralPath $work) {
     Assert-NotLink $work
-    [System.IO.Directory]::Delete($work, $true)
+    Remove-Entry $work
 }
 Protect-Folder $work
+$backupRoot = Join-Path $updatesRoot 'backups'
+Protect-Folder $backupRoot
 
 $package = Join-Path $work 'package.zip'
 Copy-Item -LiteralPath $packagePath -Destination $package -Force
@@ -101,23 +150,22 @@ if (-not (Test-Path -LiteralPath (Join-Path $source 'voriderado_varno.exe') -Pat
     throw 'Pacote do VorideradoVarno sem voriderado_varno.exe.'
 }
 
-$backupRoot = Join-Path $updatesRoot 'backups'
-[System.IO.Directory]::CreateDirectory($backupRoot) | Out-Null
 if (Test-Path -LiteralPath $applicationFolder) {
     $backup = Join-Path $backupRoot ('app-' + (Get-Date -Format 'yyyyMMddHHmmss'))
+    if (Test-Path -LiteralPath $backup) {
+        throw "Pasta de atualizacao recusada (ja existe): $backup"
+    }
     Copy-Item -LiteralPath $applicationFolder -Destination $backup -Recurse -Force
 }
 
 [System.IO.Directory]::CreateDirectory($applicationFolder) | Out-Null
-Get-ChildItem -LiteralPath $applicationFolder -Force | Remove-Item -Recurse -Force
+foreach ($entry in [System.IO.Directory]::GetFileSystemEntries($applicationFolder)) { Remove-Entry $entry }
 Get-ChildItem -LiteralPath $source -Force | Copy-Item -Destination $applicationFolder -Recurse -Force
 
 $utf8 = New-Object System.Text.UTF8Encoding($false)
 foreach ($marker in @('.vorivuzazodid-version', '.orvella-runtime-version')) {
     [System.IO.File]::WriteAllText((Join-Path $applicationFolder $marker), $version, $utf8)
 }
-
-Start-Process -FilePath (Join-Path $applicationFolder 'voriderado_varno.exe') -WorkingDirectory $applicationFolder
 )PS";
 
 const QString &powerShellOptions()
@@ -182,13 +230,27 @@ QString elevatedInstallerCommand(const QString &scriptPath, const QString &scrip
                          "&([ScriptBlock]::Create([Text.Encoding]::UTF8.GetString($b)))");
 }
 
-QStringList installerLaunchArguments(const QString &scriptPath, const QString &scriptSha256)
+QString installerStarterCommand(
+    const QString &scriptPath, const QString &scriptSha256, const QString &applicationFolder)
 {
     const QString elevated =
         powerShellOptions() + encodedPowerShellCommand(elevatedInstallerCommand(scriptPath, scriptSha256));
-    const QString starter = QStringLiteral("Start-Process -FilePath (Join-Path ([Environment]::SystemDirectory) "
-                                           "'WindowsPowerShell\\v1.0\\powershell.exe') -Verb RunAs -ArgumentList ")
-        + powerShellLiteral(elevated);
+    // The handle is taken at once: without it PowerShell may not keep the
+    // exit code of a process that ends before it is asked. Only an
+    // installation that ended well starts the new version, and it starts
+    // from here, with the rights of the operator who runs this PowerShell.
+    return QStringLiteral("$ErrorActionPreference='Stop';"
+                          "$p=Start-Process -FilePath (Join-Path ([Environment]::SystemDirectory) "
+                          "'WindowsPowerShell\\v1.0\\powershell.exe') -Verb RunAs -PassThru -ArgumentList ")
+        + powerShellLiteral(elevated) + QStringLiteral(";$null=$p.Handle;$p.WaitForExit();if($p.ExitCode -eq 0){$f=")
+        + powerShellLiteral(applicationFolder)
+        + QStringLiteral(";Start-Process -FilePath (Join-Path $f 'voriderado_varno.exe') -WorkingDirectory $f}");
+}
+
+QStringList installerLaunchArguments(
+    const QString &scriptPath, const QString &scriptSha256, const QString &applicationFolder)
+{
+    const QString starter = installerStarterCommand(scriptPath, scriptSha256, applicationFolder);
     return { QStringLiteral("-NoProfile"), QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
         QStringLiteral("-EncodedCommand"), encodedPowerShellCommand(starter) };
 }

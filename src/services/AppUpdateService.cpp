@@ -12,6 +12,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -23,9 +25,22 @@
 
 #include <algorithm>
 
+// The channel's certificate lives in a resource of the static core library
+// when the build names one; registering it here keeps the linker from
+// dropping it.
+static void registerUpdateChannelResource()
+{
+#if VARNO_UPDATE_CA_EMBEDDED
+    Q_INIT_RESOURCE(update_channel_ca);
+#endif
+}
+
 namespace varno {
 
 namespace {
+
+// Where the build puts the certificate of VARNO_UPDATE_CA_FILE.
+constexpr const char *embeddedUpdateCaResource = ":/varno/update-channel/ca.pem";
 
 const QString &manifestPath()
 {
@@ -41,6 +56,25 @@ bool isHttps(const QUrl &url)
 [[noreturn]] void refuseInsecureUrl(const QString &address)
 {
     throw OperationError(QStringLiteral("URL insegura recusada: ") + address);
+}
+
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The address a redirect leads to, once it is known to stay on https and the
+// chain to be short; hops counts the redirects followed so far.
+QUrl redirectTarget(const QUrl &from, const QByteArray &location, const QUrl &start, int &hops)
+{
+    const QUrl target = from.resolved(QUrl::fromEncoded(location.trimmed()));
+    if (!isHttps(target))
+        refuseInsecureUrl(target.toString());
+    if (++hops > AppUpdateHttpClient::redirectLimit)
+        throw OperationError(QStringLiteral("Mais de %1 redirecionamentos a partir de %2")
+                                 .arg(AppUpdateHttpClient::redirectLimit)
+                                 .arg(start.toString()));
+    return target;
 }
 
 // A package entry as the check orders and tests it.
@@ -93,7 +127,17 @@ QString safeVersionFileName(const QString &version)
 
 AppUpdateChannel AppUpdateChannel::fromBuild()
 {
-    return { QString::fromUtf8(VARNO_UPDATE_HOST_TEXT).trimmed(), QString::fromUtf8(VARNO_UPDATE_CA_FILE_TEXT) };
+    static const bool registered = [] {
+        registerUpdateChannelResource();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    // Built into the executable: nothing on the operator's disk can add to it.
+    QByteArray certificates;
+    QFile embedded(QString::fromLatin1(embeddedUpdateCaResource));
+    if (embedded.open(QIODevice::ReadOnly))
+        certificates = embedded.readAll();
+    return { QString::fromUtf8(VARNO_UPDATE_HOST_TEXT).trimmed(), certificates };
 }
 
 QString AppUpdateChannel::manifestUrl() const
@@ -104,14 +148,14 @@ QString AppUpdateChannel::manifestUrl() const
     return QStringLiteral("https://") + trimmed + manifestPath();
 }
 
-AppUpdateHttpClient::AppUpdateHttpClient(QString caFile, QObject *parent)
+AppUpdateHttpClient::AppUpdateHttpClient(QByteArray caCertificates, QObject *parent)
     : QObject(parent)
     , network_(new QNetworkAccessManager(this))
 {
-    if (!caFile.trimmed().isEmpty()) {
-        trusted_ = QSslCertificate::fromPath(caFile.trimmed(), QSsl::Pem);
+    if (!caCertificates.trimmed().isEmpty()) {
+        trusted_ = QSslCertificate::fromData(caCertificates, QSsl::Pem);
         if (trusted_.isEmpty())
-            qWarning("update channel: the CA file of the build holds no PEM certificate");
+            qWarning("update channel: the certificate built into the console is not PEM");
     }
 }
 
@@ -126,6 +170,9 @@ QNetworkRequest AppUpdateHttpClient::requestFor(const QUrl &url) const
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Followed here, not by Qt, which reports a redirect's status to a
+    // streamed reader before it follows it.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!trusted_.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates(trusted_);
@@ -136,8 +183,22 @@ QNetworkRequest AppUpdateHttpClient::requestFor(const QUrl &url) const
 
 QCoro::Task<HttpResponse> AppUpdateHttpClient::get(QUrl url, std::chrono::milliseconds timeout)
 {
-    QNetworkReply *reply = network_->get(requestFor(url));
-    co_return co_await LocalControlHttpClient::awaitReply(reply, timeout);
+    // One limit for the whole chain of redirects.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QUrl start = url;
+    int hops = 0;
+    for (;;) {
+        const std::chrono::milliseconds left = timeout - std::chrono::milliseconds(elapsed.elapsed());
+        if (left <= std::chrono::milliseconds::zero())
+            throw TimeoutError();
+        QNetworkReply *reply = network_->get(requestFor(url));
+        HttpResponse response = co_await LocalControlHttpClient::awaitReply(reply, left);
+        const QByteArray location = response.header("Location");
+        if (!isRedirectStatus(response.statusCode) || location.trimmed().isEmpty())
+            co_return response;
+        url = redirectTarget(url, location, start, hops);
+    }
 }
 
 QNetworkReply *AppUpdateHttpClient::startGet(const QUrl &url)
@@ -248,7 +309,8 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateService::checkForUpdate()
 
 namespace {
 
-// What the download's signal handlers share with the waiting coroutine.
+// What the download's signal handlers share with the waiting coroutine, for
+// one reply of the chain.
 struct DownloadRun {
     std::unique_ptr<platform::StreamedFileWrite> file;
     QCryptographicHash hash { QCryptographicHash::Sha256 };
@@ -256,6 +318,8 @@ struct DownloadRun {
     std::optional<qint64> total;
     bool started = false;
     bool timedOut = false;
+    // Where a redirect leads: the reply's body is then dropped.
+    std::optional<QByteArray> redirect;
     std::exception_ptr error;
 };
 
@@ -270,109 +334,131 @@ QCoro::Task<QString> AppUpdateService::downloadAndVerify(AppUpdateInfo info, Pro
     const QString path = PathHelpers::join(folder, packageFileName(info.version));
     std::shared_ptr<AppUpdateHttpClient> client = client_;
 
-    QNetworkReply *reply = client->startGet(info.downloadUri);
-    // What Qt holds unread stays small even when the disk is slower than
-    // the network.
-    reply->setReadBufferSize(1 << 20);
-    auto run = std::make_shared<DownloadRun>();
-    QPointer<QNetworkReply> guard(reply);
+    // Download hosts answer with a redirect to where the file lies: only the
+    // status of the last reply counts.
+    QUrl url = info.downloadUri;
+    int hops = 0;
+    std::shared_ptr<DownloadRun> run;
+    for (;;) {
+        QNetworkReply *reply = client->startGet(url);
+        // What Qt holds unread stays small even when the disk is slower than
+        // the network.
+        reply->setReadBufferSize(1 << 20);
+        run = std::make_shared<DownloadRun>();
+        QPointer<QNetworkReply> guard(reply);
 
-    // Aborted on a later turn: an abort from inside the reply's own signal
-    // would report its end twice.
-    auto fail = [run, guard](std::exception_ptr error) {
-        if (!run->error && !run->timedOut)
-            run->error = std::move(error);
-        if (guard)
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard] {
-                    if (guard && !guard->isFinished())
-                        guard->abort();
-                },
-                Qt::QueuedConnection);
-    };
-    // The status and the total once the headers are in; then the file.
-    auto begin = [run, guard, info, onProgress, path, fail]() {
-        if (run->started || run->error || !guard)
-            return;
-        const QVariant status = guard->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
-        run->started = true;
-        const int code = status.toInt();
-        if (code < 200 || code > 299) {
-            fail(std::make_exception_ptr(OperationError(QStringLiteral("Download retornou HTTP %1.").arg(code))));
-            return;
-        }
-        const QVariant length = guard->header(QNetworkRequest::ContentLengthHeader);
-        bool known = false;
-        const qint64 announced = length.toLongLong(&known);
-        run->total = length.isValid() && known && announced >= 0 ? std::optional<qint64>(announced) : info.sizeBytes;
-        if (onProgress)
-            onProgress(0, run->total);
-        try {
-            run->file = platform::files().openStreamedWrite(path);
-        } catch (...) {
-            fail(std::current_exception());
-        }
-    };
-    auto take = [run, guard, onProgress, fail, begin]() {
-        begin();
-        if (!run->file || run->error || !guard || !guard->isOpen())
-            return;
-        const QByteArray chunk = guard->readAll();
-        if (chunk.isEmpty())
-            return;
-        try {
-            run->file->append(chunk);
-        } catch (...) {
-            fail(std::current_exception());
-            return;
-        }
-        run->hash.addData(chunk);
-        run->received += chunk.size();
-        if (onProgress)
-            onProgress(run->received, run->total);
-    };
+        // Aborted on a later turn: an abort from inside the reply's own signal
+        // would report its end twice.
+        auto fail = [run, guard](std::exception_ptr error) {
+            if (!run->error && !run->timedOut)
+                run->error = std::move(error);
+            if (guard)
+                QMetaObject::invokeMethod(
+                    guard.data(),
+                    [guard] {
+                        if (guard && !guard->isFinished())
+                            guard->abort();
+                    },
+                    Qt::QueuedConnection);
+        };
+        // The status and the total once the headers are in; then the file.
+        auto begin = [run, guard, info, onProgress, path, fail]() {
+            if (run->started || run->redirect || run->error || !guard)
+                return;
+            const QVariant status = guard->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid())
+                return;
+            const int code = status.toInt();
+            const QByteArray location = guard->rawHeader("Location");
+            if (isRedirectStatus(code) && !location.trimmed().isEmpty()) {
+                run->redirect = location;
+                return;
+            }
+            run->started = true;
+            if (code < 200 || code > 299) {
+                fail(std::make_exception_ptr(OperationError(QStringLiteral("Download retornou HTTP %1.").arg(code))));
+                return;
+            }
+            const QVariant length = guard->header(QNetworkRequest::ContentLengthHeader);
+            bool known = false;
+            const qint64 announced = length.toLongLong(&known);
+            run->total =
+                length.isValid() && known && announced >= 0 ? std::optional<qint64>(announced) : info.sizeBytes;
+            if (onProgress)
+                onProgress(0, run->total);
+            try {
+                run->file = platform::files().openStreamedWrite(path);
+            } catch (...) {
+                fail(std::current_exception());
+            }
+        };
+        auto take = [run, guard, onProgress, fail, begin]() {
+            begin();
+            if (run->redirect && guard) {
+                guard->readAll();
+                return;
+            }
+            if (!run->file || run->error || !guard || !guard->isOpen())
+                return;
+            const QByteArray chunk = guard->readAll();
+            if (chunk.isEmpty())
+                return;
+            try {
+                run->file->append(chunk);
+            } catch (...) {
+                fail(std::current_exception());
+                return;
+            }
+            run->hash.addData(chunk);
+            run->received += chunk.size();
+            if (onProgress)
+                onProgress(run->received, run->total);
+        };
 
-    // Goes with the reply, so no handler ever reaches a timer that is gone.
-    auto *stall = new QTimer(reply);
-    stall->setSingleShot(true);
-    stall->setInterval(Clock::period(downloadStallLimit));
-    QObject::connect(stall, &QTimer::timeout, reply, [run, guard] {
-        run->timedOut = true;
-        if (guard)
-            guard->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [begin, stall] {
+        // Goes with the reply, so no handler ever reaches a timer that is gone.
+        auto *stall = new QTimer(reply);
+        stall->setSingleShot(true);
+        stall->setInterval(Clock::period(downloadStallLimit));
+        QObject::connect(stall, &QTimer::timeout, reply, [run, guard] {
+            run->timedOut = true;
+            if (guard)
+                guard->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [begin, stall] {
+            stall->start();
+            begin();
+        });
+        QObject::connect(reply, &QIODevice::readyRead, reply, [take, stall] {
+            stall->start();
+            take();
+        });
+        Completion ended;
+        QObject::connect(reply, &QNetworkReply::finished, &ended, [take, &ended] {
+            take();
+            ended.settle();
+        });
         stall->start();
-        begin();
-    });
-    QObject::connect(reply, &QIODevice::readyRead, reply, [take, stall] {
-        stall->start();
-        take();
-    });
-    Completion ended;
-    QObject::connect(reply, &QNetworkReply::finished, &ended, [take, &ended] {
-        take();
-        ended.settle();
-    });
-    stall->start();
-    if (!reply->isFinished())
-        co_await qCoro(&ended, &Completion::settled);
-    if (!guard)
-        throw ConnectionError(QStringLiteral("Operation canceled"));
-    stall->stop();
-    reply->deleteLater();
+        if (!reply->isFinished())
+            co_await qCoro(&ended, &Completion::settled);
+        if (!guard)
+            throw ConnectionError(QStringLiteral("Operation canceled"));
+        stall->stop();
+        reply->deleteLater();
 
-    if (run->timedOut)
-        throw TimeoutError(QStringLiteral("Download sem dados por %1 s").arg(downloadStallLimit.count() / 1000));
-    if (run->error)
-        std::rethrow_exception(run->error);
-    if (!run->started || reply->error() != QNetworkReply::NoError)
-        throw ConnectionError(reply->errorString());
-    if (!run->file)
-        throw ConnectionError(QStringLiteral("Download sem resposta"));
+        if (run->timedOut)
+            throw TimeoutError(QStringLiteral("Download sem dados por %1 s").arg(downloadStallLimit.count() / 1000));
+        if (run->error)
+            std::rethrow_exception(run->error);
+        if (run->redirect) {
+            url = redirectTarget(url, *run->redirect, info.downloadUri, hops);
+            continue;
+        }
+        if (!run->started || reply->error() != QNetworkReply::NoError)
+            throw ConnectionError(reply->errorString());
+        if (!run->file)
+            throw ConnectionError(QStringLiteral("Download sem resposta"));
+        break;
+    }
 
     DigestSink sink;
     sink.add(run->hash.result());
@@ -398,7 +484,8 @@ QCoro::Task<> AppUpdateService::startInstallAndExit(AppUpdateInfo info, QString 
     platform::files().writeBytes(script, text);
     const QString scriptSha256 =
         QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()).toUpper();
-    switch (process.startElevatedPowerShell(installerLaunchArguments(script, scriptSha256))) {
+    switch (
+        process.startElevatedPowerShell(installerLaunchArguments(script, scriptSha256, process.executableFolder()))) {
     case platform::Process::Launch::notAvailable:
         throw OperationError(QStringLiteral("Instalacao automatica disponivel apenas no Windows."));
     case platform::Process::Launch::failed:

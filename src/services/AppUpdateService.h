@@ -23,21 +23,27 @@ class QNetworkReply;
 namespace varno {
 
 // The update service's own HTTPS client: a network manager of its own, never
-// the local backends' client, so it never carries the control key. Qt's
-// default redirect policy (never from https to http) stays, and certificate
-// errors are never ignored; the channel's CA file, when given, is trusted by
-// this client only.
+// the local backends' client, so it never carries the control key. It follows
+// redirects itself, to https addresses only and at most redirectLimit of them,
+// and answers with the last reply; certificate errors are never ignored. The
+// channel's extra certificates (PEM), when given, are trusted by this client
+// only.
 class AppUpdateHttpClient final : public QObject {
     Q_OBJECT
 public:
-    explicit AppUpdateHttpClient(QString caFile = {}, QObject *parent = nullptr);
+    static constexpr int redirectLimit = 5;
+
+    explicit AppUpdateHttpClient(QByteArray caCertificates = {}, QObject *parent = nullptr);
     ~AppUpdateHttpClient() override;
     AppUpdateHttpClient(const AppUpdateHttpClient &) = delete;
     AppUpdateHttpClient &operator=(const AppUpdateHttpClient &) = delete;
 
-    // A whole reply under a whole-operation limit.
+    // A whole reply under a whole-operation limit (for the chain of
+    // redirects together). Throws OperationError on a redirect to an address
+    // that is not https or on too long a chain.
     QCoro::Task<HttpResponse> get(QUrl url, std::chrono::milliseconds timeout);
-    // A reply to read as it arrives; the caller reads it and releases it.
+    // One reply to read as it arrives, redirects not followed; the caller
+    // reads it and releases it.
     QNetworkReply *startGet(const QUrl &url);
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -16,10 +17,11 @@ struct AppUpdateInfo {
 };
 
 // Where the console looks for a newer version: the build's settings
-// (VARNO_UPDATE_HOST, VARNO_UPDATE_CA_FILE) unless a caller names others.
+// (VARNO_UPDATE_HOST, and VARNO_UPDATE_CA_FILE embedded as a resource when
+// the console was built) unless a caller names others.
 struct AppUpdateChannel {
     QString host; // host and optional port; empty: no update check
-    QString caFile; // a PEM file the update client trusts besides the system's; empty: none
+    QByteArray caCertificates; // PEM the update client trusts besides the system's; empty: none
 
     static AppUpdateChannel fromBuild();
     // https://host/vorivuzazodid/v2/manifest.json; empty without a host.

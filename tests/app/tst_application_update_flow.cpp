@@ -6,6 +6,7 @@
 #include "services/AppUpdateService.h"
 #include "support/ControllerFixture.h"
 #include "support/FakeBackend.h"
+#include "support/SampleUpdateChannel.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
@@ -13,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -88,7 +90,8 @@ class ApplicationUpdateFlowTest : public QObject {
     {
         Clock::setTimeScale(0.1);
         state_ = std::make_unique<IntegrationMonitorState>(nullptr);
-        state_->setApplicationUpdateChannel({ QStringLiteral("localhost:5443"), FakeBackend::testCaCertificatePath() });
+        state_->setApplicationUpdateChannel(
+            { QStringLiteral("localhost:5443"), fixtureBytes(QStringLiteral("tls/ca.pem")) });
         connect(state_.get(), &IntegrationMonitorState::toastRequested, this,
             [this](MonitorToast kind, const QString &title, const QString &message) {
                 toasts_.append({ kind, title, message });
@@ -217,7 +220,9 @@ private slots:
         pressUpdateNow(offer, 2);
         QTRY_COMPARE(gate.waiting(), 1);
         QVERIFY(state_->installingUpdate());
-        AppUpdateProgressDialog *progress = shownDialog<AppUpdateProgressDialog>();
+        // The console deletes the dialog when it hands over: every read
+        // below first checks that it is still there.
+        QPointer<AppUpdateProgressDialog> progress = shownDialog<AppUpdateProgressDialog>();
         QVERIFY(progress);
         QCOMPARE(progress->windowTitle(), QStringLiteral("Baixando atualizacao"));
         QCOMPARE(textOfChild(progress, QStringLiteral("appUpdateVersion")), QStringLiteral("Versao 1.0.10+71"));
@@ -230,13 +235,17 @@ private slots:
         progress->close();
         QVERIFY(progress->isVisible());
 
+        // The 450 ms before the hand-over last long enough to be seen however
+        // loaded the machine is.
+        Clock::setTimeScale(8);
         gate.release();
-        QTRY_COMPARE(progress->messageText(), QStringLiteral("Arquivo validado. Preparando reinicio…"));
+        QTRY_VERIFY(!progress || progress->messageText() == QStringLiteral("Arquivo validado. Preparando reinicio…"));
+        QVERIFY(progress);
         QCOMPARE(progress->sizeText(), QStringLiteral("15.0 MB de 15.0 MB"));
         QCOMPARE(progress->barFraction(), std::optional<double>(1.0));
-        QTRY_COMPARE(process_->exitCodes(), QList<int> { 0 });
+        QTRY_COMPARE_WITH_TIMEOUT(process_->exitCodes(), QList<int> { 0 }, 15000);
         QCOMPARE(process_->launches().size(), 1);
-        QVERIFY(!shownDialog<AppUpdateProgressDialog>());
+        QTRY_VERIFY(!progress);
         QCOMPARE(backend_.countOf("GET", packageRoute), 1);
         QCOMPARE(toasts_.size(), 1);
         QCOMPARE(toasts_[0].kind, MonitorToast::info);
@@ -256,33 +265,39 @@ private slots:
         Clock::setTimeScale(0.02); // the stall limit of 60 s runs in 1.2 s
         pressUpdateNow(offer);
         QTRY_VERIFY(shownDialog<AppUpdateProgressDialog>());
-        AppUpdateProgressDialog *progress = shownDialog<AppUpdateProgressDialog>();
-        QTRY_COMPARE(progress->sizeText(), QStringLiteral("2 KB baixados"));
+        QPointer<AppUpdateProgressDialog> progress = shownDialog<AppUpdateProgressDialog>();
+        QTRY_VERIFY(!progress || progress->sizeText() == QStringLiteral("2 KB baixados"));
+        QVERIFY(progress);
         QVERIFY(!progress->barFraction());
-        QTRY_VERIFY(!shownDialog<AppUpdateProgressDialog>());
+        QTRY_VERIFY(!progress);
         QTRY_COMPARE(toasts_.size(), 1);
     }
 
     void afterAVerifiedDownloadWithoutSizeTheDialogShowsNothingReceived()
     {
         backend_.on("GET", manifestRoute, FakeReply::json(manifestWith(std::nullopt)));
-        backend_.on("GET", packageRoute, FakeReply::text(packageBody));
         process_->setLaunch(platform::Process::Launch::notAvailable);
+        FakeGate gate;
+        backend_.on("GET", packageRoute, FakeReply::text(packageBody).heldBy(gate));
         startController();
         AppUpdateOfferDialog *offer = waitForOffer();
         QVERIFY(offer);
         pressUpdateNow(offer);
-        QTRY_VERIFY(shownDialog<AppUpdateProgressDialog>());
-        AppUpdateProgressDialog *progress = shownDialog<AppUpdateProgressDialog>();
-        QTRY_COMPARE(progress->messageText(), QStringLiteral("Arquivo validado. Preparando reinicio…"));
+        QTRY_COMPARE(gate.waiting(), 1);
+        QPointer<AppUpdateProgressDialog> progress = shownDialog<AppUpdateProgressDialog>();
+        QVERIFY(progress);
+        Clock::setTimeScale(8); // the 450 ms before the hand-over, long enough to be seen
+        gate.release();
+        QTRY_VERIFY(!progress || progress->messageText() == QStringLiteral("Arquivo validado. Preparando reinicio…"));
+        QVERIFY(progress);
         QCOMPARE(progress->sizeText(), QStringLiteral("0 KB baixados"));
         QVERIFY(!progress->barFraction());
         // Where the installer cannot start, the console says so and runs on.
-        QTRY_COMPARE(toasts_.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts_.size(), 2, 15000);
         QCOMPARE(toasts_[1].kind, MonitorToast::error);
         QCOMPARE(toasts_[1].message,
-            QStringLiteral("Nao foi possivel atualizar agora: Nao foi possivel validar a conexao com o Vireveve. "
-                           "Detalhe: Exception: Instalacao automatica disponivel apenas no Windows."));
+            QStringLiteral("Nao foi possivel atualizar agora: Instalacao automatica disponivel apenas no Windows."));
+        QTRY_VERIFY(!progress);
         QVERIFY(process_->exitCodes().isEmpty());
         QTRY_VERIFY(!state_->installingUpdate());
     }
@@ -293,14 +308,11 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<qint64>("stallAfter");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("not found") << packageDigest() << 404 << qint64(-1)
-                                   << "Nao foi possivel validar a conexao com o Vireveve. Detalhe: Exception: "
-                                      "Download retornou HTTP 404.";
+        QTest::newRow("not found") << packageDigest() << 404 << qint64(-1) << "Download retornou HTTP 404.";
         const QString wrong = QStringLiteral("ab").repeated(32);
         QTest::newRow("wrong digest") << wrong << 200 << qint64(-1)
-                                      << QStringLiteral("Nao foi possivel validar a conexao com o Vireveve. Detalhe: "
-                                                        "Exception: SHA256 invalido: esperado ")
-                + wrong + QStringLiteral(", obtido ") + packageDigest().toUpper() + QLatin1Char('.');
+                                      << QStringLiteral("SHA256 invalido: esperado ") + wrong
+                + QStringLiteral(", obtido ") + packageDigest().toUpper() + QLatin1Char('.');
         QTest::newRow("stall") << packageDigest() << 200 << qint64(1000)
                                << "Nao foi possivel conectar ao Vireveve dentro do tempo esperado. Confira o arquivo "
                                   "C:\\Brevan\\Vireveve\\conexao.xml e a rede.";
@@ -331,6 +343,25 @@ private slots:
         QVERIFY(process_->launches().isEmpty());
         QTest::qWait(100);
         QCOMPARE(toasts_.size(), 1);
+    }
+
+    // The sample channel with its package link behind a redirect, as
+    // download hosts serve it, gets as far as the installer.
+    void aPackageBehindARedirectReachesTheInstaller()
+    {
+        SampleUpdateChannel::serve(backend_, true, 1, true);
+        process_->setLaunch(platform::Process::Launch::notAvailable);
+        startController();
+        AppUpdateOfferDialog *offer = waitForOffer();
+        QVERIFY(offer);
+        pressUpdateNow(offer);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts_.size(), 2, 15000);
+        QCOMPARE(toasts_[0].title, QStringLiteral("Atualizacao baixada"));
+        QCOMPARE(toasts_[1].message,
+            QStringLiteral("Nao foi possivel atualizar agora: Instalacao automatica disponivel apenas no Windows."));
+        QCOMPARE(backend_.countOf("GET", QString::fromLatin1(SampleUpdateChannel::redirectingPath)), 1);
+        QCOMPARE(backend_.countOf("GET", QString::fromLatin1(SampleUpdateChannel::packagePath)), 1);
+        QVERIFY(QFile::exists(AppUpdateService::scriptPath(QString::fromLatin1(SampleUpdateChannel::version))));
     }
 
     void theControllerGoingMidDownloadTouchesNothing()

@@ -337,6 +337,35 @@ private slots:
         QCOMPARE(state->message(), QStringLiteral("Campo DT_DOC restaurado."));
     }
 
+    // The operator picks another block while a record's restore is under
+    // way: the request already sent ends, nothing more goes out, and the
+    // other block's editor says nothing of it.
+    void recordRestoreStopsWhenTheOperatorLeavesTheBlock()
+    {
+        FakeSpedRecords engine;
+        engine.setRecords(QStringLiteral("icms-ipi"), QStringLiteral("D"), numberedRecords(2, QStringLiteral("D100")));
+        Json record = FakeSpedRecords::record(QStringLiteral("C100"), {}, QStringLiteral("3525"));
+        record["fields"] = Json::array({ overriddenField("VL_DOC", "1", "2"), overriddenField("NUM_DOC", "3", "4") });
+        auto state = loaded({ record }, engine);
+        FakeGate gate = backend_.hold("POST", icmsRollback);
+        state->rollbackRecord(0);
+        QTRY_COMPARE(gate.waiting(), 1);
+        state->setInputs(inputs(QStringLiteral("D"), 2));
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(reloads_, 1, 10000);
+        waitIdle(*state);
+        QVERIFY(backend_.settle());
+
+        const auto rollbacks = backend_.requestsTo(icmsRollback);
+        QCOMPARE(rollbacks.size(), size_t(1));
+        QCOMPARE(toQString(rollbacks.front().json()["blockCode"].get<std::string>()), QStringLiteral("C"));
+        QCOMPARE(toQString(rollbacks.front().json()["fieldName"].get<std::string>()), QStringLiteral("VL_DOC"));
+        QCOMPARE(engine.overrideCount(), 1);
+        QVERIFY(!state->message());
+        QCOMPARE(state->records().size(), 2);
+        QCOMPARE(state->records().front().code, QStringLiteral("D100"));
+    }
+
     void groupsFollowRunsOfOneCode_data()
     {
         QTest::addColumn<QStringList>("codes");

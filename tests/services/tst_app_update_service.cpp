@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSslCertificate>
 #include <QTemporaryDir>
 
 using namespace varno;
@@ -101,7 +102,7 @@ class AppUpdateServiceTest : public QObject {
 
     std::shared_ptr<AppUpdateHttpClient> trustingClient()
     {
-        return std::make_shared<AppUpdateHttpClient>(FakeBackend::testCaCertificatePath());
+        return std::make_shared<AppUpdateHttpClient>(fixtureBytes(QStringLiteral("tls/ca.pem")));
     }
     AppUpdateService service() { return AppUpdateService(trustingClient(), channelManifest); }
     QString tempRoot() const { return QDir::toNativeSeparators(temp_.path() + QStringLiteral("/tmp dir 'x' \u2019y")); }
@@ -288,6 +289,96 @@ private slots:
             QFAIL("the check did not fail");
         } catch (const Failure &error) {
             QVERIFY2(error.text().startsWith(failure), qPrintable(error.text()));
+        }
+    }
+
+    // The build's extra certificate is part of the executable: this test's
+    // build embeds the test channel's authority as VARNO_UPDATE_CA_FILE does,
+    // and the client made from the build's channel trusts it without any
+    // file being named.
+    void theBuildsCertificateIsTrustedFromTheExecutable()
+    {
+        const AppUpdateChannel channel = AppUpdateChannel::fromBuild();
+        QCOMPARE(QSslCertificate::fromData(channel.caCertificates),
+            QSslCertificate::fromData(fixtureBytes(QStringLiteral("tls/ca.pem"))));
+        backend_.on("GET", manifestRoute, FakeReply::json(manifestOf({ entry("2.0") })));
+        AppUpdateService checker(std::make_shared<AppUpdateHttpClient>(channel.caCertificates), channelManifest);
+        QVERIFY(awaitTask(checker.checkForUpdate()));
+    }
+
+    // Download hosts answer a link with a redirect: followed while it stays
+    // on https and the chain stays short; only the last reply's status
+    // counts, for the manifest and for the package.
+    void redirectsAreFollowedWithinHttps_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("failure"); // empty: the package arrives
+        QTest::addColumn<int>("requests"); // to the link and to where it leads
+        QTest::newRow("relative") << 302 << QByteArray("/pacotes/real.zip") << "" << 2;
+        QTest::newRow("absolute") << 301 << QByteArray("https://localhost:5443/pacotes/real.zip") << "" << 2;
+        QTest::newRow("temporary, kept method") << 307 << QByteArray("real.zip") << "" << 2;
+        QTest::newRow("to a refusal") << 302 << QByteArray("/pacotes/gone.zip")
+                                      << "Exception: Download retornou HTTP 404." << 2;
+        QTest::newRow("to http") << 302 << QByteArray("http://localhost:5443/pacotes/real.zip")
+                                 << "Exception: URL insegura recusada: http://localhost:5443/pacotes/real.zip" << 1;
+        QTest::newRow("a loop") << 302 << QByteArray("/pacotes/app.zip")
+                                << "Exception: Mais de 5 redirecionamentos a partir de "
+                                   "https://localhost:5443/pacotes/app.zip"
+                                << 6;
+    }
+    void redirectsAreFollowedWithinHttps()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, failure);
+        QFETCH(int, requests);
+        const QByteArray body = patternBytes(0, 70000);
+        backend_.on("GET", QStringLiteral("/pacotes/app.zip"),
+            FakeReply::text("<a href=\"elsewhere\">moved</a>", status).withHeader("Location", location));
+        backend_.on("GET", QStringLiteral("/pacotes/real.zip"), FakeReply::text(body));
+        backend_.on("GET", QStringLiteral("/pacotes/gone.zip"), FakeReply::text("nao ha", 404));
+        const AppUpdateInfo info = packageInfo(QStringLiteral("2.1"), body);
+        std::optional<qint64> firstReported;
+        try {
+            const QString file = awaitTask(service().downloadAndVerify(info, [&](qint64 received, auto) {
+                if (!firstReported)
+                    firstReported = received;
+            }));
+            QVERIFY2(failure.isEmpty(), "the download did not fail");
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), body);
+            // Nothing of the redirect's own body went into the package.
+            QCOMPARE(firstReported, std::optional<qint64>(0));
+        } catch (const Failure &error) {
+            QCOMPARE(error.text(), failure);
+        }
+        QVERIFY(backend_.settle());
+        QCOMPARE(int(backend_.requests().size()), requests);
+    }
+
+    void theManifestFollowsRedirectsWithinHttps_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("failure"); // empty: the update is offered
+        QTest::newRow("moved") << QByteArray("/canal/manifest.json") << "";
+        QTest::newRow("to http") << QByteArray("http://localhost:5443/canal/manifest.json")
+                                 << "Exception: URL insegura recusada: http://localhost:5443/canal/manifest.json";
+        QTest::newRow("a loop") << QByteArray(manifestRoute.toUtf8())
+                                << "Exception: Mais de 5 redirecionamentos a partir de " + channelManifest;
+    }
+    void theManifestFollowsRedirectsWithinHttps()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(QString, failure);
+        backend_.on("GET", manifestRoute, FakeReply::text("", 302).withHeader("Location", location));
+        backend_.on("GET", QStringLiteral("/canal/manifest.json"), FakeReply::json(manifestOf({ entry("2.0") })));
+        try {
+            QVERIFY(awaitTask(service().checkForUpdate()));
+            QVERIFY2(failure.isEmpty(), "the check did not fail");
+        } catch (const Failure &error) {
+            QCOMPARE(error.text(), failure);
         }
     }
 
@@ -534,17 +625,20 @@ private slots:
         const QStringList steps { QStringLiteral("$ErrorActionPreference = 'Stop'"),
             QStringLiteral("$ProgressPreference = 'SilentlyContinue'"),
             QStringLiteral("Wait-Process -Id $consoleProcessId -Timeout 120"),
-            QStringLiteral("Protect-Folder $updatesRoot"), QStringLiteral("Protect-Folder $work"),
+            QStringLiteral("Assert-AdministratorsOnly $productRoot"), QStringLiteral("Protect-Folder $updatesRoot"),
+            QStringLiteral("Assert-TrustedChildren $updatesRoot"), QStringLiteral("Protect-Folder $work"),
+            QStringLiteral("Protect-Folder $backupRoot"),
             QStringLiteral("Copy-Item -LiteralPath $packagePath -Destination $package"),
             QStringLiteral("if ($copiedSha256 -ne $packageSha256)"),
             QStringLiteral("Expand-Archive -LiteralPath $package"),
             QStringLiteral("throw 'Pacote do VorideradoVarno sem voriderado_varno.exe.'"),
             QStringLiteral("'app-' + (Get-Date -Format 'yyyyMMddHHmmss')"),
-            QStringLiteral("Get-ChildItem -LiteralPath $applicationFolder -Force | Remove-Item -Recurse -Force"),
+            QStringLiteral("if (Test-Path -LiteralPath $backup) {"),
+            QStringLiteral("Copy-Item -LiteralPath $applicationFolder -Destination $backup"),
+            QStringLiteral("foreach ($entry in [System.IO.Directory]::GetFileSystemEntries($applicationFolder)) { "
+                           "Remove-Entry $entry }"),
             QStringLiteral("Get-ChildItem -LiteralPath $source -Force | Copy-Item -Destination $applicationFolder"),
-            QStringLiteral("@('.vorivuzazodid-version', '.orvella-runtime-version')"),
-            QStringLiteral("Start-Process -FilePath (Join-Path $applicationFolder 'voriderado_varno.exe') "
-                           "-WorkingDirectory $applicationFolder") };
+            QStringLiteral("@('.vorivuzazodid-version', '.orvella-runtime-version')") };
         qsizetype at = 0;
         for (const QString &step : steps) {
             const qsizetype found = script.indexOf(step, at);
@@ -552,9 +646,56 @@ private slots:
             at = found + step.size();
         }
         QVERIFY(script.contains(QStringLiteral("$security.SetAccessRuleProtection($true, $false)")));
-        QVERIFY(script.contains(QStringLiteral("[System.IO.FileAttributes]::ReparsePoint")));
         // The embedded values appear nowhere but on their lines.
         QCOMPARE(script.count(QStringLiteral("calc")), 1);
+    }
+
+    // What another local account could prepare before the elevated step runs:
+    // folders under the product root, a link among the update folders or in
+    // the application folder, a rights entry that lets it create there.
+    void theScriptTrustsNothingAnotherAccountCouldPrepare()
+    {
+        const QString script = installerScript({ QStringLiteral("C:\\t\\p.zip"), QStringLiteral("C:\\App"),
+            QStringLiteral("2.0"), QStringLiteral("ab").repeated(32), 7 });
+        auto body = [&script](const QString &function) {
+            const qsizetype at = script.indexOf(QStringLiteral("function ") + function + QLatin1Char('('));
+            return at < 0 ? QString() : script.mid(at, script.indexOf(QStringLiteral("\n}\n"), at) - at);
+        };
+
+        // The rights that count as open: creating files or folders too.
+        const QRegularExpression mask(QStringLiteral("FileSystemRights -band (0x[0-9A-Fa-f]+)\\)"));
+        const auto maskMatch = mask.match(body(QStringLiteral("Assert-AdministratorsOnly")));
+        QVERIFY(maskMatch.hasMatch());
+        const qint64 open = maskMatch.captured(1).toLongLong(nullptr, 16);
+        for (const qint64 right : { 0x2ll /* create files */, 0x4ll /* create folders */, 0x40ll /* delete children */,
+                 0x40000ll /* change permissions */, 0x80000ll /* take ownership */, 0x10000000ll /* generic all */,
+                 0x40000000ll /* generic write */ })
+            QVERIFY2(open & right, qPrintable(QString::number(right, 16)));
+
+        // Every child of the updates folder: no link, a trusted owner.
+        const QString children = body(QStringLiteral("Assert-TrustedChildren"));
+        QVERIFY(children.contains(QStringLiteral("GetFileSystemEntries($path)")));
+        QVERIFY(children.contains(QStringLiteral("Assert-NotLink $child")));
+        QVERIFY(children.contains(QStringLiteral("Assert-TrustedOwner $child")));
+        QVERIFY(body(QStringLiteral("Assert-TrustedOwner")).contains(QStringLiteral("$trustedOwners -notcontains")));
+        // The backups are made and checked as the work folder is, never
+        // merely created.
+        QCOMPARE(script.count(QStringLiteral("Protect-Folder $backupRoot")), 1);
+        QVERIFY(!script.contains(QStringLiteral("CreateDirectory($backupRoot)")));
+
+        // A link is removed as a link; nothing deletes through PowerShell's
+        // own commands or a recursive .NET delete, which could follow one.
+        const QString remove = body(QStringLiteral("Remove-Entry"));
+        const qsizetype linkCheck = remove.indexOf(QStringLiteral("-band [System.IO.FileAttributes]::ReparsePoint"));
+        QVERIFY(linkCheck >= 0);
+        QVERIFY(linkCheck < remove.indexOf(QStringLiteral("GetFileSystemEntries($path)")));
+        QVERIFY(remove.mid(linkCheck, remove.indexOf(QStringLiteral("return"), linkCheck) - linkCheck)
+                    .contains(QStringLiteral("[System.IO.Directory]::Delete($path, $false)")));
+        QVERIFY(!script.contains(QStringLiteral("Remove-Item")));
+        QVERIFY(!script.contains(QStringLiteral(", $true)")));
+
+        // The elevated step starts nothing.
+        QVERIFY(!script.contains(QStringLiteral("Start-Process")));
     }
 
     void theCommandsDecodeBackToTheirText()
@@ -565,17 +706,32 @@ private slots:
         QCOMPARE(decodeCommand(encodedPowerShellCommand(QStringLiteral("Write-Output 'á'"))),
             QStringLiteral("Write-Output 'á'"));
 
-        const QStringList arguments = installerLaunchArguments(scriptPath, digest);
+        const QString applicationFolder = QStringLiteral("C:\\Program Files\\D'Avila\\Voriderado");
+        const QStringList arguments = installerLaunchArguments(scriptPath, digest, applicationFolder);
         QCOMPARE(arguments.mid(0, 4),
             (QStringList { QStringLiteral("-NoProfile"), QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
                 QStringLiteral("-EncodedCommand") }));
         QCOMPARE(arguments.size(), 5);
         const QString starter = decodeCommand(arguments[4]);
-        QVERIFY2(starter.contains(QStringLiteral("-Verb RunAs")), qPrintable(starter));
+        QCOMPARE(starter, installerStarterCommand(scriptPath, digest, applicationFolder));
+        QVERIFY2(starter.contains(QStringLiteral("-Verb RunAs -PassThru")), qPrintable(starter));
         const QRegularExpression argumentList(QStringLiteral("-ArgumentList '(-NoProfile -ExecutionPolicy Bypass "
-                                                             "-EncodedCommand ([A-Za-z0-9+/=]+))'$"));
+                                                             "-EncodedCommand ([A-Za-z0-9+/=]+))';"));
         const auto match = argumentList.match(starter);
         QVERIFY2(match.hasMatch(), qPrintable(starter));
+
+        // The new version starts from this plain PowerShell, once the
+        // elevated one has ended well, from the application folder.
+        const qsizetype waited = starter.indexOf(QStringLiteral("$p.WaitForExit();if($p.ExitCode -eq 0){"));
+        QVERIFY2(waited > match.capturedEnd(), qPrintable(starter));
+        const QString start = starter.mid(waited);
+        const QRegularExpression folder(QStringLiteral("\\$f=('(?:[^']|'')*');"));
+        const auto folderMatch = folder.match(start);
+        QVERIFY(folderMatch.hasMatch());
+        QCOMPARE(readPowerShellLiteral(folderMatch.captured(1)), std::optional<QString>(applicationFolder));
+        QVERIFY(start.endsWith(
+            QStringLiteral("Start-Process -FilePath (Join-Path $f 'voriderado_varno.exe') -WorkingDirectory $f}")));
+        QCOMPARE(starter.count(QStringLiteral("Start-Process")), 2);
         const QString elevated = decodeCommand(match.captured(2));
         QCOMPARE(elevated, elevatedInstallerCommand(scriptPath, digest));
         QVERIFY(elevated.contains(powerShellLiteral(scriptPath)));
@@ -629,7 +785,8 @@ private slots:
         const auto script = files->contents(AppUpdateService::scriptPath(info.version));
         QVERIFY(script);
         QCOMPARE(process->launches().first(),
-            installerLaunchArguments(AppUpdateService::scriptPath(info.version), digestOf(*script).toUpper()));
+            installerLaunchArguments(AppUpdateService::scriptPath(info.version), digestOf(*script).toUpper(),
+                QStringLiteral("C:\\Program Files\\Voriderado")));
 
         // A launch that fails ends nothing.
         process->setLaunch(platform::Process::Launch::failed);

@@ -97,14 +97,14 @@ QByteArray SampleUpdateChannel::package()
     return zip;
 }
 
-void SampleUpdateChannel::serve(FakeBackend &backend, bool withSize, int pieceEveryMs)
+void SampleUpdateChannel::serve(FakeBackend &backend, bool withSize, int pieceEveryMs, bool redirected)
 {
     const QByteArray zip = package();
     Json entry = Json::object();
     entry["product"] = "VorideradoVarnoApp";
     entry["runtime"] = "win-x64";
     entry["version"] = version;
-    entry["url"] = packagePath;
+    entry["url"] = redirected ? redirectingPath : packagePath;
     entry["sha256"] = QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex().toStdString();
     if (withSize)
         entry["sizeBytes"] = zip.size();
@@ -116,6 +116,8 @@ void SampleUpdateChannel::serve(FakeBackend &backend, bool withSize, int pieceEv
     reply.withoutLength().trickled(pieceEveryMs);
     reply.contentType = "application/zip";
     backend.on("GET", QString::fromLatin1(packagePath), reply);
+    backend.on("GET", QString::fromLatin1(redirectingPath),
+        FakeReply::text("", 302).withHeader("Location", QByteArray("https://localhost:5443") + packagePath));
 }
 
 } // namespace varno::testing

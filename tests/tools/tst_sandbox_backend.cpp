@@ -418,18 +418,22 @@ private slots:
     void theSampleUpdateChannelOffersAVerifiablePackage_data()
     {
         QTest::addColumn<bool>("withSize");
-        QTest::newRow("with size") << true;
-        QTest::newRow("without size") << false;
+        QTest::addColumn<bool>("redirected");
+        QTest::newRow("with size") << true << false;
+        QTest::newRow("without size") << false << false;
+        QTest::newRow("behind a redirect") << true << true;
     }
     void theSampleUpdateChannelOffersAVerifiablePackage()
     {
         QFETCH(bool, withSize);
+        QFETCH(bool, redirected);
         QVERIFY(backend_.startTls(5443));
-        SampleUpdateChannel::serve(backend_, withSize, 1);
+        SampleUpdateChannel::serve(backend_, withSize, 1, redirected);
+        backend_.clearRequests();
         QTemporaryDir temp;
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        const AppUpdateChannel channel { QStringLiteral("localhost:5443"), FakeBackend::testCaCertificatePath() };
-        AppUpdateService service(std::make_shared<AppUpdateHttpClient>(channel.caFile), channel.manifestUrl());
+        const AppUpdateChannel channel { QStringLiteral("localhost:5443"), fixtureBytes(QStringLiteral("tls/ca.pem")) };
+        AppUpdateService service(std::make_shared<AppUpdateHttpClient>(channel.caCertificates), channel.manifestUrl());
         const auto offered = awaitTask(service.checkForUpdate());
         QVERIFY(offered);
         QCOMPARE(offered->version, QString::fromLatin1(SampleUpdateChannel::version));
@@ -445,6 +449,9 @@ private slots:
         QCOMPARE(bytes, package);
         QVERIFY(bytes.startsWith("PK\x03\x04"));
         QVERIFY(bytes.contains("app/voriderado_varno.exe"));
+        QCOMPARE(
+            backend_.countOf("GET", QString::fromLatin1(SampleUpdateChannel::redirectingPath)), redirected ? 1 : 0);
+        QCOMPARE(backend_.countOf("GET", QString::fromLatin1(SampleUpdateChannel::packagePath)), 1);
         backend_.stop();
         QVERIFY(backend_.start());
     }

@@ -23,13 +23,17 @@ int main(int argc, char **argv)
     QStringList arguments = app.arguments().mid(1);
     const bool updateChannel = arguments.removeAll(QStringLiteral("--update-channel")) > 0;
     const bool withoutSize = arguments.removeAll(QStringLiteral("--update-without-size")) > 0;
-    if (arguments.contains(QStringLiteral("--help")) || arguments.size() > 2 || (withoutSize && !updateChannel)) {
-        out << "Uso: sandbox_backend [pasta] [variante] [--update-channel [--update-without-size]]\n"
+    const bool redirected = arguments.removeAll(QStringLiteral("--update-redirect")) > 0;
+    if (arguments.contains(QStringLiteral("--help")) || arguments.size() > 2
+        || ((withoutSize || redirected) && !updateChannel)) {
+        out << "Uso: sandbox_backend [pasta] [variante] [--update-channel [--update-without-size] "
+               "[--update-redirect]]\n"
             << "Serve as respostas de exemplo da pasta (padrao: tests/fixtures/sandbox) nas portas 5038 e 5045;\n"
             << "as rotas da pasta variante, se dada, substituem as da primeira.\n"
             << "--update-channel: tambem um canal de atualizacao em https://localhost:5443 (certificado de teste\n"
             << "  tests/fixtures/tls/ca.pem) com a versao 1.0.10+71 e um pacote pequeno que chega aos poucos;\n"
-            << "--update-without-size: o manifesto e a resposta nao dizem o tamanho do pacote.\n";
+            << "--update-without-size: o manifesto e a resposta nao dizem o tamanho do pacote;\n"
+            << "--update-redirect: o endereco do pacote no manifesto responde com um redirecionamento.\n";
         return arguments.contains(QStringLiteral("--help")) ? 0 : 2;
     }
     QStringList folders = { QDir(arguments.value(0, QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"))).absolutePath() };
@@ -57,7 +61,7 @@ int main(int argc, char **argv)
         return 1;
     }
     if (updateChannel) {
-        varno::testing::SampleUpdateChannel::serve(backend, !withoutSize);
+        varno::testing::SampleUpdateChannel::serve(backend, !withoutSize, 250, redirected);
         if (!backend.startTls(5443, 0)) {
             err << "A porta 5443 esta ocupada: o canal de atualizacao de exemplo precisa dela.\n";
             return 1;

@@ -105,6 +105,13 @@ SpedRecord SpedRecord::fromJson(const Json &json)
     record.documentKey = FiscalDocumentCertificateStatus::nullableText(jsonAt(json, "documentKey"));
     record.itemCode = FiscalDocumentCertificateStatus::nullableText(jsonAt(json, "itemCode"));
     record.fields = readObjectList(jsonAt(json, "fields"), SpedRecordField::fromJson);
+    auto index = std::make_shared<FieldIndex>();
+    index->length = record.fields.size();
+    index->positions.reserve(record.fields.size());
+    for (qsizetype at = 0; at < record.fields.size(); ++at)
+        if (!index->positions.contains(record.fields.at(at).name))
+            index->positions.insert(record.fields.at(at).name, at);
+    record.fieldIndex_ = std::move(index);
     return record;
 }
 
@@ -127,10 +134,23 @@ std::optional<QString> SpedRecord::displayKey() const
 
 std::optional<SpedRecordField> SpedRecord::fieldByName(const QString &fieldName) const
 {
+    if (fieldIndex_ && fieldIndex_->length == fields.size()) {
+        const auto found = fieldIndex_->positions.constFind(fieldName);
+        if (found == fieldIndex_->positions.cend())
+            return std::nullopt;
+        if (fields.at(*found).name == fieldName)
+            return fields.at(*found);
+    }
     for (const SpedRecordField &field : fields)
         if (field.name == fieldName)
             return field;
     return std::nullopt;
+}
+
+bool SpedRecord::operator==(const SpedRecord &other) const
+{
+    return code == other.code && name == other.name && purpose == other.purpose && documentKey == other.documentKey
+        && itemCode == other.itemCode && fields == other.fields;
 }
 
 bool SpedRecord::hasOverrides() const

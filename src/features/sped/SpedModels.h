@@ -3,6 +3,7 @@
 #include "helpers/Json.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace varno {
@@ -67,9 +69,24 @@ struct SpedRecord {
     QString identityKey() const;
     // "Doc {key} / Item {code}" with the present parts; none without either.
     std::optional<QString> displayKey() const;
+    // The first field of that name. A record read by fromJson finds it
+    // through an index of its names made once (a page can carry thousands of
+    // fields, and the grid looks up every cell); a record put together by
+    // hand, or whose list of fields no longer has the length it was read
+    // with, is searched field by field.
     std::optional<SpedRecordField> fieldByName(const QString &name) const;
     bool hasOverrides() const;
-    bool operator==(const SpedRecord &) const = default;
+    // Alike when their values are; the index is no part of the value.
+    bool operator==(const SpedRecord &other) const;
+
+private:
+    // Where in fields the first field of each name was when read, and how
+    // many fields there were.
+    struct FieldIndex {
+        QHash<QString, qsizetype> positions;
+        qsizetype length = 0;
+    };
+    std::shared_ptr<const FieldIndex> fieldIndex_;
 };
 
 // One page of a block's records.

@@ -130,10 +130,15 @@ QCoro::Task<> SpedRecordsPreviewState::loadPage(qint64 page)
     disposeUnusedControllers();
 }
 
+QString SpedRecordsPreviewState::cellKeyOf(quint64 inputsRun, qint64 page, int position, const QString &fieldName)
+{
+    return QString::number(inputsRun) + u'|' + QString::number(page) + u'|' + QString::number(position) + u'|'
+        + fieldName;
+}
+
 QString SpedRecordsPreviewState::cellKey(int position, const QString &fieldName) const
 {
-    return QString::number(inputsRun_) + u'|' + QString::number(page_) + u'|' + QString::number(position) + u'|'
-        + fieldName;
+    return cellKeyOf(inputsRun_, page_, position, fieldName);
 }
 
 TextController *SpedRecordsPreviewState::controllerFor(int position, const QString &fieldName)
@@ -214,18 +219,19 @@ QCoro::Task<> SpedRecordsPreviewState::saveField(int position, QString fieldName
     const std::optional<SpedRecordField> field = record.fieldByName(fieldName);
     if (!field || !field->editable || text == field->value)
         co_return;
-    Json body = recordsFieldTarget(inputs_.block.code, record, fieldName);
+    const EditOrigin origin = currentOrigin();
+    Json body = recordsFieldTarget(origin.blockCode, record, fieldName);
     body["originalValue"] = jsonString(field->originalValue);
     body["value"] = jsonString(text);
     body["updatedBy"] = jsonString(updatedBy);
     body["reason"] = jsonString(editReason);
     // Built before the await: a temporary inside a co_await expression is
     // destroyed twice by the compiler this builds with.
-    std::function<QCoro::Task<>()> request = [moduleKey = inputs_.moduleKey, body] {
+    std::function<QCoro::Task<>()> request = [moduleKey = origin.moduleKey, body] {
         return putSpedField(moduleKey, body);
     };
     QString doneText = QStringLiteral("Campo ") + field->label + QStringLiteral(" salvo.");
-    co_await runCellEdit(position, fieldName, std::move(request), std::move(doneText));
+    co_await runCellEdit(origin, position, fieldName, std::move(request), std::move(doneText));
 }
 
 QCoro::Task<> SpedRecordsPreviewState::rollbackField(int position, QString fieldName)
@@ -233,49 +239,48 @@ QCoro::Task<> SpedRecordsPreviewState::rollbackField(int position, QString field
     if (position < 0 || position >= records_.size())
         co_return;
     SpedRecord record = records_.at(position);
-    co_await rollbackFieldOf(position, std::move(record), std::move(fieldName));
+    co_await rollbackFieldOf(currentOrigin(), position, std::move(record), std::move(fieldName));
 }
 
-QCoro::Task<> SpedRecordsPreviewState::rollbackFieldOf(int position, SpedRecord record, QString fieldName)
+QCoro::Task<> SpedRecordsPreviewState::rollbackFieldOf(
+    EditOrigin origin, int position, SpedRecord record, QString fieldName)
 {
     const std::optional<SpedRecordField> field = record.fieldByName(fieldName);
     if (!field || !field->isOverridden)
         co_return;
-    Json body = recordsFieldTarget(inputs_.block.code, record, fieldName);
+    Json body = recordsFieldTarget(origin.blockCode, record, fieldName);
     body["updatedBy"] = jsonString(updatedBy);
-    std::function<QCoro::Task<>()> request = [moduleKey = inputs_.moduleKey, body] {
+    std::function<QCoro::Task<>()> request = [moduleKey = origin.moduleKey, body] {
         return postSpedFieldRollback(moduleKey, body);
     };
     QString doneText = QStringLiteral("Campo ") + field->label + QStringLiteral(" restaurado.");
-    co_await runCellEdit(position, fieldName, std::move(request), std::move(doneText));
+    co_await runCellEdit(std::move(origin), position, fieldName, std::move(request), std::move(doneText));
 }
 
 QCoro::Task<> SpedRecordsPreviewState::runCellEdit(
-    int position, QString fieldName, std::function<QCoro::Task<>()> request, QString doneText)
+    EditOrigin origin, int position, QString fieldName, std::function<QCoro::Task<>()> request, QString doneText)
 {
-    const QString key = cellKey(position, fieldName);
+    const QString key = cellKeyOf(origin.inputsRun, origin.page, position, fieldName);
     savingCells_.insert(key);
     message_.reset();
     Q_EMIT changed();
 
     QPointer<SpedRecordsPreviewState> self(this);
+    std::optional<QString> outcome;
     try {
         co_await request();
         if (!self)
             co_return;
-        co_await afterEdit();
-        if (!self)
-            co_return;
-        message_ = doneText;
-        Q_EMIT changed();
+        co_await afterEdit(origin);
+        outcome = doneText;
     } catch (...) {
-        if (!self)
-            co_return;
-        message_ = spedErrorMessage(std::current_exception());
-        Q_EMIT changed();
+        outcome = spedErrorMessage(std::current_exception());
     }
     if (!self)
         co_return;
+    // Another block's editor says nothing of this one's fields.
+    if (isCurrent(origin))
+        message_ = outcome;
     // After a failure this puts the engine's value back into the cell.
     savingCells_.remove(key);
     Q_EMIT changed();
@@ -285,20 +290,24 @@ QCoro::Task<> SpedRecordsPreviewState::rollbackRecord(int position)
 {
     if (position < 0 || position >= records_.size())
         co_return;
-    // The record as the operator saw it: each field is named by it even after
-    // the first restore has reloaded the page.
+    // The record as the operator saw it, and the block, module and page it
+    // was on: each field is named by them even after the first restore has
+    // reloaded the page.
     const SpedRecord record = records_.at(position);
+    const EditOrigin origin = currentOrigin();
     QPointer<SpedRecordsPreviewState> self(this);
     for (const SpedRecordField &field : record.fields) {
         if (!field.isOverridden)
             continue;
-        co_await rollbackFieldOf(position, record, field.name);
-        if (!self)
+        co_await rollbackFieldOf(origin, position, record, field.name);
+        // The operator chose another block (or module, or root): the rest of
+        // this record is no longer what the editor shows.
+        if (!self || !isCurrent(origin))
             co_return;
     }
 }
 
-QCoro::Task<> SpedRecordsPreviewState::afterEdit()
+QCoro::Task<> SpedRecordsPreviewState::afterEdit(EditOrigin origin)
 {
     QPointer<SpedRecordsPreviewState> self(this);
     // The module reload is the host's: whatever it meets is its own to show.
@@ -308,7 +317,7 @@ QCoro::Task<> SpedRecordsPreviewState::afterEdit()
         } catch (...) {
         }
     }
-    if (!self)
+    if (!self || !isCurrent(origin))
         co_return;
     // Limited to the last page: when the module reload has shrunk the count,
     // this and the host's own last-page load ask for the same page.

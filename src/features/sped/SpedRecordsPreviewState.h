@@ -134,7 +134,8 @@ public:
     // Restores the engine's value of an overridden field.
     QCoro::Task<> rollbackField(int position, QString fieldName);
     // Restores every overridden field of the record, one after another, in
-    // field order.
+    // field order, all for the block, module, root and page on screen when it
+    // starts; it stops, with no outcome line, when the operator leaves them.
     QCoro::Task<> rollbackRecord(int position);
 
 Q_SIGNALS:
@@ -142,13 +143,28 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<> rollbackFieldOf(int position, SpedRecord record, QString fieldName);
+    // What a save or restore takes once, when it starts: where its requests
+    // go and which inputs and page its cells belong to.
+    struct EditOrigin {
+        QString moduleKey;
+        QString blockCode;
+        quint64 inputsRun = 0;
+        qint64 page = 1;
+    };
+    EditOrigin currentOrigin() const { return { inputs_.moduleKey, inputs_.block.code, inputsRun_, page_ }; }
+    // Still the block, module and root the edit started on.
+    bool isCurrent(const EditOrigin &origin) const { return origin.inputsRun == inputsRun_; }
+    static QString cellKeyOf(quint64 inputsRun, qint64 page, int position, const QString &fieldName);
+
+    QCoro::Task<> rollbackFieldOf(EditOrigin origin, int position, SpedRecord record, QString fieldName);
     // One save or restore of a cell: the request, then the reloads and the
-    // outcome line, the cell marked as saving throughout.
+    // outcome line, the cell marked as saving throughout. The outcome is
+    // shown only while the editor still shows the edit's block.
     QCoro::Task<> runCellEdit(
-        int position, QString fieldName, std::function<QCoro::Task<>()> request, QString doneText);
-    // The module reload, then the page on screen again.
-    QCoro::Task<> afterEdit();
+        EditOrigin origin, int position, QString fieldName, std::function<QCoro::Task<>()> request, QString doneText);
+    // The module reload, then the page on screen again (when it is still the
+    // edit's block).
+    QCoro::Task<> afterEdit(EditOrigin origin);
     void startOver();
 
     SpedRecordsPreviewInputs inputs_;
