@@ -294,8 +294,9 @@ private slots:
         TaxRuleColumn column(rule);
         QCOMPARE(textsOf(&column, QStringLiteral("taxRuleType")), QStringList { rule.taxType });
         QCOMPARE(textsOf(&column, QStringLiteral("taxRuleDescription")), QStringList { rule.description });
-        QCOMPARE(textsOf(&column, QStringLiteral("taxRuleScope")), captions);
-        QCOMPARE(textsOf(&column, QStringLiteral("taxDetailLabel")), labels);
+        const auto *values = column.findChild<TaxValueList *>();
+        QCOMPARE(values ? values->captions() : QStringList(), captions);
+        QCOMPARE(values ? values->labels() : QStringList(), labels);
         QStringList notices =
             textsOf(&column, QStringLiteral("taxRuleNoValues")) + textsOf(&column, QStringLiteral("taxRuleInactive"));
         QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList { notice });
