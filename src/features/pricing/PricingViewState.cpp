@@ -2,7 +2,6 @@
 
 #include "api/LocalControlHttpClient.h"
 #include "api/PathSegment.h"
-#include "helpers/Async.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
@@ -240,19 +239,10 @@ QCoro::Task<bool> PricingViewState::loadItems(bool showError)
         if (run != loadRun_)
             co_return true;
         response.throwUnlessSuccess();
-        // Thousands of returns take longer to decode than a frame lasts: they
-        // are decoded on a worker thread and only applied here.
-        QList<PricingPriceReturn> items = co_await runInThread([body = response.body] {
-            const Json list = parseJson(body);
-            if (!list.is_array())
-                throw OperationError(QStringLiteral("Resposta inesperada do monitor."));
-            return readObjectList(list, &PricingPriceReturn::fromJson);
-        });
-        if (!self)
-            co_return false;
-        if (run != loadRun_)
-            co_return true;
-        items_ = std::move(items);
+        const Json body = response.json();
+        if (!body.is_array())
+            throw OperationError(QStringLiteral("Resposta inesperada do monitor."));
+        items_ = readObjectList(body, &PricingPriceReturn::fromJson);
         ++itemsRevision_;
         QSet<qint64> listed;
         for (const PricingPriceReturn &item : items_)
