@@ -1,9 +1,9 @@
 #include "app/StartupSurface.h"
 
 #include "helpers/Clock.h"
+#include "orvella_gallery/painting/Painting.h"
 #include "theme/ApplicationStyle.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -60,11 +60,6 @@ public:
     {
         setObjectName(QStringLiteral("startupCard"));
         setFixedWidth(cardWidth);
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(28);
-        shadow->setOffset(0, 6);
-        shadow->setColor(QColor(0, 0, 0, 36));
-        setGraphicsEffect(shadow);
     }
 
 protected:
@@ -85,6 +80,7 @@ StartupSurface::StartupSurface(QWidget *parent)
     setObjectName(QStringLiteral("startupSurface"));
 
     auto *card = new Card(this);
+    card_ = card;
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(12);
@@ -122,6 +118,11 @@ void StartupSurface::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), background);
+    // The card's shadow, drawn beneath it from a cached blur as the kit's
+    // cards draw theirs: a graphics effect would render the whole card
+    // offscreen and blur it at every frame of the spinner.
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintSoftShadow(painter, QRectF(card_->geometry()), cardRadius, QColor(0, 0, 0, 36), QPointF(0, 6), 28);
 }
 
 } // namespace varno

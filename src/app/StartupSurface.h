@@ -14,6 +14,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *card_ = nullptr;
 };
 
 } // namespace varno

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace varno {
 
@@ -68,20 +70,18 @@ public:
         const std::size_t firstKey = keys_.size() - count;
         Json object(Json::value_t::object);
         auto &members = object.get_ref<Json::object_t &>();
-        // Reserved whole, so that the members never move and the names the
-        // index points into stay where they are.
         members.reserve(count);
         const bool indexed = count > smallObjectMembers;
-        std::unordered_map<std::string_view, std::size_t> index;
         if (indexed)
-            index.reserve(count);
+            index_.prepare(count);
         for (std::size_t i = 0; i < count; ++i) {
             std::string &name = keys_[firstKey + i];
             Json &value = values_[first + i];
             std::size_t existing = members.size();
             if (indexed) {
-                if (const auto found = index.find(name); found != index.end())
-                    existing = found->second;
+                existing = index_.findOrAdd(name, members.size(), [&members](std::size_t m) -> const std::string & {
+                    return (members.begin() + qsizetype(m))->first;
+                });
             } else {
                 for (std::size_t m = 0; m < members.size(); ++m)
                     if ((members.begin() + qsizetype(m))->first == name) {
@@ -89,13 +89,10 @@ public:
                         break;
                     }
             }
-            if (existing < members.size()) {
+            if (existing < members.size())
                 (members.begin() + qsizetype(existing))->second = std::move(value);
-            } else {
+            else
                 members.emplace_back(std::move(name), std::move(value));
-                if (indexed)
-                    index.emplace(members.back().first, members.size() - 1);
-            }
         }
         keys_.resize(firstKey);
         values_.resize(first);
@@ -186,6 +183,51 @@ private:
         error = QStringLiteral("JSON aninhado demais (mais de %1 niveis)").arg(maxJsonDepth);
         return false;
     }
+
+    // The member names of the object being closed, by hash, in one table
+    // that every larger object of the document reuses: a slot belongs to the
+    // current object only when it carries the current object's stamp, so
+    // nothing is cleared or allocated between two objects of the same size.
+    class KeyIndex {
+    public:
+        void prepare(std::size_t count)
+        {
+            std::size_t size = 64;
+            while (size < 2 * count)
+                size *= 2;
+            if (slots_.size() < size)
+                slots_.assign(size, Slot {});
+            mask_ = size - 1;
+            if (++stamp_ == 0) { // after 2^32 objects, every old stamp could come back
+                std::fill(slots_.begin(), slots_.end(), Slot {});
+                stamp_ = 1;
+            }
+        }
+
+        // The position of an earlier member of that name, or `next` (which is
+        // then recorded as the name's position).
+        template <typename NameAt> std::size_t findOrAdd(std::string_view name, std::size_t next, NameAt nameAt)
+        {
+            std::size_t slot = std::hash<std::string_view>()(name) & mask_;
+            while (slots_[slot].stamp == stamp_) {
+                if (nameAt(slots_[slot].member) == name)
+                    return slots_[slot].member;
+                slot = (slot + 1) & mask_;
+            }
+            slots_[slot] = { stamp_, std::uint32_t(next) };
+            return next;
+        }
+
+    private:
+        struct Slot {
+            std::uint32_t stamp = 0;
+            std::uint32_t member = 0;
+        };
+        std::vector<Slot> slots_;
+        std::size_t mask_ = 0;
+        std::uint32_t stamp_ = 0;
+    };
+    KeyIndex index_;
 
     bool open()
     {

@@ -134,6 +134,7 @@ void DesktopShell::animatePanelTo(int width)
 void DesktopShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    prepareShellPicture(size(), devicePixelRatioF());
     layoutChildren();
 }
 
@@ -148,7 +149,7 @@ void DesktopShell::layoutChildren()
 void DesktopShell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintShellPicture(painter, rect(), rect(), devicePixelRatioF());
+    paintShellPicture(painter, rect(), rect(), devicePixelRatioF(), this);
     // The diagonal veil: slightly darker, tinted with the brand colour.
     QLinearGradient veil(rect().topLeft(), rect().bottomRight());
     veil.setColorAt(0, withOpacity(Qt::black, 0.10));

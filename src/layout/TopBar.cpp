@@ -80,6 +80,11 @@ QMargins TopBar::barMargins() const
 
 void TopBar::setView(MonitorView view)
 {
+    // The shell hands its values on every change of the routine; the bar is
+    // arranged again only when the screen, and so its title, changes.
+    if (view_ == view)
+        return;
+    view_ = view;
     title_->setText(monitorViewTitle(view));
     subtitle_->setText(monitorViewSubtitle(view));
     rearrange();

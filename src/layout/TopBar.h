@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QBoxLayout;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -57,6 +59,7 @@ private:
     QMargins barMargins() const;
 
     ShellActions actions_;
+    std::optional<MonitorView> view_;
     bool dense_ = false;
     bool singleRow_ = true;
     qreal topLeftRadius_ = 0;

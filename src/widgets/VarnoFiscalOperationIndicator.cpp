@@ -40,9 +40,14 @@ QString phaseIcon(VarnoFiscalOperationPhase phase)
 }
 
 // Both texts take at most two lines.
-int linesHeight(const QString &text, const QFont &font, int width)
+int linesHeight(const QStringList &lines, const QFont &font)
 {
-    return int(std::ceil(elidedLines(text, font, width, 2).size() * QFontMetricsF(font).height()));
+    return int(std::ceil(lines.size() * QFontMetricsF(font).height()));
+}
+
+int textWidthFor(int width)
+{
+    return std::min(width, indicatorMaxWidth) - 2 * indicatorHorizontalPadding - indicatorIconSize - iconGap;
 }
 
 } // namespace
@@ -63,12 +68,48 @@ void VarnoFiscalOperationIndicator::setState(VarnoFiscalOperationPhase phase, bo
 {
     if (phase == phase_ && confirmed == confirmed_ && detail == detail_)
         return;
+    // The routine's texts change every second; the bar around the pill is
+    // laid out again only when the pill's size would change with them.
+    const QSize hint = sizeHint();
+    const int height = heightForWidth(width());
     phase_ = phase;
     confirmed_ = confirmed;
     detail_ = detail;
+    lines_.clear();
     refreshTexts();
-    updateGeometry();
+    if (sizeHint() != hint || heightForWidth(width()) != height)
+        updateGeometry();
     update();
+}
+
+bool VarnoFiscalOperationIndicator::event(QEvent *event)
+{
+    if (isThemeChange(event) || event->type() == QEvent::FontChange) {
+        lines_.clear();
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+const VarnoFiscalOperationIndicator::Lines &VarnoFiscalOperationIndicator::linesFor(int textWidth) const
+{
+    // The layout asks at the hinted and the minimum width, the paint at the
+    // real one: a few widths are kept, the oldest going first.
+    for (const Lines &lines : lines_)
+        if (lines.textWidth == textWidth)
+            return lines;
+    if (lines_.size() >= 3)
+        lines_.erase(lines_.begin());
+    const QFont title = titleFont();
+    const QFont line = lineFont();
+    Lines lines;
+    lines.textWidth = textWidth;
+    lines.title = elidedLines(phaseTitle(), title, textWidth, 2);
+    lines.second = elidedLines(secondLine(), line, textWidth, 2);
+    lines.titleHeight = linesHeight(lines.title, title);
+    lines.blockHeight = lines.titleHeight + lineGap + linesHeight(lines.second, line);
+    lines_.push_back(std::move(lines));
+    return lines_.back();
 }
 
 QString VarnoFiscalOperationIndicator::phaseTitle() const
@@ -87,9 +128,13 @@ void VarnoFiscalOperationIndicator::refreshTexts()
         secondLine() + QLatin1Char('\n')
             + QStringLiteral("Envio: prepara e envia produtos. Retornos: consulta, recebe e processa itens. "
                              "Parado: nenhuma dessas rotinas ativa. Atividade desta instalação."));
-    // One live region: the phase and whether it is confirmed, nothing else.
-    setAccessibleName(phaseTitle() + QStringLiteral(". ")
-        + (confirmed_ ? QStringLiteral("Estado confirmado.") : QStringLiteral("Sem confirmação atual do Monitor.")));
+    // One live region: the phase and whether it is confirmed, nothing else,
+    // announced when that changes and not at every new detail.
+    const QString name = phaseTitle() + QStringLiteral(". ")
+        + (confirmed_ ? QStringLiteral("Estado confirmado.") : QStringLiteral("Sem confirmação atual do Monitor."));
+    if (name == accessibleName())
+        return;
+    setAccessibleName(name);
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
 }
@@ -128,11 +173,7 @@ QFont VarnoFiscalOperationIndicator::lineFont() const
 
 int VarnoFiscalOperationIndicator::heightForWidth(int width) const
 {
-    const int textWidth =
-        std::min(width, indicatorMaxWidth) - 2 * indicatorHorizontalPadding - indicatorIconSize - iconGap;
-    const int texts =
-        linesHeight(phaseTitle(), titleFont(), textWidth) + lineGap + linesHeight(secondLine(), lineFont(), textWidth);
-    return std::max(indicatorMinHeight, texts + 2 * indicatorVerticalPadding);
+    return std::max(indicatorMinHeight, linesFor(textWidthFor(width)).blockHeight + 2 * indicatorVerticalPadding);
 }
 
 QSize VarnoFiscalOperationIndicator::sizeHint() const
@@ -170,14 +211,11 @@ void VarnoFiscalOperationIndicator::paintEvent(QPaintEvent *)
 
     const qreal textLeft = content.left() + indicatorIconSize + iconGap;
     const int textWidth = int(content.right() - textLeft);
-    const QFont title = titleFont();
-    const QFont line = lineFont();
-    const int titleHeight = linesHeight(phaseTitle(), title, textWidth);
-    const int blockHeight = titleHeight + lineGap + linesHeight(secondLine(), line, textWidth);
-    const qreal top = content.top() + std::max<qreal>(0, (content.height() - blockHeight) / 2);
-    paintLines(painter, elidedLines(phaseTitle(), title, textWidth, 2), title, colors.text, QPointF(textLeft, top));
-    paintLines(painter, elidedLines(secondLine(), line, textWidth, 2), line, colors.textSoft,
-        QPointF(textLeft, top + titleHeight + lineGap));
+    const Lines &lines = linesFor(textWidth);
+    const qreal top = content.top() + std::max<qreal>(0, (content.height() - lines.blockHeight) / 2);
+    paintLines(painter, lines.title, titleFont(), colors.text, QPointF(textLeft, top));
+    paintLines(
+        painter, lines.second, lineFont(), colors.textSoft, QPointF(textLeft, top + lines.titleHeight + lineGap));
 }
 
 } // namespace varno

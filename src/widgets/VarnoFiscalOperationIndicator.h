@@ -2,7 +2,10 @@
 
 #include "widgets/VarnoFiscalOperationPhase.h"
 
+#include <QStringList>
 #include <QWidget>
+
+#include <vector>
 
 namespace varno {
 
@@ -31,8 +34,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // Both texts broken into lines for one text width, kept until the texts
+    // or the fonts change.
+    struct Lines {
+        int textWidth = 0;
+        QStringList title;
+        QStringList second;
+        int titleHeight = 0;
+        int blockHeight = 0;
+    };
+    const Lines &linesFor(int textWidth) const;
     void refreshTexts();
     QFont titleFont() const;
     QFont lineFont() const;
@@ -40,6 +54,7 @@ private:
     VarnoFiscalOperationPhase phase_;
     bool confirmed_;
     QString detail_;
+    mutable std::vector<Lines> lines_;
 };
 
 } // namespace varno

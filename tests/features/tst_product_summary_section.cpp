@@ -295,11 +295,64 @@ private slots:
         TaxRuleColumn column(rule);
         QCOMPARE(textsOf(&column, QStringLiteral("taxRuleType")), QStringList { rule.taxType });
         QCOMPARE(textsOf(&column, QStringLiteral("taxRuleDescription")), QStringList { rule.description });
-        QCOMPARE(textsOf(&column, QStringLiteral("taxRuleScope")), captions);
-        QCOMPARE(textsOf(&column, QStringLiteral("taxDetailLabel")), labels);
+        const auto *values = column.findChild<TaxValueList *>();
+        QCOMPARE(values ? values->captions() : QStringList(), captions);
+        QCOMPARE(values ? values->labels() : QStringList(), labels);
         QStringList notices =
             textsOf(&column, QStringLiteral("taxRuleNoValues")) + textsOf(&column, QStringLiteral("taxRuleInactive"));
         QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList { notice });
+    }
+
+    // Hundreds of values are one list widget, laid out once, and a paint of
+    // the part in sight paints only the rows there.
+    void manyValuesAreOneListPaintedInSight()
+    {
+        QList<ProductTaxConditionDetail> conditions;
+        for (int c = 0; c < 99; ++c) {
+            QList<std::pair<QString, QString>> values;
+            for (int v = 0; v < 10; ++v)
+                values.append({ QStringLiteral("Valor %1").arg(v), QString::number(c * 10 + v) });
+            conditions.append(condition(QStringLiteral("Saída %1").arg(c), values));
+        }
+        TaxRuleColumn column(rule("ICMS", "active", conditions));
+        const auto lists = column.findChildren<TaxValueList *>();
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists.front()->labels().size(), 990);
+        QVERIFY(column.findChildren<QWidget *>().size() < 20);
+
+        QScrollArea scroll;
+        scroll.setWidgetResizable(true);
+        scroll.setWidget(new TaxRuleColumn(rule("ICMS", "active", conditions)));
+        scroll.resize(500, 400);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+        auto *list = scroll.widget()->findChild<TaxValueList *>();
+        QTRY_VERIFY(list->paintedRows() > 0);
+        // 400 px show a dozen or so of the 1,089 rows (captions and values).
+        QVERIFY2(list->paintedRows() < 100, qPrintable(QString::number(list->paintedRows())));
+    }
+
+    // A reply of thousands of rules, values or topics keeps what the detail
+    // can show.
+    void hugeTaxRepliesAreCut()
+    {
+        QByteArray values = "{";
+        for (int v = 0; v < 20000; ++v)
+            values += (v ? ",\"v" : "\"v") + QByteArray::number(v) + "\":" + QByteArray::number(v);
+        values += "}";
+        QByteArray rules = "[";
+        for (int r = 0; r < 20000; ++r)
+            rules += QByteArray(r ? "," : "")
+                + "{\"taxType\":\"ICMS\",\"conditions\":[{\"values\":" + (r == 0 ? values : QByteArray("{}")) + "}]}";
+        rules += "]";
+        const ProductTaxDetailsData details = ProductTaxDetailsData::fromJson(Json { { "rules", parseJson(rules) } });
+        QCOMPARE(details.rules.size(), productTaxRuleLimit);
+        QCOMPARE(details.rules.front().conditions.front().values.size(), productTaxValueLimit);
+
+        Json topic = Json { { "label", "ICMS" }, { "details", Json::array() } };
+        for (int d = 0; d < 20000; ++d)
+            topic["details"].push_back("detalhe");
+        QCOMPARE(ProductReturnTopic::fromJson(topic).details.size(), productReturnTopicDetailLimit);
     }
 
     void topicStatuses_data()

@@ -164,6 +164,33 @@ QColor FiscalEnginePulse::traceColor() const
     return online_ ? pulseOnline : pulseOffline;
 }
 
+QPixmap FiscalEnginePulse::traceStrip(qreal ratio) const
+{
+    // Two periods of the beat side by side, drawn once: a frame shows the
+    // part that starts where the beat stands, so the beat moves by moving
+    // pixels and no path is stroked while it runs.
+    const QSize size(2 * width(), height());
+    QPixmap strip(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))));
+    strip.setDevicePixelRatio(ratio);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen trace(traceColor(), 1.4);
+    trace.setCapStyle(Qt::RoundCap);
+    trace.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(trace);
+    painter.setBrush(Qt::NoBrush);
+    const qreal mid = height() / 2.0;
+    QPainterPath path;
+    path.moveTo(0, mid);
+    for (qreal x = 0; x <= size.width(); x += 2) {
+        const qreal phase = std::fmod(x / width(), 1.0);
+        path.lineTo(x, mid + pulseOffset(phase));
+    }
+    painter.drawPath(path);
+    return strip;
+}
+
 void FiscalEnginePulse::paintEvent(QPaintEvent *)
 {
     // The panel is drawn once per card colour and blitted at each frame; only
@@ -183,13 +210,21 @@ void FiscalEnginePulse::paintEvent(QPaintEvent *)
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, background_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen trace(traceColor(), 1.4);
-    trace.setCapStyle(Qt::RoundCap);
-    trace.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(trace);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(fiscalPulsePath(QSizeF(size()), progress_, online_));
+    if (!online_) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen trace(traceColor(), 1.4);
+        trace.setCapStyle(Qt::RoundCap);
+        painter.setPen(trace);
+        painter.drawPath(fiscalPulsePath(QSizeF(size()), progress_, online_));
+        return;
+    }
+    if (strip_.isNull() || strip_.devicePixelRatio() != ratio || strip_.height() != int(std::ceil(height() * ratio)))
+        strip_ = traceStrip(ratio);
+    // From x = 4 to the width less 4, the beat at phase x / width + progress.
+    const qreal inset = 4;
+    const qreal shift = progress_ * width();
+    painter.drawPixmap(QRectF(inset, 0, width() - 2 * inset, height()), strip_,
+        QRectF((inset + shift) * ratio, 0, (width() - 2 * inset) * ratio, height() * ratio));
 }
 
 // --- donut -------------------------------------------------------------------

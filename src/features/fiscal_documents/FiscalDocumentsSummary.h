@@ -73,7 +73,9 @@ class FiscalEnginePulse final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int periodMs = 2400;
-    static constexpr int frameMs = 33;
+    // A slow heartbeat: a dozen frames a second keep it smooth enough, and
+    // each frame only moves pixels inside the pulse's own rectangle.
+    static constexpr int frameMs = 80;
 
     explicit FiscalEnginePulse(QWidget *parent = nullptr);
     ~FiscalEnginePulse() override;
@@ -91,9 +93,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QPixmap traceStrip(qreal ratio) const;
+
     QTimer *frames_;
     QElapsedTimer clock_;
     QPixmap background_;
+    QPixmap strip_;
     QColor backgroundCard_;
     qreal startedAt_ = 0;
     bool online_ = false;

@@ -100,14 +100,17 @@ bool sameLiveTaxChanges(const QMap<QString, qint64> &a, const QMap<QString, qint
     return true;
 }
 
-ProductTaxConditionDetail ProductTaxConditionDetail::fromJson(const Json &object)
+ProductTaxConditionDetail ProductTaxConditionDetail::fromJson(const Json &object, qsizetype valueLimit)
 {
     ProductTaxConditionDetail condition;
     condition.scope = textOf(object, "scope");
     const Json &values = jsonAt(object, "values");
     if (values.is_object())
-        for (auto it = values.begin(); it != values.end(); ++it)
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (valueLimit >= 0 && condition.values.size() >= valueLimit)
+                break;
             condition.values.append({ toQString(it.key()), jsonText(it.value()) });
+        }
     return condition;
 }
 
@@ -116,14 +119,27 @@ ProductTaxRuleDetail ProductTaxRuleDetail::fromJson(const Json &object)
     ProductTaxRuleDetail rule;
     rule.taxType = textOf(object, "taxType");
     rule.description = textOf(object, "description");
-    rule.conditions = readObjectList(jsonAt(object, "conditions"), ProductTaxConditionDetail::fromJson);
+    // The rule's values over all its conditions are cut at what the detail
+    // shows of one rule.
+    const Json &conditions = jsonAt(object, "conditions");
+    if (conditions.is_array()) {
+        qsizetype budget = productTaxValueLimit;
+        for (const Json &item : conditions) {
+            if (budget <= 0 || rule.conditions.size() >= productTaxValueLimit)
+                break;
+            if (!item.is_object())
+                continue;
+            rule.conditions.append(ProductTaxConditionDetail::fromJson(item, budget));
+            budget -= rule.conditions.back().values.size();
+        }
+    }
     rule.status = textOf(object, "status", rule.status);
     return rule;
 }
 
 ProductTaxDetailsData ProductTaxDetailsData::fromJson(const Json &object)
 {
-    return { readObjectList(jsonAt(object, "rules"), ProductTaxRuleDetail::fromJson) };
+    return { readObjectList(jsonAt(object, "rules"), ProductTaxRuleDetail::fromJson, productTaxRuleLimit) };
 }
 
 ProductReturnTopic ProductReturnTopic::fromJson(const Json &object)
@@ -133,7 +149,13 @@ ProductReturnTopic ProductReturnTopic::fromJson(const Json &object)
     topic.status = textOf(object, "status", topic.status);
     topic.message = textOf(object, "message");
     topic.receivedAt = readDate(jsonAt(object, "receivedAt"));
-    topic.details = jsonTextList(jsonAt(object, "details"));
+    const Json &details = jsonAt(object, "details");
+    if (details.is_array())
+        for (const Json &detail : details) {
+            if (topic.details.size() >= productReturnTopicDetailLimit)
+                break;
+            topic.details.append(jsonText(detail));
+        }
     return topic;
 }
 

@@ -89,13 +89,22 @@ struct ProductTaxLiveProgress {
 // Both maps hold the same topics with equal counts.
 bool sameLiveTaxChanges(const QMap<QString, qint64> &a, const QMap<QString, qint64> &b);
 
+// What the product detail keeps of one product's tax records. A product has a
+// handful of rules and topics; a reply that sends thousands is cut to what
+// the detail can show, so that it still opens.
+constexpr qsizetype productTaxRuleLimit = 24;
+// Values of one rule, over all its conditions (drawn as one list).
+constexpr qsizetype productTaxValueLimit = 5000;
+constexpr qsizetype productReturnTopicLimit = 24;
+constexpr qsizetype productReturnTopicDetailLimit = 24;
+
 // One condition of an ERP tax rule: its scope and its values, in the reply's
-// order, each through its text form.
+// order, each through its text form (the first `valueLimit` of them).
 struct ProductTaxConditionDetail {
     QString scope;
     QList<std::pair<QString, QString>> values;
 
-    static ProductTaxConditionDetail fromJson(const Json &object);
+    static ProductTaxConditionDetail fromJson(const Json &object, qsizetype valueLimit = -1);
     bool operator==(const ProductTaxConditionDetail &) const = default;
 };
 

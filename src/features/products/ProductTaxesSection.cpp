@@ -1,6 +1,7 @@
 #include "features/products/ProductTaxesSection.h"
 
 #include "features/products/ProductSummaryTexts.h"
+#include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/PlainText.h"
@@ -9,7 +10,11 @@
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace varno {
 
@@ -85,31 +90,194 @@ QWidget *taxSectionHeading(QWidget *parent)
 
 } // namespace
 
-// ---- One value ----
+// ---- The values of a rule ----
 
-TaxDetailLine::TaxDetailLine(const QString &label, const QString &value, QColor color, QWidget *parent)
-    : QWidget(parent)
+namespace {
+// A backend can send a value of any length: a row lays out a bounded part of
+// each text and a bounded number of its lines.
+constexpr qsizetype taxValueTextLimit = 20000;
+constexpr int taxValueLineLimit = 200;
+constexpr int taxValueRowPadding = 6;
+constexpr int taxValueGap = 8;
+constexpr int taxValueNaturalCap = 480;
+constexpr int taxValueMinimumWrap = 160;
+constexpr int taxCaptionGapAbove = 10;
+constexpr int taxCaptionGapBelow = 6;
+
+QFont taxLabelFont(const QWidget *w)
 {
-    setObjectName(QStringLiteral("taxDetailLine"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(8);
-    auto *labelText = new ThemedText(
-        label, taxSectionSmall, [](const QWidget *w) { return orvella(w).textSoft; }, 0, this);
-    labelText->setObjectName(QStringLiteral("taxDetailLabel"));
-    row->addWidget(labelText, 1);
-    auto *valueText = new ThemedText(
-        value, [](const QWidget *w) { return themeOf(w).text.bodySmall.withWeight(900); },
-        [color](const QWidget *) { return color; }, 0, this);
-    valueText->setObjectName(QStringLiteral("taxDetailValue"));
-    valueText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    row->addWidget(valueText, 0, Qt::AlignRight | Qt::AlignVCenter);
+    return taxSectionSmall(w).font();
+}
+QFont taxValueFont(const QWidget *w)
+{
+    return themeOf(w).text.bodySmall.withWeight(900).font();
+}
+QFont taxCaptionFont(const QWidget *w)
+{
+    return themeOf(w).text.bodySmall.withWeight(700).font();
 }
 
-void TaxDetailLine::paintEvent(QPaintEvent *)
+QStringList taxValueLines(const QString &text, const QFont &font, int width)
 {
+    return elidedLines(text.left(taxValueTextLimit), font, std::max(width, 1), taxValueLineLimit);
+}
+
+int taxLinesHeight(const QStringList &lines, const QFontMetricsF &metrics)
+{
+    return int(std::ceil(std::max<qsizetype>(lines.size(), 1) * metrics.height()));
+}
+
+int naturalWidth(const QString &text, const QFontMetricsF &metrics)
+{
+    return int(std::ceil(metrics.horizontalAdvance(text.left(taxValueTextLimit)))) + 1;
+}
+} // namespace
+
+TaxValueList::TaxValueList(QList<ShownTaxCondition> conditions, QColor color, QWidget *parent)
+    : QWidget(parent)
+    , conditions_(std::move(conditions))
+    , color_(color)
+{
+    setObjectName(QStringLiteral("taxValueList"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QStringList TaxValueList::captions() const
+{
+    QStringList captions;
+    for (const ShownTaxCondition &condition : conditions_)
+        if (!condition.caption.isEmpty())
+            captions << condition.caption;
+    return captions;
+}
+
+QStringList TaxValueList::labels() const
+{
+    QStringList labels;
+    for (const ShownTaxCondition &condition : conditions_)
+        for (const auto &[label, value] : condition.values)
+            labels << label;
+    return labels;
+}
+
+QStringList TaxValueList::values() const
+{
+    QStringList values;
+    for (const ShownTaxCondition &condition : conditions_)
+        for (const auto &[label, value] : condition.values)
+            values << value;
+    return values;
+}
+
+const TaxValueList::Layout &TaxValueList::layoutFor(int width) const
+{
+    if (layout_.width == width)
+        return layout_;
+    const QFont labelFont = taxLabelFont(this);
+    const QFont valueFont = taxValueFont(this);
+    const QFont captionFont = taxCaptionFont(this);
+    const QFontMetricsF labelMetrics(labelFont);
+    const QFontMetricsF valueMetrics(valueFont);
+    const QFontMetricsF captionMetrics(captionFont);
+    Layout layout;
+    layout.width = width;
+    int y = 0;
+    for (const ShownTaxCondition &condition : conditions_) {
+        if (!condition.caption.isEmpty()) {
+            y += taxCaptionGapAbove;
+            Row caption;
+            caption.caption = true;
+            caption.top = y;
+            caption.label = taxValueLines(condition.caption, captionFont, width);
+            caption.height = taxLinesHeight(caption.label, captionMetrics);
+            y += caption.height;
+            layout.rows.append(std::move(caption));
+        }
+        y += taxCaptionGapBelow;
+        for (const auto &[label, value] : condition.values) {
+            // The value keeps its natural width while the label still has
+            // its own minimum; past that both give way, the value down to
+            // its minimum.
+            const int valueNatural = std::min(naturalWidth(value, valueMetrics), taxValueNaturalCap);
+            const int valueMinimum = std::min(valueNatural, taxValueMinimumWrap);
+            const int labelMinimum = std::min(naturalWidth(label, labelMetrics), taxValueMinimumWrap);
+            const int free = width - taxValueGap;
+            Row row;
+            row.top = y;
+            row.valueWidth =
+                free - valueNatural >= labelMinimum ? valueNatural : std::max(valueMinimum, free - labelMinimum);
+            row.valueWidth = std::max(1, std::min(row.valueWidth, free));
+            row.label = taxValueLines(label, labelFont, std::max(1, free - row.valueWidth));
+            row.value = taxValueLines(value, valueFont, row.valueWidth);
+            row.height = 2 * taxValueRowPadding
+                + std::max(taxLinesHeight(row.label, labelMetrics), taxLinesHeight(row.value, valueMetrics));
+            y += row.height;
+            layout.rows.append(std::move(row));
+        }
+    }
+    layout.height = y;
+    layout_ = std::move(layout);
+    return layout_;
+}
+
+int TaxValueList::heightForWidth(int width) const
+{
+    return layoutFor(width).height;
+}
+
+QSize TaxValueList::sizeHint() const
+{
+    // The rule's column gives the list its width; the height follows it.
+    const int width = this->width() > 0 ? this->width() : taxValueNaturalCap;
+    return { width, heightForWidth(width) };
+}
+
+QSize TaxValueList::minimumSizeHint() const
+{
+    return { taxValueMinimumWrap, 0 };
+}
+
+bool TaxValueList::event(QEvent *event)
+{
+    if (themeMayHaveChanged(event) || event->type() == QEvent::FontChange) {
+        layout_ = Layout();
+        updateGeometry();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void TaxValueList::paintEvent(QPaintEvent *event)
+{
+    const Layout &layout = layoutFor(width());
+    const QRect exposed = event->rect();
+    // The first row that reaches into the exposed part, by its bottom.
+    const auto first = std::partition_point(layout.rows.begin(), layout.rows.end(),
+        [&exposed](const Row &row) { return row.top + row.height <= exposed.top(); });
     QPainter painter(this);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), withOpacity(orvella(this).border, 0.58));
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const AppOrvellaColors &colors = orvella(this);
+    const QFont labelFont = taxLabelFont(this);
+    const QFont valueFont = taxValueFont(this);
+    const QFont captionFont = taxCaptionFont(this);
+    const QColor line = withOpacity(colors.border, 0.58);
+    const qreal valueLineHeight = QFontMetricsF(valueFont).height();
+    for (auto row = first; row != layout.rows.end() && row->top < exposed.bottom() + 1; ++row) {
+        ++paintedRows_;
+        if (row->caption) {
+            paintLines(painter, row->label, captionFont, colors.textHint, QPointF(0, row->top));
+            continue;
+        }
+        const int contentTop = row->top + taxValueRowPadding;
+        const int contentHeight = row->height - 2 * taxValueRowPadding;
+        paintLines(painter, row->label, labelFont, colors.textSoft, QPointF(0, contentTop));
+        const int valueHeight = int(std::ceil(std::max<qsizetype>(row->value.size(), 1) * valueLineHeight));
+        paintLines(painter, row->value, valueFont, color_,
+            QPointF(width() - row->valueWidth, contentTop + (contentHeight - valueHeight) / 2));
+        painter.fillRect(QRect(0, row->top + row->height - 1, width(), 1), line);
+    }
 }
 
 // ---- One rule ----
@@ -158,20 +326,9 @@ TaxRuleColumn::TaxRuleColumn(const ProductTaxRuleDetail &rule, QWidget *parent)
 
     if (rule.isActive()) {
         const QList<ShownTaxCondition> conditions = shownTaxConditions(rule);
-        for (const ShownTaxCondition &condition : conditions) {
-            if (!condition.caption.isEmpty()) {
-                column->addSpacing(10);
-                auto *caption = new ThemedText(
-                    condition.caption, [](const QWidget *w) { return themeOf(w).text.bodySmall.withWeight(700); },
-                    [](const QWidget *w) { return orvella(w).textHint; }, 0, box);
-                caption->setObjectName(QStringLiteral("taxRuleScope"));
-                column->addWidget(caption);
-            }
-            column->addSpacing(6);
-            for (const auto &[key, value] : condition.values)
-                column->addWidget(new TaxDetailLine(key, value, tone, box));
-        }
-        if (conditions.isEmpty()) {
+        if (!conditions.isEmpty()) {
+            column->addWidget(new TaxValueList(conditions, tone, box));
+        } else {
             column->addSpacing(12);
             auto *none = new ThemedText(
                 QStringLiteral("Sem parâmetros numéricos informados."), taxSectionSmall,

@@ -1,24 +1,62 @@
 #pragma once
 
+#include "features/products/ProductSummaryTexts.h"
 #include "features/products/ProductTaxModels.h"
 
 #include <QColor>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 namespace varno {
 
 class ResponsiveRow;
 
-// One value of a tax rule: the label taking the free width, the value at the
-// end in the rule's colour, over a faint rule.
-class TaxDetailLine final : public QWidget {
+// The values of an active rule's conditions, drawn as one list: each
+// condition's caption (when it has one) over its values, each value the label
+// taking the free width and the value at the end in the rule's colour, over a
+// faint rule. One widget for all of them, however many values a rule brings:
+// rows are laid out once per width and only the rows in sight are painted.
+class TaxValueList final : public QWidget {
     Q_OBJECT
 public:
-    TaxDetailLine(const QString &label, const QString &value, QColor color, QWidget *parent = nullptr);
+    TaxValueList(QList<ShownTaxCondition> conditions, QColor color, QWidget *parent = nullptr);
+
+    QStringList captions() const;
+    QStringList labels() const;
+    QStringList values() const;
+    // Rows (captions and values) painted since the list was built.
+    int paintedRows() const { return paintedRows_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Row {
+        int top = 0;
+        int height = 0;
+        bool caption = false;
+        QStringList label; // the caption's lines on a caption row
+        QStringList value;
+        int valueWidth = 0;
+    };
+    struct Layout {
+        int width = -1;
+        QList<Row> rows;
+        int height = 0;
+    };
+    const Layout &layoutFor(int width) const;
+
+    QList<ShownTaxCondition> conditions_;
+    QColor color_;
+    mutable Layout layout_;
+    int paintedRows_ = 0;
 };
 
 // One ERP tax rule in the colours of its tax type: its heading, its

@@ -592,7 +592,7 @@ QCoro::Task<ProductHistoryData> ProductsViewState::loadProductHistory(ProductInt
         }
     }
     if (topicsBody && topicsBody->is_array()) {
-        history.returnTopics = readObjectList(*topicsBody, ProductReturnTopic::fromJson);
+        history.returnTopics = readObjectList(*topicsBody, ProductReturnTopic::fromJson, productReturnTopicLimit);
     } else {
         history.returnTopicsError = QStringLiteral(
             "Não foi possível carregar os retornos por assunto. Reabra o detalhe para tentar novamente.");
