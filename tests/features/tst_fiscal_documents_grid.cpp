@@ -13,7 +13,6 @@
 #include "widgets/StatusChip.h"
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QScrollBar>
 
 #include <ctime>
@@ -839,9 +838,9 @@ private slots:
         popup->close();
     }
 
-    // --- speed -------------------------------------------------------------
-
-    void twoHundredDocumentsInOneFrame()
+    // A page of 200 is modelled whole and painted; how fast is measured in
+    // bench/ (a loaded machine must not fail the suite).
+    void twoHundredDocumentsModelledAndPainted()
     {
         Json documents = Json::array();
         for (int i = 0; i < 200; ++i)
@@ -856,24 +855,13 @@ private slots:
         FiscalDocumentsGrid grid;
         grid.resize(1280, 800);
         grid.show();
-        // A first page loads the fonts and icons, as the screen's first load does.
         grid.setDocuments({ document("warm"), document("up", "57", false) });
         grid.grab();
-        QElapsedTimer timer;
-        timer.start();
         const auto overview = FiscalDocumentsOverview::fromJson(parseJson(body));
-        const qint64 decoded = timer.elapsed();
         grid.setDocuments(overview.documents);
         grid.resize(1280, 800);
-        const qint64 modelled = timer.elapsed();
-        grid.grab();
-        const qint64 elapsed = timer.elapsed();
-        qInfo("decoded %lld ms, modelled %lld ms", decoded, modelled - decoded);
+        QVERIFY(!grid.grab().isNull());
         QCOMPARE(grid.model()->rowCount(), 200);
-        qInfo("200 documents decoded, modelled and painted in %lld ms", elapsed);
-        // About 10 ms here (a repaint of the visible rows alone about 4 ms);
-        // the bound leaves room for a machine busy with other work.
-        QVERIFY2(elapsed < 40, qPrintable(QString::number(elapsed)));
     }
 };
 
