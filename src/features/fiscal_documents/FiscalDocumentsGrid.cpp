@@ -22,7 +22,6 @@
 #include <QPixmapCache>
 #include <QScrollBar>
 #include <QStyleOption>
-#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 
@@ -130,21 +129,8 @@ QRect centredRect(const QRect &area, int width, int height)
 // A text shaped once, to be drawn at `at` from then on.
 FiscalGridDrawnText placedText(const QPointF &at, const QString &shown, const QFont &font)
 {
-    FiscalGridDrawnText result;
-    result.at = at;
-    result.shown = shown;
-    QTextLayout layout(shown, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    result.glyphs = layout.glyphRuns();
-    result.width = line.isValid() ? line.naturalTextWidth() : 0;
-    return result;
+    const QFontMetricsF metrics(font);
+    return { at + QPointF(0, metrics.ascent()), shown, font, metrics.horizontalAdvance(shown) };
 }
 
 // A text on one line cut with an ellipsis to the rectangle's width and placed
@@ -161,9 +147,7 @@ FiscalGridDrawnText laidOutText(const QRectF &rect, const QString &value, const 
     else if (align & Qt::AlignHCenter)
         x = rect.left() + (rect.width() - width) / 2;
     const qreal y = align & Qt::AlignVCenter ? rect.top() + (height - metrics.height()) / 2 : rect.top();
-    FiscalGridDrawnText result = placedText(QPointF(x, y), shown, font);
-    result.width = width;
-    return result;
+    return placedText(QPointF(x, y), shown, font);
 }
 
 constexpr int gridValueSmallestPixels = 10;
@@ -536,11 +520,11 @@ private:
 
     void drawAt(const QPoint &origin, const FiscalGridDrawnText &shown, const QColor &color) const
     {
-        if (!painter() || shown.glyphs.isEmpty())
+        if (!painter() || shown.shown.isEmpty())
             return;
+        painter()->setFont(shown.font);
         painter()->setPen(color);
-        for (const QGlyphRun &run : shown.glyphs)
-            painter()->drawGlyphRun(QPointF(origin) + shown.at, run);
+        painter()->drawText(QPointF(origin) + shown.at, shown.shown);
     }
 
     const GridLook &look_;

@@ -5,7 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
-#include <QGlyphRun>
+#include <QFont>
 #include <QHeaderView>
 #include <QList>
 #include <QRect>
@@ -65,12 +65,12 @@ inline constexpr int headerHeight = 34;
 inline constexpr int rowHeight = 58;
 } // namespace fiscal_grid
 
-// One text of a cell as it is drawn: cut to its room, shaped into glyphs and
-// placed, relative to the cell's top left.
+// One text of a cell as it is drawn: cut to its room and placed (its
+// baseline), relative to the cell's top left.
 struct FiscalGridDrawnText {
     QPointF at;
     QString shown;
-    QList<QGlyphRun> glyphs;
+    QFont font;
     qreal width = 0;
 };
 
