@@ -239,7 +239,9 @@ QCoro::Task<> SpedRecordsPreviewState::rollbackField(int position, QString field
     if (position < 0 || position >= records_.size())
         co_return;
     SpedRecord record = records_.at(position);
-    co_await rollbackFieldOf(currentOrigin(), position, std::move(record), std::move(fieldName));
+    // Named, not a temporary in the awaited call (see saveField).
+    EditOrigin origin = currentOrigin();
+    co_await rollbackFieldOf(std::move(origin), position, std::move(record), std::move(fieldName));
 }
 
 QCoro::Task<> SpedRecordsPreviewState::rollbackFieldOf(
