@@ -3,11 +3,10 @@
 #include "models/ThemeMode.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QPointer>
 
 #include <functional>
-
-class QMenu;
 
 namespace varno {
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 
 #include <QCoroTask>
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QWidget>
 
 #include <QCoroTask>
 

@@ -5,6 +5,7 @@
 #include "orvella_gallery/selection/OSwitchToggle.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/OTextInput.h"
+#include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
 #include <QLabel>

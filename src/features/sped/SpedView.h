@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/MonitorScreens.h"
+#include "features/sped/SpedWorkspace.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,6 @@ class SpedErrorCard;
 class SpedLoadingCard;
 class SpedModuleHeader;
 class SpedViewState;
-class SpedWorkspace;
 class ViewRebuild;
 
 // One SPED module's screen: the header, the error line, the loading or empty
