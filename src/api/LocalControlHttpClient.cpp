@@ -15,6 +15,8 @@
 
 #include <QCoroNetworkReply>
 
+#include <algorithm>
+
 namespace varno {
 
 namespace {
@@ -260,9 +262,13 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
     timer.start(timeout);
 
     // The size of the body as soon as it is known too large: the one the
-    // reply announces, else the bytes received so far.
+    // reply announces, else the bytes received so far. The body is taken as
+    // it arrives, and the network thread holds little of it unread, so a
+    // reply past its bound stops near the bound, however fast it comes.
     auto oversized = std::make_shared<qint64>(-1);
+    auto received = std::make_shared<QByteArray>();
     if (maxBytes >= 0) {
+        reply->setReadBufferSize(std::min<qint64>(qint64(maxBytes) + 1, 1024 * 1024));
         const auto measure = [guard, oversized, maxBytes](qint64 size) {
             if (size <= maxBytes || *oversized >= 0)
                 return;
@@ -276,8 +282,12 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
             if (known)
                 measure(length);
         });
-        QObject::connect(
-            reply, &QNetworkReply::downloadProgress, reply, [measure](qint64 received, qint64) { measure(received); });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [guard, received, measure] {
+            if (!guard || !guard->isOpen())
+                return;
+            received->append(guard->readAll());
+            measure(received->size());
+        });
     }
 
     // Awaited through an object of this frame, not the reply: the resumption
@@ -305,7 +315,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
     }
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.body = reply->readAll();
+    received->append(reply->readAll());
+    response.body = std::move(*received);
     if (maxBytes >= 0 && response.body.size() > maxBytes)
         refuseOversizedReply(response.body.size(), maxBytes);
     response.headers = reply->rawHeaderPairs();
