@@ -24,6 +24,10 @@
 namespace varno::platform {
 namespace {
 
+// Where the period picker keeps the range picked so far.
+constexpr const char *rangeStartProperty = "pickedRangeStart";
+constexpr const char *rangeEndProperty = "pickedRangeEnd";
+
 const QLocale &dialogLocale()
 {
     static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
@@ -165,9 +169,10 @@ QFileDialog *newFileDialog(QWidget *parent, const QString &title, const QList<Fi
     return dialog;
 }
 
-std::optional<QString> firstSelectedPath(QFileDialog *dialog, int result)
+std::optional<QString> firstSelectedPath(QDialog *shown, int result)
 {
-    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    auto *dialog = qobject_cast<QFileDialog *>(shown);
+    if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog->selectedFiles().constFirst();
     if (path.isEmpty())
@@ -221,8 +226,8 @@ QCoro::Task<bool> QtDialogs::confirm(
         buttons->findChild<QPushButton *>(QStringLiteral("dialogAccept"))
             ->setProperty(pushButtonIconProperty, confirmIcon);
     layout->addWidget(buttons);
-    const auto answer =
-        co_await awaitDialog<bool>(dialog, [](int result) { return std::optional<bool>(result == QDialog::Accepted); });
+    const auto answer = co_await awaitDialog<bool>(
+        dialog, [](QDialog *, int result) { return std::optional<bool>(result == QDialog::Accepted); });
     co_return answer.value_or(false);
 }
 
@@ -238,10 +243,11 @@ QCoro::Task<std::optional<QDate>> QtDialogs::pickDate(
     QObject::connect(calendar, &QCalendarWidget::selectionChanged, chosen,
         [chosen, calendar] { chosen->setText(dialogDateLabel(calendar->selectedDate())); });
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    co_return co_await awaitDialog<QDate>(dialog, [calendar](int result) -> std::optional<QDate> {
-        if (result != QDialog::Accepted || !calendar->selectedDate().isValid())
+    co_return co_await awaitDialog<QDate>(dialog, [](QDialog *shown, int result) -> std::optional<QDate> {
+        const auto *picked = shown->findChild<QCalendarWidget *>(QStringLiteral("dialogCalendar"));
+        if (result != QDialog::Accepted || !picked || !picked->selectedDate().isValid())
             return std::nullopt;
-        return calendar->selectedDate();
+        return picked->selectedDate();
     });
 }
 
@@ -277,6 +283,10 @@ QCoro::Task<std::optional<DateRange>> QtDialogs::pickDateRange(
         }
         chosen->setText(dialogDateLabel(range->start) + QStringLiteral(" – ") + dialogDateLabel(range->end));
         accept->setEnabled(range->start.isValid() && range->end.isValid());
+        // The answer is read from the dialog when it closes.
+        QWidget *owner = calendar->window();
+        owner->setProperty(rangeStartProperty, range->start);
+        owner->setProperty(rangeEndProperty, range->end);
     };
     QObject::connect(calendar, &QCalendarWidget::clicked, dialog, [range, redraw](QDate day) {
         if (!range->start.isValid() || range->end.isValid() || day < range->start) {
@@ -291,10 +301,12 @@ QCoro::Task<std::optional<DateRange>> QtDialogs::pickDateRange(
     calendar->setSelectedDate(page);
     calendar->setCurrentPage(page.year(), page.month());
     redraw();
-    co_return co_await awaitDialog<DateRange>(dialog, [range](int result) -> std::optional<DateRange> {
-        if (result != QDialog::Accepted || !range->start.isValid() || !range->end.isValid())
+    co_return co_await awaitDialog<DateRange>(dialog, [](QDialog *shown, int result) -> std::optional<DateRange> {
+        const DateRange picked { shown->property(rangeStartProperty).toDate(),
+            shown->property(rangeEndProperty).toDate() };
+        if (result != QDialog::Accepted || !picked.start.isValid() || !picked.end.isValid())
             return std::nullopt;
-        return *range;
+        return picked;
     });
 }
 
@@ -303,8 +315,7 @@ QCoro::Task<std::optional<PickedFile>> QtDialogs::openFile(QWidget *parent, QStr
     QFileDialog *dialog = newFileDialog(parent, title, filters);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    const auto path =
-        co_await awaitDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
+    const auto path = co_await awaitDialog<QString>(dialog, &firstSelectedPath);
     if (!path)
         co_return std::nullopt;
     // Read through the platform so that an unreadable file reports its
@@ -323,7 +334,7 @@ QCoro::Task<std::optional<QString>> QtDialogs::saveFile(
         dialog->setDefaultSuffix(filters.constFirst().extensions.constFirst());
     if (!suggestedName.isEmpty())
         dialog->selectFile(suggestedName);
-    co_return co_await awaitDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
+    co_return co_await awaitDialog<QString>(dialog, &firstSelectedPath);
 }
 
 QCoro::Task<std::optional<QString>> QtDialogs::chooseFolder(QWidget *parent, QString title)
@@ -332,7 +343,7 @@ QCoro::Task<std::optional<QString>> QtDialogs::chooseFolder(QWidget *parent, QSt
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    co_return co_await awaitDialog<QString>(dialog, [dialog](int result) { return firstSelectedPath(dialog, result); });
+    co_return co_await awaitDialog<QString>(dialog, &firstSelectedPath);
 }
 
 QCoro::Task<std::optional<QString>> QtDialogs::promptSecret(
@@ -360,11 +371,12 @@ QCoro::Task<std::optional<QString>> QtDialogs::promptSecret(
     // Enter in the field answers with its text, as the default button does.
     QObject::connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
     field->setFocus();
-    co_return co_await awaitDialog<QString>(dialog, [field](int result) -> std::optional<QString> {
-        if (result != QDialog::Accepted)
+    co_return co_await awaitDialog<QString>(dialog, [](QDialog *shown, int result) -> std::optional<QString> {
+        auto *secret = shown->findChild<QLineEdit *>(QStringLiteral("dialogSecretField"));
+        if (result != QDialog::Accepted || !secret)
             return std::nullopt;
-        QString text = field->text();
-        field->clear();
+        QString text = secret->text();
+        secret->clear();
         return text;
     });
 }

@@ -23,43 +23,34 @@ class QWidget;
 
 namespace varno::platform {
 
-namespace detail {
-// The waiting half of awaitDialog: only owning handles made inside it, never
-// an argument of the caller's co_await expression.
-template <typename T>
-QCoro::Task<std::optional<T>> dialogAnswer(std::shared_ptr<Completion> closed, std::shared_ptr<std::optional<T>> answer)
-{
-    co_await qCoro(closed.get(), &Completion::settled);
-    co_return std::move(*answer);
-}
-} // namespace detail
+// Reads a dialog's answer from the dialog itself (its children and
+// properties) when it finishes. A plain function on purpose: the compiler
+// this builds with destroys the temporaries of a co_await expression twice,
+// so an answer handed over as a lambda that holds a shared object released
+// it once too often (the period picker's range was freed while still in
+// use, and the freed memory later crashed the next dialog's deletion). A
+// reader holds nothing, so whatever awaits a dialog has nothing to release.
+template <typename T> using DialogReader = std::optional<T> (*)(QDialog *dialog, int result);
 
 // Opens the dialog modal to its window and waits until it closes, without an
-// event loop of its own. `collect` reads the answer while the dialog still
-// exists; a dialog destroyed before it finished (its window closed) gives
-// nothing. The caller resumes on a later turn of the event loop, never from
-// inside the dialog's own signal or destructor.
-//
-// Not a coroutine itself: it takes its arguments apart before anything waits.
-// The compiler this builds with destroys an argument of a coroutine called
-// inside a co_await expression twice, and a `collect` that holds a
-// shared_ptr was then released once too often (freed memory later crashed
-// whatever took its place). Here the caller's temporaries are emptied at
-// once, so a second destruction finds nothing to release.
-template <typename T>
-QCoro::Task<std::optional<T>> awaitDialog(QDialog *dialog, std::function<std::optional<T>(int)> collect)
+// event loop of its own. `read` runs while the dialog still exists; a dialog
+// destroyed before it finished (its window closed) gives nothing. The caller
+// resumes on a later turn of the event loop, never from inside the dialog's
+// own signal or destructor; the dialog is deleted after it has answered.
+template <typename T> QCoro::Task<std::optional<T>> awaitDialog(QDialog *dialog, DialogReader<T> read)
 {
     auto closed = Completion::create();
     auto answer = std::make_shared<std::optional<T>>();
     Completion *raw = closed.get();
-    QObject::connect(dialog, &QDialog::finished, raw, [dialog, answer, collect = std::move(collect), raw](int result) {
-        *answer = collect(result);
+    QObject::connect(dialog, &QDialog::finished, raw, [dialog, answer, read, raw](int result) {
+        *answer = read(dialog, result);
         dialog->deleteLater();
         raw->settleLater();
     });
     QObject::connect(dialog, &QObject::destroyed, raw, [raw] { raw->settleLater(); });
     dialog->open();
-    return detail::dialogAnswer<T>(std::move(closed), std::move(answer));
+    co_await qCoro(raw, &Completion::settled);
+    co_return std::move(*answer);
 }
 
 // One entry of a file dialog's type list: "Arquivos XML" with {"xml"}.

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -573,9 +574,9 @@ private slots:
         QFileDialog *folder = nullptr;
         QTRY_VERIFY((folder = shownTopLevel<QFileDialog>()) != nullptr);
         QCOMPARE(folder->windowTitle(), QStringLiteral("Escolha a pasta para salvar o relatorio LC 224"));
-        folder->setDirectory(target.path());
-        folder->selectFile(target.path());
-        folder->accept();
+        folder->setDirectory(QFileInfo(target.path()).absolutePath());
+        folder->selectFile(QFileInfo(target.path()).fileName());
+        static_cast<QDialog *>(folder)->accept();
 
         QTRY_COMPARE(toasts_.size(), size_t(1));
         QCOMPARE(toasts_.front(),

@@ -484,7 +484,7 @@ private slots:
         ProductBulkActions *bulk = new ProductBulkActions({});
         ProductListToolbar toolbar(tabs, bulk, search);
         tabs->sync(ProductSummaryData::fromJson(Json::parse(R"({"total": 120, "conformance": {
-            "requiredTopics": ["icms"], "correct": 123456, "divergent": 654321, "needsReview": 14, "pending": 37,
+            "requiredTopics": ["icms", "ncm", "cest", "pis_cofins", "ibs_cbs"], "correct": 123456, "divergent": 654321, "needsReview": 14, "pending": 37,
             "total": 120}})")),
             0);
         toolbar.resize(1584, toolbar.heightForWidth(1584));

@@ -105,25 +105,23 @@ private slots:
         QTRY_VERIFY(!shownDialog());
     }
 
-    // A caller awaits the dialog with an answer that shares an object (the
-    // period picker's range): once the dialog has answered and gone, the
-    // object is released exactly once, never while its owner still holds it.
-    void anAnswerThatSharesAnObjectReleasesItOnce()
+    // The period picker, opened again and again as the LC 224 report does,
+    // answers from the dialog itself each time, and each dialog goes once it
+    // has answered.
+    void periodPickerAnswersAgainAndAgain()
     {
-        auto token = std::make_shared<int>(5);
-        const std::weak_ptr<int> watch = token;
-        const auto asking = [](QWidget *owner, std::shared_ptr<int> shared) -> QCoro::Task<std::optional<int>> {
-            auto *dialog = new QDialog(owner);
-            co_return co_await awaitDialog<int>(
-                dialog, [shared](int result) { return std::optional<int>(*shared + result); });
-        };
-        for (int round = 0; round < 3; ++round) {
-            const auto answer =
-                answerOf(asking(&window_, token), [](QDialog *dialog) { dialog->done(QDialog::Accepted); });
-            QCOMPARE(answer, std::optional<int>(6));
+        for (int day = 2; day <= 4; ++day) {
+            auto task = dialogs_.pickDateRange(&window_, QStringLiteral("Relatorio LC 224"), QDate(2020, 1, 1),
+                QDate(2026, 12, 31), { QDate(2025, 3, 1), QDate(2025, 3, 10) });
+            const auto answer = answerOf(std::move(task), [&](QDialog *dialog) {
+                auto *calendar = dialog->findChild<QCalendarWidget *>(QStringLiteral("dialogCalendar"));
+                Q_EMIT calendar->clicked(QDate(2025, 3, day));
+                Q_EMIT calendar->clicked(QDate(2025, 3, 20));
+                click(dialog, "dialogAccept");
+            });
+            QCOMPARE(answer, std::optional<DateRange>(DateRange { QDate(2025, 3, day), QDate(2025, 3, 20) }));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QTRY_VERIFY(!shownDialog());
-            QTRY_COMPARE(watch.use_count(), 1);
+            QTRY_VERIFY(!window_.findChild<QDialog *>(QStringLiteral("platformDialog")));
         }
     }
 

@@ -30,7 +30,10 @@ namespace {
 constexpr int pricingStripHeight = 42;
 constexpr int pricingStripDivider = 22;
 constexpr int pricingPillHeight = 38;
-constexpr int pricingGridMinHeight = 320;
+// The header, four rows and the sideways bar: enough to work the grid, and
+// small enough that on the common window sizes the whole grid fits below the
+// toolbar without the page scrolling.
+constexpr int pricingGridMinHeight = 220;
 // The least the body keeps on a very short window: the header and two rows.
 constexpr int pricingBodyFloor = 120;
 constexpr QMargins pricingPageMargins(24, 20, 24, 24);

@@ -203,10 +203,11 @@ QCoro::Task<std::optional<ProductBlockConsent>> ProductBlockConsentDialog::ask(
 {
     auto *dialog = new ProductBlockConsentDialog(std::move(request), owner);
     co_return co_await platform::awaitDialog<ProductBlockConsent>(
-        dialog, [dialog](int result) -> std::optional<ProductBlockConsent> {
-            if (result != QDialog::Accepted)
+        dialog, [](QDialog *shown, int result) -> std::optional<ProductBlockConsent> {
+            auto *consent = qobject_cast<ProductBlockConsentDialog *>(shown);
+            if (result != QDialog::Accepted || !consent)
                 return std::nullopt;
-            return dialog->consent();
+            return consent->consent();
         });
 }
 

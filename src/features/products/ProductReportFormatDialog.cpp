@@ -54,7 +54,8 @@ std::optional<QString> ProductReportFormatDialog::formatFor(int result)
 QCoro::Task<std::optional<QString>> ProductReportFormatDialog::ask(QWidget *owner, ProductReportFormatRequest request)
 {
     auto *dialog = new ProductReportFormatDialog(request, owner);
-    co_return co_await platform::awaitDialog<QString>(dialog, &ProductReportFormatDialog::formatFor);
+    co_return co_await platform::awaitDialog<QString>(
+        dialog, [](QDialog *, int result) { return ProductReportFormatDialog::formatFor(result); });
 }
 
 } // namespace varno
