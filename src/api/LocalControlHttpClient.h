@@ -33,8 +33,9 @@ HttpHeaders jsonContentHeaders();
 // a broken or hostile backend never makes the console hold or decode more.
 namespace reply_limit {
 // Every route unless it names another: far above the largest real page or
-// answer (a page of 200 fiscal documents is under 1 MB).
-inline constexpr qsizetype ordinary = 8 * 1024 * 1024;
+// answer (a page of 200 fiscal documents is under 1 MB; an audit page that
+// the backend sends longer than asked is cut while it is decoded).
+inline constexpr qsizetype ordinary = 16 * 1024 * 1024;
 // A document polled again and again while a routine runs.
 inline constexpr qsizetype polled = 4 * 1024 * 1024;
 // The settings document and what is built from it: the operator's own data,
