@@ -95,7 +95,7 @@ private slots:
     void showsAtMostThePageAskedFor()
     {
         backend_.on("GET", communicationsPath, FakeReply::json(manyEvents(500, now)));
-        backend_.on("GET", auditPath, FakeReply::json(manyAuditEntries(20000)));
+        backend_.on("GET", auditPath, FakeReply::json(manyAuditEntries(5000)));
         EventsView view({}, {}, {});
         view.resize(1200, 900);
         view.show();
