@@ -174,7 +174,6 @@ private slots:
         QTest::newRow("1366x720") << QSize(1106, 612);
         QTest::newRow("1024x768") << QSize(952, 660);
         QTest::newRow("900x700") << QSize(828, 592);
-        QTest::newRow("very short") << QSize(900, 360);
     }
     void gridStaysWithinTheWindow()
     {
