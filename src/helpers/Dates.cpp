@@ -285,6 +285,17 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// A value made elsewhere in UTC or in a named zone is shown on the local
+// clock too. A fixed offset is what the readers give, already on the local
+// clock (in the hour a clock skips, with the fields as written), and is kept.
+QDateTime onLocalClock(const QDateTime &time)
+{
+    if (time.timeSpec() != Qt::UTC && time.timeSpec() != Qt::TimeZone)
+        return time;
+    const qint64 utcMsecs = time.toMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, localOffsetAtUtc(utcMsecs));
+}
+
 } // namespace
 
 QString dateLabel(const QDate &date)
@@ -296,7 +307,7 @@ QString dateLabel(const QDate &date)
 
 QString dateLabel(const QDateTime &time)
 {
-    return time.isValid() ? dateLabel(time.date()) : QString();
+    return time.isValid() ? dateLabel(onLocalClock(time).date()) : QString();
 }
 
 QString dateOnlyIso(const QDate &date)
@@ -311,15 +322,16 @@ QString dateOnlyIso(const QDate &date)
 
 QString dateOnlyIso(const QDateTime &time)
 {
-    return time.isValid() ? dateOnlyIso(time.date()) : QString();
+    return time.isValid() ? dateOnlyIso(onLocalClock(time).date()) : QString();
 }
 
 QString formatDateTimeShort(const QDateTime &time)
 {
     if (!time.isValid())
         return {};
-    const QTime clock = time.time();
-    return dateLabel(time.date()) + u' ' + twoDigits(clock.hour()) + u':' + twoDigits(clock.minute());
+    const QDateTime local = onLocalClock(time);
+    const QTime clock = local.time();
+    return dateLabel(local.date()) + u' ' + twoDigits(clock.hour()) + u':' + twoDigits(clock.minute());
 }
 
 } // namespace varno

@@ -30,8 +30,8 @@ std::optional<QDateTime> readDate(const Json &value);
 // Instant 0 as a local date-time: the default of dates that may not be empty.
 QDateTime epochLocal();
 
-// These use the fields of the value as given and convert nothing between
-// zones (the readers above already give local times); an invalid value gives
+// These show the value on the local clock: the readers' values as they are,
+// a value made in UTC or another zone converted to it; an invalid value gives
 // an empty text.
 QString dateLabel(const QDate &date); // 05/03/2026
 QString dateLabel(const QDateTime &time);

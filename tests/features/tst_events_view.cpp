@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(
             failed.data(CommunicationTimelineModel::detailHeadingRole).toString(), QStringLiteral("Detalhes da falha"));
         QCOMPARE(failed.data(CommunicationTimelineModel::metaRole).toString(),
-            QStringLiteral("Monitor -> Vireveve - Vireveve DB - 05/03/2026 12:05"));
+            QStringLiteral("Monitor -> Vireveve - Vireveve DB - 05/03/2026 09:05"));
         // A success shows its detail as plain text, without a box.
         QVERIFY(timeline.index(0, 0).data(CommunicationTimelineModel::detailHeadingRole).toString().isEmpty());
 
@@ -150,7 +150,7 @@ private slots:
         list->selectionModel()->select(failed, QItemSelectionModel::ClearAndSelect);
         QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(),
-            QStringLiteral("Leitura de produtos (Falha)\nMonitor -> Vireveve - Vireveve DB - 05/03/2026 12:05\n"
+            QStringLiteral("Leitura de produtos (Falha)\nMonitor -> Vireveve - Vireveve DB - 05/03/2026 09:05\n"
                            "Filial 2\ntimeout ao consultar"));
     }
 

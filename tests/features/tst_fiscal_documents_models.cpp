@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(row.vireveveEntryId, std::optional<qint64>(42));
         QCOMPARE(row.nsu, std::optional<QString>(QStringLiteral("15")));
         QVERIFY(row.issuedAt);
-        QCOMPARE(row.issuedAt->timeSpec(), Qt::LocalTime);
+        QCOMPARE(row.issuedAt->offsetFromUtc(), -3 * 3600); // on the local clock
         QCOMPARE(row.issuedAt->toString(QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("2025-01-07 12:30"));
         QVERIFY(!row.fiscalEntryUpdatedAt);
         QCOMPARE(manifestStatusLabel(row.manifestationStatus), QStringLiteral("Pendente"));

@@ -75,7 +75,11 @@ private slots:
             << QByteArray(R"({"manualReleased": "true"})") << qint64(0) << false << QDateTime();
         QTest::newRow("released as 1") << QByteArray(R"({"manualReleased": 1})") << qint64(0) << false << QDateTime();
         QTest::newRow("UTC instant") << QByteArray(R"({"issueDate": "2024-03-05T10:00:00Z"})") << qint64(0) << false
-                                     << QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC);
+                                     << QDateTime(QDate(2024, 3, 5), QTime(7, 0), Qt::OffsetFromUTC, -3 * 3600);
+        // An invoice issued late in the evening stays on its local day.
+        QTest::newRow("late evening, offset") << QByteArray(R"({"issueDate": "2024-03-05T22:30:00-03:00"})") << qint64(0)
+                                              << false
+                                              << QDateTime(QDate(2024, 3, 5), QTime(22, 30), Qt::OffsetFromUTC, -3 * 3600);
         QTest::newRow("day first") << QByteArray(R"({"issueDate": "05/03/2024"})") << qint64(0) << false << QDateTime();
         QTest::newRow("date not a text") << QByteArray(R"({"issueDate": true})") << qint64(0) << false << QDateTime();
     }
@@ -91,7 +95,8 @@ private slots:
         QCOMPARE(document.issueDate.has_value(), issueDate.isValid());
         if (issueDate.isValid()) {
             QCOMPARE(*document.issueDate, issueDate);
-            QCOMPARE(document.issueDate->timeSpec(), issueDate.timeSpec()); // never converted
+            QCOMPARE(document.issueDate->date(), issueDate.date()); // the local day and clock
+            QCOMPARE(document.issueDate->time(), issueDate.time());
         }
     }
 

@@ -259,8 +259,8 @@ private slots:
         QCOMPARE(rows.at(0)->status(), QStringLiteral("Atualizando agora"));
         QCOMPARE(rows.at(1)->status(), QStringLiteral("Nenhuma alteracao registrada"));
         QCOMPARE(rows.at(3)->count(), 7);
-        // As parsed, not in local time.
-        QCOMPARE(rows.at(3)->status(), QStringLiteral("Ultima em 10/03/2026 12:06"));
+        // On the local clock, like the send and return dates.
+        QCOMPARE(rows.at(3)->status(), QStringLiteral("Ultima em 10/03/2026 09:06"));
         QCOMPARE(panel.cumulativeCard()->lastSentText(), QStringLiteral("Nenhum envio registrado"));
         QCOMPARE(panel.cumulativeCard()->lastReturnedText(), QStringLiteral("Nenhum retorno registrado"));
 
@@ -483,16 +483,16 @@ private slots:
         ProductSearchField *search = new ProductSearchField(&controller, {}, {});
         ProductBulkActions *bulk = new ProductBulkActions({});
         ProductListToolbar toolbar(tabs, bulk, search);
-        tabs->sync(ProductSummaryData::fromJson(Json::parse(R"({"total": 120, "conformance": {
-            "requiredTopics": ["icms", "ncm", "cest", "pis_cofins", "ibs_cbs"], "correct": 123456, "divergent": 654321, "needsReview": 14, "pending": 37,
-            "total": 120}})")),
+        tabs->sync(ProductSummaryData::fromJson(Json::parse(R"({"total": 777828, "conformance": {
+            "requiredTopics": ["icms", "ncm", "cest", "pis_cofins", "ibs_cbs"], "correct": 123456, "divergent": 654321,
+            "needsReview": 14, "pending": 37, "total": 777828}})")),
             0);
         toolbar.resize(1584, toolbar.heightForWidth(1584));
         toolbar.show();
         QVERIFY(toolbar.isOneRow());
         auto *line = tabs->findChild<ThemedText *>(QStringLiteral("productConformanceLine"));
         QVERIFY(line);
-        QVERIFY(line->text().endsWith(QStringLiteral("37 pendentes")));
+        QVERIFY2(line->text().endsWith(QStringLiteral("37 pendentes")), qPrintable(line->text()));
         const int oneLine = QFontMetrics(line->textFont()).height();
         QVERIFY(line->heightForWidth(ProductListToolbar::tabsWidth) > oneLine * 3 / 2);
         QTRY_VERIFY(line->height() >= line->heightForWidth(line->width()));

@@ -145,13 +145,13 @@ private slots:
             !SpedConsolidation::fromJson(Json { { "status", "valid" }, { "totalCritiques", 1 } }).isValidForExport());
         QVERIFY(!SpedConsolidation::fromJson(Json { { "totalCritiques", 0 } }).isValidForExport());
 
-        // A fiscal date alone is that local day; one with a zone keeps its UTC
-        // reading, so its month is the engine's and not the local one.
+        // A fiscal date alone is that local day; one with a zone is read on the
+        // local clock, like every other date.
         const auto local = SpedConsolidation::fromJson(Json { { "fiscalDate", "2025-05-31" } });
         QCOMPARE(local.fiscalDate->date(), QDate(2025, 5, 31));
         const auto zoned = SpedConsolidation::fromJson(
             Json { { "fiscalDate", "2025-05-31T23:30:00-03:00" }, { "consolidatedAt", "2025-03-05T17:07:00Z" } });
-        QCOMPARE(zoned.fiscalDate->date(), QDate(2025, 6, 1));
+        QCOMPARE(zoned.fiscalDate->date(), QDate(2025, 5, 31));
         QCOMPARE(zoned.consolidatedAt->time(), QTime(14, 7));
         const auto unreadable = SpedConsolidation::fromJson(Json { { "fiscalDate", "maio" }, { "consolidatedAt", 3 } });
         QVERIFY(!unreadable.fiscalDate);

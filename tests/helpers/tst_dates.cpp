@@ -175,9 +175,10 @@ private slots:
         QTest::newRow("small year") << local(987, 1, 2, 0, 0) << "02/01/987"
                                     << "0987-01-02"
                                     << "02/01/987 00:00";
-        QTest::newRow("fields of UTC kept") << utc(2026, 3, 5, 1, 2) << "05/03/2026"
-                                            << "2026-03-05"
-                                            << "05/03/2026 01:02";
+        // A value made in UTC shows on the local clock, the evening before.
+        QTest::newRow("UTC on the local clock") << utc(2026, 3, 5, 1, 2) << "04/03/2026"
+                                                << "2026-03-04"
+                                                << "04/03/2026 22:02";
         QTest::newRow("invalid") << QDateTime() << ""
                                  << ""
                                  << "";
@@ -191,8 +192,11 @@ private slots:
         QCOMPARE(dateLabel(time), label);
         QCOMPARE(dateOnlyIso(time), iso);
         QCOMPARE(formatDateTimeShort(time), shortText);
-        QCOMPARE(dateLabel(time.date()), label);
-        QCOMPARE(dateOnlyIso(time.date()), iso);
+        // A date alone is never moved to another day.
+        if (time.timeSpec() != Qt::UTC) {
+            QCOMPARE(dateLabel(time.date()), label);
+            QCOMPARE(dateOnlyIso(time.date()), iso);
+        }
     }
 };
 

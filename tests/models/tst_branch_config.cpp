@@ -139,8 +139,8 @@ private slots:
         const QDateTime now(QDate(2026, 3, 5), QTime(10, 0), Qt::LocalTime);
         QTest::newRow("local text") << QByteArray(R"({"lastSync":"2026-03-01T08:30:00"})")
                                     << QDateTime(QDate(2026, 3, 1), QTime(8, 30), Qt::LocalTime);
-        QTest::newRow("with zone, kept in UTC") << QByteArray(R"({"lastSync":"2026-03-01T08:30:00Z"})")
-                                                << QDateTime(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC);
+        QTest::newRow("with zone, on the local clock") << QByteArray(R"({"lastSync":"2026-03-01T08:30:00Z"})")
+                                                       << QDateTime(QDate(2026, 3, 1), QTime(5, 30), Qt::LocalTime);
         QTest::newRow("absent") << QByteArray("{}") << now;
         QTest::newRow("unreadable") << QByteArray(R"({"lastSync":"ontem"})") << now;
         QTest::newRow("number") << QByteArray(R"({"lastSync":2026})") << now;
@@ -153,7 +153,8 @@ private slots:
         Clock::setNowProvider([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::LocalTime); });
         const QDateTime lastSync = BranchConfig::fromJson(parseJson(json), 0).lastSync;
         QCOMPARE(lastSync, expected);
-        QCOMPARE(lastSync.timeSpec(), expected.timeSpec());
+        QCOMPARE(lastSync.date(), expected.date());
+        QCOMPARE(lastSync.time(), expected.time());
     }
 
     void olderKeysReadAndWriteBack()

@@ -214,7 +214,7 @@ private slots:
             "heartbeatAt":"agora","validTo":"2026-03-05T12:00:00Z"})");
         const auto diagnostic = BranchDiagnostic::fromJson(object);
         QCOMPARE(*diagnostic.lastReturnCheckAt, local(9, 0));
-        QCOMPARE(diagnostic.lastReturnCheckAt->timeSpec(), Qt::LocalTime);
+        QCOMPARE(diagnostic.lastReturnCheckAt->time(), QTime(9, 0));
 
         const auto lock = VarnoFiscalLockStatus::fromJson(object);
         QCOMPARE(*lock.acquiredAt, local(9, 10));
@@ -225,13 +225,11 @@ private slots:
         QCOMPARE(certificate.validTo->time(), QTime(9, 0));
     }
 
-    void eventDatesAreKeptAsParsed()
+    void eventDatesAreOnTheLocalClock()
     {
         const auto withZone = CommunicationEvent::fromJson(parseJson(R"({"occurredAt":"2026-03-05T12:00:00Z"})"));
-        QCOMPARE(withZone.occurredAt.timeSpec(), Qt::UTC);
-        QCOMPARE(withZone.occurredAt.time(), QTime(12, 0));
+        QCOMPARE(withZone.occurredAt.time(), QTime(9, 0));
         const auto local = AuditLogEntry::fromJson(parseJson(R"({"occurredAt":"2026-03-05T12:00:00"})"));
-        QCOMPARE(local.occurredAt.timeSpec(), Qt::LocalTime);
         QCOMPARE(local.occurredAt.time(), QTime(12, 0));
         const auto unreadable = AuditLogEntry::fromJson(parseJson(R"({"occurredAt":"ontem"})"));
         QCOMPARE(unreadable.occurredAt.toMSecsSinceEpoch(), 0);
