@@ -6,6 +6,7 @@
 #include "platform/Fakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
+#include "support/WidgetTexts.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/ODropdown.h"
@@ -743,11 +744,7 @@ private slots:
         QCOMPARE(card.chips().size(), 2);
         // What the hover shows is the chip's whole label (the chip cuts it),
         // then the rule's text itself, tags and all.
-        const auto hover = [&card](int chip) {
-            QTextDocument shown;
-            shown.setHtml(card.chips().at(chip)->toolTip());
-            return shown.toPlainText();
-        };
+        const auto hover = [&card](int chip) { return testing::shownInToolTip(card.chips().at(chip)->toolTip()); };
         const QString firstLabel = fiscalEntryRuleChipLabel(rule, data.branches);
         QCOMPARE(hover(0), firstLabel + QStringLiteral("\nCompra <b>ST</b> & cia\nFornecedores: 111, 222"));
         QCOMPARE(hover(1), fiscalEntryRuleChipLabel(data.rules.at(1), data.branches));

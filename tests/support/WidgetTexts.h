@@ -25,7 +25,8 @@ inline QString shownInToolTip(const QString &tip)
         return tip;
     QTextDocument document;
     document.setHtml(tip);
-    return document.toPlainText();
+    // A line break of the markup reads as one.
+    return document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
 }
 
 // The characters a label shows.

@@ -220,6 +220,8 @@ public:
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
             const QSignalBlocker block(combo);
             combo->setCurrentIndex(combo->findData(value));
+            // The blocker also holds back the change that sets the tooltip.
+            combo->setToolTip(combo->currentText());
         } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             edit->setReadOnly(index.data(icmsReadOnlyRole).toBool());
             if (edit->isReadOnly()) {

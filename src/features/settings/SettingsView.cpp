@@ -264,10 +264,13 @@ SettingsHelpDialog::SettingsHelpDialog(QWidget *parent)
 
     // The dialog takes its height before the text has its width: measured
     // with its final font at the width it will have, the text shows whole
-    // while it fits.
+    // while it fits. The scroll bar may be shown for a moment while the
+    // dialog is laid out; measured beside it, the text still fits once the
+    // bar is taken away.
     ensurePolished();
     const QMargins margins = column->contentsMargins();
-    const int textWidth = settingsHelpWidth - margins.left() - margins.right();
+    const int textWidth = settingsHelpWidth - margins.left() - margins.right()
+        - scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
     scroll->setMinimumHeight(std::min(body->heightForWidth(textWidth), settingsHelpTextMaxHeight));
 }
 
