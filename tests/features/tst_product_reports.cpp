@@ -574,8 +574,8 @@ private slots:
         QFileDialog *folder = nullptr;
         QTRY_VERIFY((folder = shownTopLevel<QFileDialog>()) != nullptr);
         QCOMPARE(folder->windowTitle(), QStringLiteral("Escolha a pasta para salvar o relatorio LC 224"));
-        folder->setDirectory(QFileInfo(target.path()).absolutePath());
-        folder->selectFile(QFileInfo(target.path()).fileName());
+        // Open in the folder and accepted: the folder itself is the answer.
+        folder->setDirectory(target.path());
         static_cast<QDialog *>(folder)->accept();
 
         QTRY_COMPARE(toasts_.size(), size_t(1));

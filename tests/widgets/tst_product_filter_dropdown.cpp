@@ -62,7 +62,9 @@ private slots:
         QCOMPARE(comboTexts(dropdown.field()->comboBox()), QStringList({ "Todos", "Mercearia", "Bebidas" }));
         QCOMPARE(dropdown.field()->label(), QStringLiteral("Grupo"));
         QCOMPARE(dropdown.field()->toolTip(), QStringLiteral("Grupo"));
-        QCOMPARE(dropdown.width(), ProductFilterDropdown::defaultWidth);
+        // A short label and value keep the default width; the filter takes its field's.
+        QCOMPARE(dropdown.field()->width(), ProductFilterDropdown::defaultWidth);
+        QCOMPARE(dropdown.sizeHint().width(), ProductFilterDropdown::defaultWidth);
         QCOMPARE(dropdown.field()->height(), CompactProductDropdown::fieldHeight);
     }
 
