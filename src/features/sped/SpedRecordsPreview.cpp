@@ -2,6 +2,7 @@
 
 #include "features/sped/SpedRecordGrid.h"
 #include "helpers/Saturating.h"
+#include "helpers/TextController.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "theme/AppOrvellaTheme.h"
