@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -38,6 +40,8 @@ public:
 
 private:
     void schedule();
+    static std::optional<std::chrono::milliseconds> nextChange(const QList<QDateTime> &moments, const QDateTime &now);
+    void arm(std::chrono::milliseconds wait, const QDateTime &now);
 
     struct Entry {
         QPointer<QLabel> label;
@@ -46,6 +50,7 @@ private:
     };
     std::vector<Entry> entries_;
     QTimer *timer_;
+    QDateTime due_; // when the timer fires, in UTC
 };
 
 } // namespace varno

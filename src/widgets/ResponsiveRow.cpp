@@ -49,10 +49,10 @@ int TileGrid::spacing() const
 
 void TileGrid::addTile(QWidget *tile)
 {
+    // The new tile takes the next cell; the others stay where they are.
     tiles_.append(tile);
-    const int columns = columns_;
-    columns_ = 0;
-    place(columns);
+    const int index = int(tiles_.size()) - 1;
+    static_cast<QGridLayout *>(layout())->addWidget(tile, index / columns_, index % columns_, Qt::AlignTop);
 }
 
 void TileGrid::resizeEvent(QResizeEvent *event)
@@ -70,8 +70,13 @@ void TileGrid::place(int columns)
     auto *grid = static_cast<QGridLayout *>(layout());
     if (spacingFor_)
         grid->setSpacing(spacingFor_(columns));
+    // Taken from the end and marked as out of any layout, so that neither the
+    // taking nor the adding below searches the layout for each tile: with
+    // thousands of tiles that search grows with the square of their number.
+    while (grid->count() > 0)
+        delete grid->takeAt(grid->count() - 1);
     for (QWidget *tile : std::as_const(tiles_))
-        grid->removeWidget(tile);
+        tile->setAttribute(Qt::WA_LaidOut, false);
     const int stretched = std::max(grid->columnCount(), columns);
     for (int column = 0; column < stretched; ++column)
         grid->setColumnStretch(column, column < columns ? 1 : 0);

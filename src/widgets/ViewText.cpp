@@ -43,6 +43,7 @@ void ThemedText::setText(const QString &text)
     if (text == text_)
         return;
     text_ = text;
+    layout_.valid = false;
     setAccessibleName(text_);
     updateGeometry();
     update();
@@ -60,10 +61,21 @@ QColor ThemedText::color() const
     return style_ ? styleColor(style_(this), themeOf(this)) : themeOf(this).scheme.onSurface;
 }
 
+const QStringList &ThemedText::linesFor(const QFont &font, int width) const
+{
+    if (!layout_.valid || layout_.width != width || layout_.font != font) {
+        layout_.lines = boundedElidedLines(text_, font, width, maxLines_);
+        layout_.font = font;
+        layout_.width = width;
+        layout_.valid = true;
+    }
+    return layout_.lines;
+}
+
 int ThemedText::heightForWidth(int width) const
 {
     const QFont font = textFont();
-    const int lines = int(boundedElidedLines(text_, font, std::max(width, 1), maxLines_).size());
+    const int lines = int(linesFor(font, std::max(width, 1)).size());
     return int(std::ceil(std::max(lines, 1) * QFontMetricsF(font).height()));
 }
 
@@ -85,7 +97,7 @@ void ThemedText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont font = textFont();
-    const QStringList lines = boundedElidedLines(text_, font, width(), maxLines_);
+    const QStringList lines = linesFor(font, width());
     if (!(alignment_ & (Qt::AlignHCenter | Qt::AlignRight))) {
         paintLines(painter, lines, font, color(), QPointF(0, 0));
         return;

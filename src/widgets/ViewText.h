@@ -45,11 +45,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The lines of the last layout: a layout asks a text's height several
+    // times for one width, then it is painted at that width.
+    const QStringList &linesFor(const QFont &font, int width) const;
+
     QString text_;
     StyleOf style_;
     ColorOf color_;
     int maxLines_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
+    struct Layout {
+        bool valid = false;
+        QFont font;
+        int width = 0;
+        QStringList lines;
+    };
+    mutable Layout layout_;
 };
 
 // An icon whose colour is looked up from the theme when it is painted.

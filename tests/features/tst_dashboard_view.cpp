@@ -152,6 +152,33 @@ private slots:
             QVERIFY(qAbs(tiles[0]->width() - tiles[1]->width()) <= 1);
         }
         QCOMPARE(tiles[columns % 4]->y() > tiles[0]->y(), columns < 4);
+
+        // Narrower again: the tiles move to the new columns, each once.
+        grid.resize(500, 400);
+        QTRY_COMPARE(grid.columns(), 1);
+        QTRY_VERIFY(tiles[1]->y() > tiles[0]->y());
+        QCOMPARE(grid.layout()->count(), 4);
+    }
+
+    // A document with thousands of branches shows the first tiles and says
+    // how many there are.
+    void manyBranchesShowTheFirstTiles()
+    {
+        const auto sample = branchesFromJson(fixtureJson("dashboard/branches.json"));
+        QList<BranchConfig> branches;
+        for (int i = 0; i < 2500; ++i) {
+            BranchConfig branch = sample.at(i % sample.size());
+            branch.id = QString::number(i + 1);
+            branches << branch;
+        }
+        DashboardView view(branches, {}, {});
+        view.resize(1200, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("branchTile")).size(), 200);
+        QCOMPARE(labelTexts(&view, "branchTilesMore"), QStringList { "Mostrando 200 de 2500 filiais." });
+        // All of them still count in the summary.
+        QCOMPARE(labelTexts(&view, "metricValue").value(0).section(u'/', 1), QStringLiteral("2500"));
     }
 };
 

@@ -186,6 +186,23 @@ private slots:
         QVERIFY(selector.regimeOverview()->showsWarning());
     }
 
+    // Thousands of branches: every one is a choice, the regimes show the
+    // first rows and say how many there are.
+    void companySelectorWithManyBranches()
+    {
+        ProductCompanySelector selector({});
+        QList<BranchConfig> branches;
+        for (int i = 1; i <= 3000; ++i)
+            branches << branch(QString::number(i), QStringLiteral("Loja %1").arg(i), "SN");
+        selector.sync(branches, 0, QStringLiteral("all"), std::nullopt, {}, std::nullopt, false);
+        QCOMPARE(selector.dropdown()->dropdown()->items().size(), size_t(3001));
+        QCOMPARE(selector.entryLabel("2999"), QStringLiteral("Loja 2999 · SN"));
+        QCOMPARE(selector.regimeOverview()->rows().size(), 200);
+        auto *more = selector.regimeOverview()->findChild<ThemedText *>(QStringLiteral("varnoFiscalRegimeMore"));
+        QVERIFY(more);
+        QCOMPARE(more->text(), QStringLiteral("Mostrando 200 de 3000 filiais."));
+    }
+
     void companySelectorPicksGoToTheScreen()
     {
         QStringList picked;

@@ -41,6 +41,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -303,8 +304,10 @@ int main(int argc, char **argv)
         QStringLiteral("Wait between two clicks, in ms."), QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption scrollOption(QStringLiteral("scroll-to"),
         QStringLiteral("Scroll the widget with this objectName into view before the shot."), QStringLiteral("name"));
+    const QCommandLineOption stallsOption(QStringLiteral("stalls"),
+        QStringLiteral("Print the longest time the window did not answer, from start to the shot."));
     parser.addOptions({ outOption, sizeOption, delayOption, themeOption, preferencesOption, splashOption, clickOption,
-        clickGapOption, scrollOption });
+        clickGapOption, scrollOption, stallsOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -418,8 +421,22 @@ int main(int argc, char **argv)
                 status = 1;
             }
         });
+    // A tick every 20 ms that comes late tells how long the window's thread
+    // was busy: a hostile reply must not hold it for more than a moment.
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer stallWatch;
+    if (parser.isSet(stallsOption)) {
+        stallWatch.setInterval(20);
+        QObject::connect(&stallWatch, &QTimer::timeout, &stallWatch,
+            [&sinceTick, &longestStall] { longestStall = std::max(longestStall, sinceTick.restart() - 20); });
+        sinceTick.start();
+        stallWatch.start();
+    }
     std::function<void()> takeShot;
-    takeShot = [window, out, &status, &err, &pressing, &shot, &takeShot] {
+    takeShot = [window, out, &status, &err, &pressing, &shot, &takeShot, &stallWatch, &longestStall] {
+        if (stallWatch.isActive())
+            QTextStream(stdout) << "longest stall: " << longestStall << " ms\n";
         if (pressing > 0) {
             QTimer::singleShot(50, window, takeShot);
             return;

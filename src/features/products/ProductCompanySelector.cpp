@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace varno {
 
 namespace {
@@ -22,6 +24,9 @@ const QColor companyRegimeBrand = QColor::fromRgba(0xFF0F7C66);
 constexpr int companyLeftWidth = 330;
 constexpr int companyPadding = 12;
 constexpr int companyTagMaxWidth = 126;
+// One row per branch is a few widgets: a document listing thousands of
+// branches shows the first rows and says how many there are.
+constexpr qsizetype regimeRowsShown = 200;
 
 } // namespace
 
@@ -178,7 +183,8 @@ void VarnoFiscalTaxRegimeOverview::sync(const QList<BranchConfig> &branches, boo
     column_->addWidget(heading);
     built_.append(heading);
     column_->addSpacing(7);
-    for (int i = 0; i < branches.size(); ++i) {
+    const qsizetype shownRows = std::min(branches.size(), regimeRowsShown);
+    for (qsizetype i = 0; i < shownRows; ++i) {
         if (i > 0) {
             auto *divider = new QWidget(this);
             divider->setFixedHeight(10);
@@ -194,6 +200,16 @@ void VarnoFiscalTaxRegimeOverview::sync(const QList<BranchConfig> &branches, boo
         auto *row = new VarnoFiscalTaxRegimeRow(branches.at(i), this);
         column_->addWidget(row);
         built_.append(row);
+    }
+    if (branches.size() > shownRows) {
+        auto *more = new ThemedText(
+            QStringLiteral("Mostrando %1 de %2 filiais.").arg(shownRows).arg(branches.size()),
+            [](const QWidget *w) { return themeOf(w).text.bodySmall.withSize(10.5); },
+            [](const QWidget *w) { return orvella(w).textHint; }, 0, this);
+        more->setObjectName(QStringLiteral("varnoFiscalRegimeMore"));
+        column_->addSpacing(6);
+        column_->addWidget(more);
+        built_.append(more);
     }
     update();
 }
@@ -290,10 +306,13 @@ QString ProductCompanySelector::entryLabel(const QString &id) const
 {
     if (id == companyAll)
         return QStringLiteral("Todas as empresas");
-    const std::optional<BranchConfig> branch = branchById(branches_, id);
-    if (!branch)
+    // The dropdown asks for every entry's label: a search of the list for
+    // each would grow with the square of the branches.
+    const auto at = branchIndex_.constFind(id);
+    if (at == branchIndex_.constEnd())
         return id;
-    return branchDisplayName(*branch) + QStringLiteral(" · ") + varnoFiscalRegimeCode(branch->taxRegime);
+    const BranchConfig &branch = branches_.at(*at);
+    return branchDisplayName(branch) + QStringLiteral(" · ") + varnoFiscalRegimeCode(branch.taxRegime);
 }
 
 void ProductCompanySelector::sync(const QList<BranchConfig> &branches, qint64 productCount,
@@ -303,6 +322,11 @@ void ProductCompanySelector::sync(const QList<BranchConfig> &branches, qint64 pr
     const QString shown = validBranchSelection(branches, selectedBranch);
     if (branches != branches_ || dropdown_->dropdown()->value() != shown) {
         branches_ = branches;
+        branchIndex_.clear();
+        // The first of two branches with one id answers for it, as a search would.
+        for (qsizetype i = 0; i < branches_.size(); ++i)
+            if (!branchIndex_.contains(branches_.at(i).id))
+                branchIndex_.insert(branches_.at(i).id, i);
         std::vector<QString> items { companyAll };
         for (const BranchConfig &branch : branches)
             items.push_back(branch.id);

@@ -3,6 +3,7 @@
 #include "features/products/ProductTaxModels.h"
 #include "models/BranchConfig.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -111,6 +112,7 @@ private:
 
     std::function<void(const QString &)> onChoose_;
     QList<BranchConfig> branches_;
+    QHash<QString, qsizetype> branchIndex_; // id -> position in branches_
     QBoxLayout *layout_ = nullptr;
     QWidget *left_ = nullptr;
     ODropdown<QString> *dropdown_ = nullptr;

@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -126,8 +128,14 @@ protected:
 // whole text in its tooltip, instead of scrolling to its end.
 void icmsElideReadOnly(QLineEdit *edit, const QString &value)
 {
+    // The room is the field's own text area, as its style lays it out (its
+    // padding differs between the themes), less the margin the field keeps.
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
     const QMargins margins = edit->textMargins();
-    const int room = edit->width() - margins.left() - margins.right() - 8;
+    const int room = area.width() - margins.left() - margins.right() - 4;
     const QString shown = room > 0 ? edit->fontMetrics().elidedText(value, Qt::ElideRight, room) : value;
     if (edit->text() != shown)
         edit->setText(shown);
