@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compiles every source file of the core library on its own, without the
-# batches of the default build, and every header of src/ alone, syntax only.
+# batches of the default build and without the precompiled header, and every
+# header of src/ alone, syntax only.
 # A file that uses something only a batch mate included fails here.
 # Run by CI after ./test.sh.
 #
@@ -13,17 +14,19 @@ BUILD_DIR="${1:-$VARNO_ROOT/build-single}"
 JOBS="${VARNO_JOBS:-$(nproc)}"
 cmake -S "$VARNO_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
   -DVARNO_UNITY_BUILD=OFF -DVARNO_BUILD_TESTS=OFF -DVARNO_BUILD_TOOLS=OFF -DVARNO_BUILD_BENCH=OFF >/dev/null
-# The generated sources (moc) and the precompiled header every source is
-# built with, as in the real build.
+# The generated sources (moc) the sources include.
 cmake --build "$BUILD_DIR" --parallel "$JOBS" --target varno_core_autogen
-cmake --build "$BUILD_DIR" --parallel "$JOBS" --target CMakeFiles/varno_core.dir/cmake_pch.hxx.gch
 
 cd "$BUILD_DIR"
 # Each source's own command line, with its output and dependency file
-# dropped and -fsyntax-only added.
+# dropped and -fsyntax-only added. The precompiled header goes too: it
+# holds the whole of Qt, so a source that forgot a Qt header would still
+# compile with it (and loading it costs more than parsing what a source
+# includes). No compiler cache either: nothing is written to cache.
 ninja -t commands varno_core |
   grep -E ' -c [^ ]+\.cpp$' | grep -v '/qrc_' |
-  sed -E 's# -MD -MT [^ ]+ -MF [^ ]+##; s# -o [^ ]+ -c # -fsyntax-only -c #' > single-sources.txt
+  sed -E 's#^[^ ]*ccache ##; s# -Winvalid-pch##; s# -include [^ ]+cmake_pch\.hxx##; s# -g # #;
+          s# -MD -MT [^ ]+ -MF [^ ]+##; s# -o [^ ]+ -c # -fsyntax-only -c #' > single-sources.txt
 [ -s single-sources.txt ] || { echo "Nenhum arquivo encontrado em $BUILD_DIR." >&2; exit 1; }
 # A header alone: the flags of one source, the header the only input.
 base="$(head -n 1 single-sources.txt | sed -E 's# -fsyntax-only -c [^ ]+$##')"

@@ -3,6 +3,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "widgets/TintedBox.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>

@@ -5,6 +5,7 @@
 #include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaTheme.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>

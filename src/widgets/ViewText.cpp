@@ -3,6 +3,7 @@
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>

@@ -16,6 +16,7 @@
 #include <QBoxLayout>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyledItemDelegate>

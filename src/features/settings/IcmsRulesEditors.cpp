@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>

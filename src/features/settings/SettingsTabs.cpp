@@ -7,6 +7,7 @@
 #include "widgets/FlowLayout.h"
 #include "widgets/ViewText.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
