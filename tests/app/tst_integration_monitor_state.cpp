@@ -1116,7 +1116,9 @@ private slots:
             backend_.on("GET", path, FakeReply::json(storedSettings()).delayed(300));
         auto state = std::make_unique<IntegrationMonitorState>(nullptr);
         state->onStartActivity(QStringLiteral("Buscando"), QString(), QStringLiteral("varnofiscal-returns"));
-        QTRY_VERIFY(backend_.countOf("GET", settingsPath) == 1 && backend_.countOf("GET", sendKeyPath) == 1);
+        // Both sent; at a hundredth of the periods a slow machine may already
+        // be polling again, so more than one of each is fine.
+        QTRY_VERIFY(backend_.countOf("GET", settingsPath) >= 1 && backend_.countOf("GET", sendKeyPath) >= 1);
         state.reset();
         QTest::qWait(250); // what was sent before the reset arrives, even on a loaded machine
         const size_t sent = backend_.requests().size();
