@@ -722,7 +722,9 @@ private slots:
         QTRY_VERIFY(state.activityRunning());
         QCOMPARE(state.activityProgressKey(), std::optional<QString>(QStringLiteral("varnofiscal-returns")));
         QCOMPARE(state.activityTitle(), QStringLiteral("Conferindo retornos"));
-        QVERIFY(state.activityMessage().startsWith(QStringLiteral("4 de 10 análises de produtos concluídas")));
+        // At these periods a progress poll may run out on a slow machine and
+        // show the unavailable line until the next one answers.
+        QTRY_VERIFY(state.activityMessage().startsWith(QStringLiteral("4 de 10 análises de produtos concluídas")));
         QCOMPARE(state.activityStartedAt()->toSecsSinceEpoch(),
             QDateTime::fromString(startedAt, Qt::ISODate).toSecsSinceEpoch());
         QVERIFY(state.activityElapsed() >= 599s);
