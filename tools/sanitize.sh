@@ -13,6 +13,9 @@ source "$VARNO_ROOT/tools/deps.sh"
 varno_install_packages iproute2 util-linux
 BUILD_DIR="${VARNO_ASAN_DIR:-$VARNO_ROOT/build-asan}"
 JOBS="${VARNO_JOBS:-$(nproc)}"
+# ccache caches nothing built with a precompiled header unless told that the
+# header's macros and times may be trusted; without it every run is a full build.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$VARNO_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 $SANITIZE" \

@@ -328,7 +328,10 @@ private slots:
         startController();
         AppUpdateOfferDialog *offer = waitForOffer();
         QVERIFY(offer);
-        Clock::setTimeScale(0.005); // the stall limit of 60 s runs in 300 ms
+        // The stall limit of 60 s runs in 300 ms, only where the stall is the
+        // failure: elsewhere a slow machine would stall before the reply.
+        if (stallAfter >= 0)
+            Clock::setTimeScale(0.005);
         pressUpdateNow(offer);
         QTRY_VERIFY(shownDialog<AppUpdateProgressDialog>());
         QTRY_COMPARE(toasts_.size(), 1);

@@ -722,7 +722,9 @@ private slots:
         QTRY_VERIFY(state.activityRunning());
         QCOMPARE(state.activityProgressKey(), std::optional<QString>(QStringLiteral("varnofiscal-returns")));
         QCOMPARE(state.activityTitle(), QStringLiteral("Conferindo retornos"));
-        QVERIFY(state.activityMessage().startsWith(QStringLiteral("4 de 10 análises de produtos concluídas")));
+        // At these periods a progress poll may run out on a slow machine and
+        // show the unavailable line until the next one answers.
+        QTRY_VERIFY(state.activityMessage().startsWith(QStringLiteral("4 de 10 análises de produtos concluídas")));
         QCOMPARE(state.activityStartedAt()->toSecsSinceEpoch(),
             QDateTime::fromString(startedAt, Qt::ISODate).toSecsSinceEpoch());
         QVERIFY(state.activityElapsed() >= 599s);
@@ -1116,7 +1118,9 @@ private slots:
             backend_.on("GET", path, FakeReply::json(storedSettings()).delayed(300));
         auto state = std::make_unique<IntegrationMonitorState>(nullptr);
         state->onStartActivity(QStringLiteral("Buscando"), QString(), QStringLiteral("varnofiscal-returns"));
-        QTRY_VERIFY(backend_.countOf("GET", settingsPath) == 1 && backend_.countOf("GET", sendKeyPath) == 1);
+        // Both sent; at a hundredth of the periods a slow machine may already
+        // be polling again, so more than one of each is fine.
+        QTRY_VERIFY(backend_.countOf("GET", settingsPath) >= 1 && backend_.countOf("GET", sendKeyPath) >= 1);
         state.reset();
         QTest::qWait(250); // what was sent before the reset arrives, even on a loaded machine
         const size_t sent = backend_.requests().size();

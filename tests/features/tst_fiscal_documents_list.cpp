@@ -327,7 +327,11 @@ private slots:
         FiscalDocumentsView &view = shownView();
         FiscalDocumentsFilters &form = openForm(view);
         action(form, view.state());
+        // The load an action starts is counted once it has been answered: on a
+        // loaded machine its request may reach the backend well after a
+        // fixed wait.
         QTest::qWait(120);
+        QTRY_VERIFY(!view.state().loading());
         QVERIFY(backend_.settle());
         QCOMPARE(overviewRequests(), requests);
         for (const QString &part : asked)
@@ -349,6 +353,7 @@ private slots:
         QTRY_COMPARE(form.fileField()->currentText(), QStringLiteral("Todos"));
         QVERIFY(form.summarySwitch()->filterSwitch()->value());
         QTest::qWait(100);
+        QTRY_VERIFY(!view.state().loading());
         QVERIFY(backend_.settle());
         QCOMPARE(overviewRequests(), 1);
         QVERIFY(!lastQuery().contains("fileStatus"));

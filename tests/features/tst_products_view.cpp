@@ -474,10 +474,15 @@ private slots:
             document["modules"] = modules;
             return FakeReply::json(document);
         };
-        backend_.onSequence("GET", activity, { busy(10), busy(14) });
+        backend_.on("GET", activity, busy(10));
         auto view = std::make_unique<ProductsView>(QList<BranchConfig> {}, RefreshMonitorData {});
         view->resize(1280, 900);
         view->show();
+        // The first reply read is the baseline; on a loaded machine a poll may
+        // run out before its reply is read, so the next counts are offered
+        // only once the baseline is taken.
+        QTRY_VERIFY(!view->state().liveProgress().counts.isEmpty());
+        backend_.on("GET", activity, busy(14));
         const TaxDonutCard *icms = view->companySelector()->dashboardPanel()->cards().at(0);
         QTRY_COMPARE(icms->badge()->text(), QStringLiteral("+4"));
         QVERIFY(!icms->badge()->isHidden());

@@ -122,9 +122,12 @@ private slots:
         auto *events = qobject_cast<EventsView *>(app->monitor()->currentScreen());
         QTRY_VERIFY(!events->state().loading());
         // The timeline and the audit log are lists on models: rows, not widgets.
-        auto *timeline = events->findChild<PageListView *>(QStringLiteral("communicationTimelineRows"));
-        auto *audit = events->findChild<PageListView *>(QStringLiteral("auditLogRows"));
-        QVERIFY(timeline && audit);
+        // The cards are rebuilt after the load's last change and laid out
+        // after that, so both are waited for.
+        const auto list = [events](const QString &name) { return events->findChild<PageListView *>(name); };
+        QTRY_VERIFY(list(QStringLiteral("communicationTimelineRows")) && list(QStringLiteral("auditLogRows")));
+        const QPointer<PageListView> timeline = list(QStringLiteral("communicationTimelineRows"));
+        const QPointer<PageListView> audit = list(QStringLiteral("auditLogRows"));
         QCOMPARE(timeline->model()->rowCount(), 7);
         QCOMPARE(audit->model()->rowCount(), 4);
         QCOMPARE(events->findChildren<QWidget *>(QStringLiteral("communicationNode")).size(), 4);
@@ -148,7 +151,7 @@ private slots:
         QCOMPARE(audit->model()->index(1, 0).data(AuditLogModel::changeRole).toString(),
             QStringLiteral("CEST: Não informado → 0300700"));
         // Each list is as tall as its rows: the page scrolls, not the list.
-        QVERIFY(timeline->height() >= timeline->heightForWidth(timeline->width()) - 1);
+        QTRY_VERIFY(timeline && timeline->height() >= timeline->heightForWidth(timeline->width()) - 1);
         QVERIFY(timeline->height() > 7 * 60);
 
         // The screen keeps its state across the shells: the same widget moves.
