@@ -1,3 +1,5 @@
+#include "api/LocalControlHttpClient.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -8,6 +10,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The screens reach the monitor through the process's client; in the
+    // benchmarks nothing answers it.
+    if (!varno::hasLocalMonitorHttp())
+        varno::setLocalMonitorHttp(std::make_unique<varno::LocalControlHttpClient>());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

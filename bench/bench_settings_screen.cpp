@@ -3,6 +3,7 @@
 // rules with 300 rules and 100 pending ones, and the first paint of the tabs
 // that hold 20,000 rules and pairs or 20,000 branches.
 
+#include "ScreenSamples.h"
 #include "features/FakeSettingsViewSource.h"
 #include "features/settings/IcmsRulesEditors.h"
 #include "features/settings/SettingsTabs.h"
@@ -35,24 +36,6 @@ void settle(QWidget &window)
     (void)themed;
     QCoreApplication::processEvents();
     window.repaint();
-}
-
-QList<BranchConfig> sampleBranches(int count)
-{
-    QList<BranchConfig> branches;
-    branches.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        BranchConfig branch;
-        branch.id = QString::number(i + 1);
-        branch.name = QStringLiteral("Filial %1").arg(i + 1);
-        branch.cnpj = QStringLiteral("27586543000199");
-        branch.city = QStringLiteral("Campinas");
-        branch.uf = QStringLiteral("SP");
-        branch.enabled = i % 3 != 0;
-        branch.tokenAlias = i % 5 ? QStringLiteral("chave") : QString();
-        branches.append(branch);
-    }
-    return branches;
 }
 
 QString rulesText(int count)
@@ -102,7 +85,7 @@ void settingsConnectionsTabShown(benchmark::State &state)
 {
     FakeSettingsViewSource source;
     source.unlocked = true;
-    source.setBranches(sampleBranches(100));
+    source.setBranches(bench::sampleBranches(100));
     SettingsView view(source);
     view.resize(1400, 900);
     view.show();
@@ -227,7 +210,7 @@ void connectionsTabWithTwentyThousandBranches(benchmark::State &state)
 {
     FakeSettingsViewSource source;
     source.unlocked = true;
-    source.setBranches(sampleBranches(20000));
+    source.setBranches(bench::sampleBranches(20000));
     for (auto _ : state) {
         SettingsView view(source);
         view.resize(1400, 900);

@@ -1,11 +1,12 @@
 #include "widgets/RoutineTopicCard.h"
 
+#include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "widgets/TintedBox.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace varno {
@@ -77,7 +78,7 @@ bool RoutineTopicCard::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void RoutineTopicCard::paintEvent(QPaintEvent *)
+void RoutineTopicCard::paintEvent(QPaintEvent *event)
 {
     const Theme &theme = themeOf(this);
     const qreal radius = theme.card ? theme.card->radius : 12;
@@ -85,13 +86,8 @@ void RoutineTopicCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const CardElevation elevation = cardElevation(theme);
     const QRectF outer = QRectF(rect().marginsRemoved(elevation.margins));
-    paintCardShadow(painter, outer, radius, elevation);
-    const QRectF box = outer.adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
-    painter.fillPath(shape, fillColor());
-    painter.setPen(QPen(outlineColor(), 1));
-    painter.drawPath(shape);
+    paintCardShadow(painter, outer, radius, elevation, QRectF(event->rect()));
+    paintFramedRoundedBox(painter, outer, radius, fillColor(), outlineColor());
 }
 
 } // namespace varno

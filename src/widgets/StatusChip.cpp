@@ -1,10 +1,10 @@
 #include "widgets/StatusChip.h"
 
+#include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/theme/Theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace varno {
 
@@ -71,13 +71,8 @@ void paintStatusChip(
     QPainter &painter, const QRectF &rect, const QFont &font, const QString &label, const QColor &color)
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath pill;
-    pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.fillPath(pill, withOpacity(color, 0.10));
-    painter.setPen(QPen(withOpacity(color, 0.35), 1));
-    painter.drawPath(pill);
+    const qreal radius = (rect.height() - 1) / 2;
+    paintFramedRoundedBox(painter, rect, radius, withOpacity(color, 0.10), withOpacity(color, 0.35));
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(rect, Qt::AlignCenter, label);

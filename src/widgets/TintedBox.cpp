@@ -6,6 +6,7 @@
 #include "theme/AppOrvellaTheme.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -29,11 +30,12 @@ CardElevation cardElevation(const Theme &theme)
     return result;
 }
 
-void paintCardShadow(QPainter &painter, const QRectF &box, qreal radius, const CardElevation &elevation)
+void paintCardShadow(
+    QPainter &painter, const QRectF &box, qreal radius, const CardElevation &elevation, const QRectF &exposed)
 {
     if (elevation.elevation <= 0 || !elevation.color.isValid())
         return;
-    paintSoftShadow(painter, box, radius, elevation.color, elevation.offset, elevation.blur);
+    paintSoftShadow(painter, box, radius, elevation.color, elevation.offset, elevation.blur, exposed);
 }
 
 TintedBox::TintedBox(ColorOf fill, ColorOf border, qreal radius, QWidget *parent)
@@ -101,7 +103,7 @@ bool TintedBox::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void TintedBox::paintEvent(QPaintEvent *)
+void TintedBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -110,12 +112,10 @@ void TintedBox::paintEvent(QPaintEvent *)
     if (card_) {
         const Theme &theme = themeOf(this);
         radius = theme.card ? theme.card->radius : 12;
-        paintCardShadow(painter, box, radius, cardElevation(theme));
+        paintCardShadow(painter, box, radius, cardElevation(theme), QRectF(event->rect()));
     }
     const QColor border = borderColor();
-    painter.setPen(border.isValid() ? QPen(border, 1) : QPen(Qt::NoPen));
-    painter.setBrush(fillColor());
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    paintFramedRoundedBox(painter, box, radius, fillColor(), border.isValid() ? border : QColor(Qt::transparent));
 }
 
 } // namespace varno

@@ -23,7 +23,8 @@ struct CardElevation {
     QMargins margins;
 };
 CardElevation cardElevation(const Theme &theme);
-void paintCardShadow(QPainter &painter, const QRectF &box, qreal radius, const CardElevation &elevation);
+void paintCardShadow(QPainter &painter, const QRectF &box, qreal radius, const CardElevation &elevation,
+    const QRectF &exposed = QRectF());
 
 // A rounded box whose fill and outline are looked up when it is painted, so
 // it follows the theme: the boxes and cards of the screens.

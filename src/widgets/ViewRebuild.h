@@ -27,7 +27,10 @@ private:
     bool pending_ = false;
 };
 
-// The vertical, frameless scroll area that fills such a view.
-QScrollArea *makeViewScrollArea(QWidget *view);
+// The vertical, frameless scroll area that fills such a view. A page of the
+// shell paints the page's background under its content; inside a card or a
+// dialog, where another surface shows through, it is transparent.
+enum class ViewScrollBackground { page, transparent };
+QScrollArea *makeViewScrollArea(QWidget *view, ViewScrollBackground background = ViewScrollBackground::page);
 
 } // namespace varno

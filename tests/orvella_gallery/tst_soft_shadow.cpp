@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 using namespace varno;
 
@@ -24,6 +25,20 @@ int largestAlphaGap(const QImage &a, const QImage &b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             gap = std::max(gap, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+    return gap;
+}
+
+// The largest difference of any channel between two pictures.
+int largestChannelGap(const QImage &a, const QImage &b)
+{
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            gap = std::max({ gap, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
+        }
     return gap;
 }
 
@@ -72,6 +87,52 @@ private slots:
         QImage smallCorner = small.copy(0, 0, 30 + corner, 30 + corner);
         QVERIFY2(largestAlphaGap(stretchedCorner, smallCorner) <= 2,
             qPrintable(QString::number(largestAlphaGap(stretchedCorner, smallCorner))));
+    }
+
+    // A framed rounded box is pieced from a small picture on whole pixels;
+    // it must look as the antialiased path it stands for, and off whole
+    // pixels it is that path.
+    void framedBoxMatchesItsPath_data()
+    {
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("stroke");
+        QTest::newRow("tall critique box")
+            << QRectF(4, 6, 700, 380) << qreal(12) << QColor(200, 40, 40, 20) << QColor(200, 40, 40, 87);
+        QTest::newRow("pill") << QRectF(10, 10, 90, 22) << qreal(10.5) << QColor(20, 120, 90, 26)
+                              << QColor(20, 120, 90, 89);
+        QTest::newRow("outline only") << QRectF(3, 3, 160, 46) << qreal(7.5) << QColor(Qt::transparent)
+                                      << QColor(15, 124, 102, 107);
+        QTest::newRow("narrow") << QRectF(2, 2, 18, 60) << qreal(8) << QColor(0, 0, 200, 40) << QColor(0, 0, 200);
+        QTest::newRow("off whole pixels")
+            << QRectF(2.5, 3.25, 300, 80) << qreal(12) << QColor(200, 40, 40, 20) << QColor(200, 40, 40, 87);
+    }
+    void framedBoxMatchesItsPath()
+    {
+        QFETCH(QRectF, box);
+        QFETCH(qreal, radius);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, stroke);
+        const QSize canvas(int(box.right()) + 8, int(box.bottom()) + 8);
+        QImage pieced(canvas, QImage::Format_ARGB32_Premultiplied);
+        pieced.fill(Qt::white);
+        {
+            QPainter painter(&pieced);
+            paintFramedRoundedBox(painter, box, radius, fill, stroke);
+        }
+        QImage path(canvas, QImage::Format_ARGB32_Premultiplied);
+        path.fill(Qt::white);
+        {
+            QPainter painter(&path);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+            painter.fillPath(shape, fill);
+            painter.setPen(QPen(stroke, 1));
+            painter.drawPath(shape);
+        }
+        QVERIFY2(largestChannelGap(pieced, path) <= 2, qPrintable(QString::number(largestChannelGap(pieced, path))));
     }
 };
 

@@ -7,8 +7,12 @@
 #include "widgets/TintedBox.h"
 #include "widgets/VarnoFiscalOperationIndicator.h"
 #include "widgets/VarnoFiscalRoutineProgress.h"
+#include "widgets/ViewRebuild.h"
 #include "widgets/ViewText.h"
 
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace varno;
@@ -27,7 +31,62 @@ private slots:
     void progressBoxShowsTheDocument();
     void cardsCastTheThemesElevation_data();
     void cardsCastTheThemesElevation();
+    void pageScrollPaintsOnlyWhatComesIntoSight_data();
+    void pageScrollPaintsOnlyWhatComesIntoSight();
 };
+
+namespace {
+
+// A tall page that counts the rows of pixels it is asked to paint.
+class PaintedRows final : public QWidget {
+public:
+    PaintedRows() { setMinimumHeight(6000); }
+    int rows = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        for (const QRect &rect : event->region())
+            rows += rect.height();
+    }
+};
+
+} // namespace
+
+void SharedElementsTest::pageScrollPaintsOnlyWhatComesIntoSight_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// A page of the shell scrolls by moving the pixels already drawn: a step
+// paints the strip that comes into sight, not the whole page, and what is
+// uncovered shows the page's background.
+void SharedElementsTest::pageScrollPaintsOnlyWhatComesIntoSight()
+{
+    QFETCH(bool, dark);
+    applyApplicationTheme(dark ? Brightness::dark : Brightness::light);
+    QWidget window;
+    QScrollArea *scroll = makeViewScrollArea(&window);
+    auto *page = new PaintedRows;
+    scroll->setWidget(page);
+    page->setAutoFillBackground(false); // as the screens' content
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(page->rows > 0);
+    const int viewport = scroll->viewport()->height();
+    for (const int step : { 60, 60, -60 }) {
+        page->rows = 0;
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + step);
+        QTRY_VERIFY(page->rows > 0);
+        QVERIFY2(page->rows <= std::abs(step) + 2, qPrintable(QString::number(page->rows)));
+        QVERIFY(page->rows < viewport);
+    }
+    QCOMPARE(window.grab().toImage().pixelColor(10, 10).name(), orvella(page).background.name());
+    applyApplicationTheme(Brightness::light);
+}
 
 void SharedElementsTest::cardsCastTheThemesElevation_data()
 {

@@ -5,6 +5,7 @@
 #include "helpers/Texts.h"
 #include "orvella_gallery/feedback/OAlert.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
+#include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "platform/Platform.h"
 #include "theme/AppOrvellaTheme.h"
@@ -642,10 +643,7 @@ bool FiscalEntryDocumentTile::event(QEvent *event)
 void FiscalEntryDocumentTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(withOpacity(statusColor(), 0.28), 1));
-    painter.setBrush(orvella(this).card);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintFramedRoundedBox(painter, QRectF(rect()), 12, orvella(this).card, withOpacity(statusColor(), 0.28));
 }
 
 } // namespace varno

@@ -2,6 +2,7 @@
 
 #include "api/LocalControlHttpClient.h"
 #include "api/PathSegment.h"
+#include "helpers/Async.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
@@ -258,10 +259,25 @@ QCoro::Task<bool> PricingViewState::loadItems(bool showError)
         if (run != loadRun_)
             co_return true;
         response.throwUnlessSuccess();
-        const Json body = response.json();
-        if (!body.is_array())
-            throw OperationError(QStringLiteral("Resposta inesperada do monitor."));
-        items_ = readObjectList(body, &PricingPriceReturn::fromJson);
+        // Thousands of returns take longer to decode than a frame lasts: they
+        // are decoded on a thread of their own and only applied here. The
+        // decoding shares nothing with the window's thread (the date reader
+        // keeps its zone offsets per thread). The lambda and the task are
+        // named, not temporaries of the awaiting expression: g++ 12 destroys
+        // a temporary lambda's captures twice across the suspension.
+        auto decode = [body = response.body] {
+            const Json list = parseJson(body);
+            if (!list.is_array())
+                throw OperationError(QStringLiteral("Resposta inesperada do monitor."));
+            return readObjectList(list, &PricingPriceReturn::fromJson);
+        };
+        QCoro::Task<QList<PricingPriceReturn>> decoding = runInThread(std::move(decode));
+        QList<PricingPriceReturn> items = co_await std::move(decoding);
+        if (!self)
+            co_return false;
+        if (run != loadRun_)
+            co_return true;
+        items_ = std::move(items);
         ++itemsRevision_;
         QSet<qint64> listed;
         for (const PricingPriceReturn &item : items_)

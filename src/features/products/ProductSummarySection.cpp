@@ -15,7 +15,7 @@ namespace {
 // with the margins of the detail's other sections.
 QVBoxLayout *summaryScrollContent(QWidget *section, bool compact)
 {
-    QScrollArea *scroll = makeViewScrollArea(section);
+    QScrollArea *scroll = makeViewScrollArea(section, ViewScrollBackground::transparent);
     auto *content = new QWidget(scroll);
     content->setObjectName(section->objectName() + QStringLiteral("Content"));
     content->setAutoFillBackground(false);

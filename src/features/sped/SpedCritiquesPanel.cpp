@@ -18,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -373,13 +372,8 @@ void SpedCritiqueList::paintEvent(QPaintEvent *event)
         const BoxGeometry &box = *it;
         ++painted;
 
-        const QRectF frame = QRectF(0, box.top, width(), box.height).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(frame, critiqueBoxRadius, critiqueBoxRadius);
-        painter.fillPath(shape, withOpacity(item.color, 0.08));
-        painter.setPen(QPen(withOpacity(item.color, 0.34), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(shape);
+        paintFramedRoundedBox(painter, QRectF(0, box.top, width(), box.height), critiqueBoxRadius,
+            withOpacity(item.color, 0.08), withOpacity(item.color, 0.34));
 
         paintMaterialIcon(painter,
             QRectF(critiqueBoxPadding, box.top + critiqueBoxPadding, critiqueIconSize, critiqueIconSize),

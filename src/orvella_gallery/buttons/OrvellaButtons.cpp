@@ -3,6 +3,7 @@
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
+#include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/theme/Theme.h"
 
@@ -373,11 +374,7 @@ void paintOButtonFace(QPainter &painter, const QRectF &box, const Theme &theme, 
         painter.fillPath(shape, theme.scheme.primary);
         break;
     case OButtonVariant::outlined: {
-        QPainterPath outline;
-        outline.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
-        painter.setPen(QPen(withOpacity(foreground, 0.42), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(outline);
+        paintFramedRoundedBox(painter, box, 7.5, Qt::transparent, withOpacity(foreground, 0.42));
         break;
     }
     case OButtonVariant::text:

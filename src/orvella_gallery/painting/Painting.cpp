@@ -86,8 +86,8 @@ QPixmap softShadowPixmap(QSizeF box, qreal cornerRadius, const QColor &color, qr
 
 } // namespace
 
-void paintSoftShadow(
-    QPainter &painter, const QRectF &box, qreal cornerRadius, const QColor &color, QPointF offset, qreal blurRadius)
+void paintSoftShadow(QPainter &painter, const QRectF &box, qreal cornerRadius, const QColor &color, QPointF offset,
+    qreal blurRadius, const QRectF &exposed)
 {
     if (box.isEmpty() || color.alpha() == 0)
         return;
@@ -125,9 +125,125 @@ void paintSoftShadow(
                 (sy[row + 1] - sy[row]) * ratio);
             const QRectF target(
                 origin.x() + tx[column], origin.y() + ty[row], tx[column + 1] - tx[column], ty[row + 1] - ty[row]);
-            if (source.width() > 0 && source.height() > 0 && target.width() > 0 && target.height() > 0)
+            if (source.width() <= 0 || source.height() <= 0 || target.width() <= 0 || target.height() <= 0)
+                continue;
+            if (exposed.isValid() && !target.intersects(exposed))
+                continue;
+            // Past the corners and the blur the shadow is its colour: a tall
+            // card's middle is a plain fill, not a picture stretched over
+            // the whole page at every paint.
+            if (stretchX && stretchY && row == 1 && column == 1)
+                painter.fillRect(target, color);
+            else
                 painter.drawPixmap(target, shadow, source);
         }
+}
+
+namespace {
+
+void strokeFramedRoundedBox(
+    QPainter &painter, const QRectF &outer, qreal radius, const QColor &fill, const QColor &stroke)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    if (fill.alpha() > 0)
+        painter.fillPath(shape, fill);
+    if (stroke.alpha() > 0)
+        painter.strokePath(shape, QPen(stroke, 1));
+}
+
+bool onWholePixels(const QPainter &painter, const QRectF &rect)
+{
+    const QTransform &transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale)
+        return false;
+    const QRectF mapped = transform.mapRect(rect);
+    auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+    return whole(mapped.left()) && whole(mapped.top()) && whole(mapped.width()) && whole(mapped.height());
+}
+
+} // namespace
+
+void paintFramedRoundedBox(
+    QPainter &painter, const QRectF &outer, qreal radius, const QColor &fill, const QColor &stroke)
+{
+    if (outer.isEmpty() || (fill.alpha() == 0 && stroke.alpha() == 0))
+        return;
+    if (!onWholePixels(painter, outer)) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        strokeFramedRoundedBox(painter, outer, radius, fill, stroke);
+        painter.restore();
+        return;
+    }
+    // The corner slice holds the curve and the line; one pixel between two
+    // slices is what a side and the middle repeat. A side too short for that
+    // (a pill's height) is drawn whole in the picture.
+    const int corner = int(std::ceil(std::max<qreal>(radius, 0))) + 1;
+    const int side = 2 * corner + 1;
+    const int width = int(std::lround(outer.width()));
+    const int height = int(std::lround(outer.height()));
+    const bool stretchX = width > side;
+    const bool stretchY = height > side;
+    const QSize pictureSize(stretchX ? side : width, stretchY ? side : height);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QString key = QStringLiteral("varno-frame:%1:%2x%3:%4:%5:%6")
+                            .arg(radius)
+                            .arg(pictureSize.width())
+                            .arg(pictureSize.height())
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(stroke.rgba(), 0, 16)
+                            .arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QImage image(pictureSize * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            strokeFramedRoundedBox(p, QRectF(QPointF(0, 0), QSizeF(pictureSize)), radius, fill, stroke);
+        }
+        picture = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, picture);
+    }
+    auto bounds = [corner](bool stretch, qreal from, qreal to, int extent, qreal *target, qreal *source) {
+        if (!stretch) {
+            target[0] = target[1] = from;
+            target[2] = target[3] = to;
+            source[0] = source[1] = 0;
+            source[2] = source[3] = extent;
+            return;
+        }
+        target[0] = from;
+        target[1] = from + corner;
+        target[2] = to - corner;
+        target[3] = to;
+        source[0] = 0;
+        source[1] = corner;
+        source[2] = corner + 1;
+        source[3] = 2 * corner + 1;
+    };
+    qreal tx[4], sx[4], ty[4], sy[4];
+    bounds(stretchX, outer.left(), outer.right(), pictureSize.width(), tx, sx);
+    bounds(stretchY, outer.top(), outer.bottom(), pictureSize.height(), ty, sy);
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const QRectF target(tx[column], ty[row], tx[column + 1] - tx[column], ty[row + 1] - ty[row]);
+            if (target.isEmpty())
+                continue;
+            if (stretchX && stretchY && row == 1 && column == 1) {
+                if (fill.alpha() > 0)
+                    painter.fillRect(target, fill);
+                continue;
+            }
+            const QRectF source(sx[column] * ratio, sy[row] * ratio, (sx[column + 1] - sx[column]) * ratio,
+                (sy[row + 1] - sy[row]) * ratio);
+            painter.drawPixmap(target, picture, source);
+        }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines)

@@ -11,9 +11,19 @@ class QPainter;
 namespace varno {
 
 // A soft drop shadow of a rounded box: the box offset and blurred by about
-// blurRadius pixels, as the kit's cards and lists cast it.
-void paintSoftShadow(
-    QPainter &painter, const QRectF &box, qreal cornerRadius, const QColor &color, QPointF offset, qreal blurRadius);
+// blurRadius pixels, as the kit's cards and lists cast it. A paint of part of
+// a widget passes the exposed rectangle: the pieces of the shadow outside it
+// are not drawn.
+void paintSoftShadow(QPainter &painter, const QRectF &box, qreal cornerRadius, const QColor &color, QPointF offset,
+    qreal blurRadius, const QRectF &exposed = QRectF());
+
+// A rounded box filled and outlined with a one-pixel line inside `outer`,
+// as fillPath and drawPath of outer.adjusted(0.5, 0.5, -0.5, -0.5) draw it.
+// On whole pixels its corners come from a small cached picture and its sides
+// and middle are plain rectangles, so that a list of tall boxes strokes no
+// antialiased path per box; a fill or stroke may be transparent.
+void paintFramedRoundedBox(
+    QPainter &painter, const QRectF &outer, qreal radius, const QColor &fill, const QColor &stroke);
 
 // The text broken into at most maxLines lines of width, the last one cut with
 // an ellipsis when the text goes on.
