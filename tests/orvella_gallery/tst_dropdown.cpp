@@ -288,7 +288,9 @@ void DropdownTest::aSecondCloseDuringTheFadeLeavesNothingBehind()
     DropdownWindow w(3, 60);
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     w.clickTrigger();
-    QTest::qWait(200); // past the opening animation
+    // Past the opening animation (a close during it removes the list at
+    // once), however long a loaded machine takes to run it.
+    QTRY_COMPARE(w.dropdown->popup() ? w.dropdown->popup()->windowOpacity() : -1.0, 1.0);
     w.dropdown->hideOverlay(); // what Esc does
     QVERIFY(w.dropdown->popup()); // fading out
     if (second == QLatin1String("toggle"))
