@@ -942,14 +942,19 @@ IcmsCfopRulesEditor::IcmsCfopRulesEditor(SettingsViewSource &source, QWidget *pa
 
 void IcmsCfopRulesEditor::refresh()
 {
-    if (state_.follow(&source_.icmsCfopRulesController())) {
+    const bool rulesChanged = state_.follow(&source_.icmsCfopRulesController());
+    if (rulesChanged) {
         model_->reset();
         showRows();
     }
     const bool enabled = source_.editUnlocked();
     model_->setEnabled(enabled);
     add_->setLogicalEnabled(enabled);
-    showPending();
+    PendingInputs inputs { source_.cfopPendingRules(), source_.loadingCfopPendingRules(), enabled };
+    if (rulesChanged || pendingShownFor_ != inputs) {
+        pendingShownFor_ = std::move(inputs);
+        showPending();
+    }
 }
 
 void IcmsCfopRulesEditor::showRows()

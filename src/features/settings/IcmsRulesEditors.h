@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QVBoxLayout;
@@ -169,6 +170,16 @@ private:
     OActionButton *add_ = nullptr;
     IcmsRulesTableView *table_ = nullptr;
     QWidget *empty_ = nullptr;
+    // What the pending panel was last worked out from: a change of the
+    // source that leaves these alone (a routine's progress poll) leaves the
+    // panel alone too.
+    struct PendingInputs {
+        QList<CfopPendingRule> rules;
+        bool loading = false;
+        bool unlocked = false;
+        bool operator==(const PendingInputs &) const = default;
+    };
+    std::optional<PendingInputs> pendingShownFor_;
 };
 
 // The CST/CSOSN pairs editor.
