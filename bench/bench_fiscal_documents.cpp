@@ -7,6 +7,7 @@
 #include "features/fiscal_documents/FiscalDocumentsGrid.h"
 #include "features/fiscal_documents/FiscalDocumentsModels.h"
 #include "helpers/Json.h"
+#include "support/FiscalDocumentSamples.h"
 #include "theme/ApplicationStyle.h"
 
 #include <benchmark/benchmark.h>
@@ -62,48 +63,12 @@ void twoHundredFiscalDocumentsDecodedModelledPainted(benchmark::State &state)
     }
 }
 
-varno::FiscalDocumentDetails detailsWithItems(int items)
-{
-    using namespace varno;
-    FiscalDocumentDetails details;
-    details.branchName = QStringLiteral("Loja Centro");
-    details.accessKey = QStringLiteral("35261211222333000181550020000012001100000006");
-    details.documentModel = QStringLiteral("55");
-    details.manifestationStatus = QStringLiteral("confirmed");
-    details.issuerName = QStringLiteral("Distribuidora Horizonte Ltda");
-    details.issuerCnpj = QStringLiteral("11222333000181");
-    details.series = QStringLiteral("2");
-    details.number = QStringLiteral("1200");
-    details.issuedAt = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
-    details.totalValue = 18734.5;
-    details.hasXml = true;
-    for (int i = 0; i < items; ++i) {
-        FiscalDocumentDetailItem item;
-        item.itemNumber = i + 1;
-        item.productCode = QStringLiteral("%1").arg(100 + i, 6, 10, QLatin1Char('0'));
-        item.ean = QStringLiteral("7891000100103");
-        item.description = i % 2 ? QStringLiteral("Leite integral UHT 1L")
-                                 : QStringLiteral("Refrigerante cola 2L garrafa PET retornavel para distribuicao no "
-                                                  "varejo regional com tampa de rosca");
-        item.ncm = QStringLiteral("04012010");
-        item.cfop = QStringLiteral("5102");
-        item.unit = QStringLiteral("UN");
-        item.quantity = 12;
-        item.unitValue = 4.89;
-        item.totalValue = 58.68;
-        item.cst = QStringLiteral("000");
-        if (i % 3)
-            item.icmsValue = 10.56;
-        details.items.append(item);
-    }
-    return details;
-}
-
 void detailsOfNineHundredNinetyItemsOpened(benchmark::State &state)
 {
     using namespace varno;
     applyApplicationTheme(Brightness::light);
-    const FiscalDocumentDetails details = detailsWithItems(990);
+    const FiscalDocumentDetails details =
+        testing::sampleFiscalDocumentDetails(990, QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
     QWidget parent;
     parent.resize(1280, 800);
     parent.show();
