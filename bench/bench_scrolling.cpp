@@ -125,6 +125,14 @@ QScrollArea *barePage(QWidget *host, int rows)
     return scroll;
 }
 
+double mean(const std::vector<double> &values)
+{
+    double sum = 0;
+    for (double value : values)
+        sum += value;
+    return values.empty() ? 0 : sum / double(values.size());
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -151,7 +159,7 @@ void stepPairs(benchmark::State &state, QScrollArea *page, int bareRows)
     for (auto _ : state) {
         const double ms = pageSteps.step();
         pageMs.push_back(ms);
-        bareMs.push_back(bareSteps.step());
+        if (!qEnvironmentVariableIsSet("PAGEONLY")) bareMs.push_back(bareSteps.step());
         state.SetIterationTime(ms / 1000);
     }
     const double pageMedian = median(pageMs);
@@ -159,6 +167,9 @@ void stepPairs(benchmark::State &state, QScrollArea *page, int bareRows)
     state.counters["page_ms"] = pageMedian;
     state.counters["bare_ms"] = bareMedian;
     state.counters["ratio"] = bareMedian > 0 ? pageMedian / bareMedian : 0;
+    // The median hides the steps that build what comes near; the means show them.
+    state.counters["page_mean_ms"] = mean(pageMs);
+    state.counters["bare_mean_ms"] = mean(bareMs);
 }
 
 void fiscalEntryTilesWheelStep(benchmark::State &state)

@@ -587,9 +587,15 @@ private slots:
               "scroll step with its repaint %lld ms",
             firstBuilt, firstMs, qint64(card->tiles().size()), slowestStepMs);
 
-        // Wheel-sized steps through tiles not built yet.
+        // Wheel-sized steps through tiles not built yet: the documents still
+        // to come below take up what each new tile measures, so the list
+        // keeps its height and the page is not laid out again at each tile.
         bar->setValue(bar->maximum() / 2);
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int listHeight = card->list()->height();
+        const int builtBefore = card->list()->builtCount();
+        int heightChanges = 0;
         qint64 slowestWheelMs = 0;
         for (int step = 0; step < 60; ++step) {
             QElapsedTimer wheel;
@@ -598,7 +604,11 @@ private slots:
             QCoreApplication::processEvents();
             window.viewport()->repaint();
             slowestWheelMs = std::max(slowestWheelMs, wheel.elapsed());
+            if (card->list()->height() != listHeight)
+                ++heightChanges;
         }
+        QVERIFY(card->list()->builtCount() > builtBefore + 10);
+        QCOMPARE(heightChanges, 0);
         qInfo("scrolling by 120 px through new tiles: slowest step with its repaint %lld ms", slowestWheelMs);
 
         // Back up into tiles never built: what comes into view is built and

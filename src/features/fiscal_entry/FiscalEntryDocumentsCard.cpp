@@ -167,6 +167,7 @@ void FiscalEntryTileList::setDocuments(
         slot.tile->deleteLater();
     }
     slots_ = std::move(order);
+    rebase_ = true;
     const int standIn = standInHeight();
     for (Slot &slot : slots_)
         if (!slot.tile)
@@ -257,6 +258,10 @@ void FiscalEntryTileList::relayout()
         return;
     relayingOut_ = true;
     const int w = width();
+    if (w != laidOutWidth_) {
+        laidOutWidth_ = w;
+        rebase_ = true;
+    }
     // The shown part of the scroll, with half a screenful more on either side;
     // without a scroll around it the whole list counts as shown.
     int nearTop = 0;
@@ -271,8 +276,9 @@ void FiscalEntryTileList::relayout()
     const int before = totalHeight();
     int shiftAbove = 0;
     int y = 0;
-    const int standIn = standInHeight();
-    for (Slot &slot : slots_) {
+    size_t firstBelow = slots_.size();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot &slot = slots_[i];
         const bool near = y + slot.height >= nearTop && y <= nearBottom;
         if (near) {
             if (!slot.tile) {
@@ -296,11 +302,12 @@ void FiscalEntryTileList::relayout()
         } else if (slot.tile) {
             if (slot.tile->isVisible())
                 slot.tile->hide();
-        } else {
-            slot.height = standIn;
+        } else if (y > nearBottom && firstBelow == slots_.size()) {
+            firstBelow = i;
         }
         y += slot.height + gap;
     }
+    settleStandIns(firstBelow, before);
     if (totalHeight() != before) {
         updateGeometry();
         if (scrollBar_ && shiftAbove != 0) {
@@ -314,6 +321,40 @@ void FiscalEntryTileList::relayout()
     if (relayoutAgain_) {
         relayoutAgain_ = false;
         relayout();
+    }
+}
+
+void FiscalEntryTileList::settleStandIns(size_t firstBelow, int before)
+{
+    // The documents not built yet past the shown part take up what the
+    // tiles just measured gave or took, so the list keeps its height: a
+    // new height lays the whole page out again and repaints it, at every
+    // tile a scroll brings near. Only a new list or a new width takes the
+    // measured average as the stand-in; the stand-ins above stay, so
+    // nothing in sight moves.
+    std::vector<Slot *> standIns;
+    qint64 standInSum = 0;
+    for (size_t i = firstBelow; i < slots_.size(); ++i)
+        if (!slots_[i].tile) {
+            standIns.push_back(&slots_[i]);
+            standInSum += slots_[i].height;
+        }
+    const int average = standInHeight();
+    if (standIns.empty())
+        return;
+    qint64 room = qint64(before) - (qint64(totalHeight()) - standInSum);
+    const qint64 count = qint64(standIns.size());
+    const bool fits = !rebase_ && room >= count * std::max(1, average / 2) && room <= count * qint64(average) * 2;
+    if (!fits)
+        room = count * average;
+    if (builtCount() > 0)
+        rebase_ = false;
+    const qint64 each = room / count;
+    qint64 extra = room % count;
+    for (Slot *slot : standIns) {
+        slot->height = int(each + (extra > 0 ? 1 : 0));
+        if (extra > 0)
+            --extra;
     }
 }
 

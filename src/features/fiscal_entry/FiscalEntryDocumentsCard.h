@@ -25,7 +25,9 @@ template <typename T> class ODropdown;
 // the part of the screen's scroll that shows: a queue of hundreds costs a
 // few tiles at a time. A tile keeps its place (its height at the width it
 // was measured at) once built; the others stand in with the average
-// height. A new list keeps the tiles of the documents that did not change.
+// height, and those below what shows take up the difference a tile's
+// measured height makes, so that scrolling leaves the list's height alone.
+// A new list keeps the tiles of the documents that did not change.
 class FiscalEntryTileList final : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +64,9 @@ private:
     void watchScroll();
     // Builds, measures and places the tiles near the shown part.
     void relayout();
+    // Gives the documents not built yet from `firstBelow` on the height
+    // that keeps the list `before` tall.
+    void settleStandIns(size_t firstBelow, int before);
     int totalHeight() const;
     int standInHeight() const;
 
@@ -71,6 +76,9 @@ private:
     QPointer<QObject> scrollArea_;
     QPointer<QWidget> viewport_;
     QPointer<QScrollBar> scrollBar_;
+    int laidOutWidth_ = -1;
+    // The stand-ins are to take the measured average at the next layout.
+    bool rebase_ = true;
     bool relayingOut_ = false;
     bool relayoutAgain_ = false;
 };

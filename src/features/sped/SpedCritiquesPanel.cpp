@@ -165,6 +165,13 @@ private:
     qreal space_;
     QHash<QString, qreal> advances_;
 };
+
+// Chips and buttons are framed boxes of whole sizes: placed on whole pixels
+// they are painted from cached pictures, not as antialiased paths.
+QPointF wholePixels(QPointF point)
+{
+    return { std::round(point.x()), std::round(point.y()) };
+}
 } // namespace
 
 SpedCritiqueList::SpedCritiqueList(QWidget *parent)
@@ -325,13 +332,13 @@ const SpedCritiqueList::Geometry &SpedCritiqueList::geometryFor(int width) const
         if (titleWidth + 8 + chip.width() <= contentWidth) {
             const qreal row = std::max(titleMetrics.height(), chip.height());
             box.title = QRectF(contentLeft, y + (row - titleMetrics.height()) / 2, titleWidth, titleMetrics.height());
-            box.chip = QRectF(QPointF(contentLeft + titleWidth + 8, y + (row - chip.height()) / 2), chip);
+            box.chip = QRectF(wholePixels(QPointF(contentLeft + titleWidth + 8, y + (row - chip.height()) / 2)), chip);
             y += row;
         } else {
             const qreal height = item.titleWrap.lineCount(contentWidth) * titleMetrics.height();
             box.title = QRectF(contentLeft, y, contentWidth, height);
             y += height + 6;
-            box.chip = QRectF(QPointF(contentLeft, y), chip);
+            box.chip = QRectF(wholePixels(QPointF(contentLeft, y)), chip);
             y += chip.height();
         }
         y += 6;
@@ -341,7 +348,7 @@ const SpedCritiqueList::Geometry &SpedCritiqueList::geometryFor(int width) const
         const qreal howToFixHeight = item.howToFixWrap.lineCount(contentWidth) * howToFixLine;
         box.howToFix = QRectF(contentLeft, y, contentWidth, howToFixHeight);
         y += howToFixHeight + 10;
-        box.button = QRectF(QPointF(width - critiqueBoxPadding - button.width(), y), button);
+        box.button = QRectF(wholePixels(QPointF(width - critiqueBoxPadding - button.width(), y)), button);
         y += button.height() + critiqueBoxPadding;
         box.height = y - top;
         geometry.boxes.append(box);
@@ -372,7 +379,11 @@ void SpedCritiqueList::paintEvent(QPaintEvent *event)
         const BoxGeometry &box = *it;
         ++painted;
 
-        paintFramedRoundedBox(painter, QRectF(0, box.top, width(), box.height), critiqueBoxRadius,
+        // On whole pixels the frame is pieced from a cached picture; off
+        // them it would be an antialiased path stroked per box and step.
+        const qreal frameTop = std::round(box.top);
+        paintFramedRoundedBox(painter, QRectF(0, frameTop, width(), std::round(box.top + box.height) - frameTop),
+            critiqueBoxRadius,
             withOpacity(item.color, 0.08), withOpacity(item.color, 0.34));
 
         paintMaterialIcon(painter,
