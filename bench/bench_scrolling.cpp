@@ -159,7 +159,7 @@ void stepPairs(benchmark::State &state, QScrollArea *page, int bareRows)
     for (auto _ : state) {
         const double ms = pageSteps.step();
         pageMs.push_back(ms);
-        if (!qEnvironmentVariableIsSet("PAGEONLY")) bareMs.push_back(bareSteps.step());
+        bareMs.push_back(bareSteps.step());
         state.SetIterationTime(ms / 1000);
     }
     const double pageMedian = median(pageMs);
