@@ -14,6 +14,7 @@
 #include "widgets/StatusChip.h"
 
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -402,6 +403,37 @@ private slots:
         for (const FiscalEntryCopyableLine *line : tile.lines())
             texts.append(line->shownText());
         QCOMPARE(texts, shown);
+    }
+
+    // A line's text is selectable once the pointer comes over it; becoming
+    // selectable moves nothing and changes no pixel, one line or several,
+    // in either weight.
+    void copyableTextTurnsSelectableUnderThePointer()
+    {
+        FiscalEntryDocument document = tileDocument("ready", "");
+        document.supplierName = QStringLiteral("DISTRIBUIDORA DE BEBIDAS E ALIMENTOS DO SUL LTDA EPP FILIAL CENTRO");
+        document.number = QStringLiteral("48213");
+        for (const int width : { 320, 700 }) {
+            QWidget window;
+            auto *tile = new FiscalEntryDocumentTile(document, false, {}, &window);
+            window.resize(width, 600);
+            tile->resize(width, tile->heightForWidth(width));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            for (FiscalEntryCopyableLine *line : tile->lines()) {
+                auto *text = line->findChild<QLabel *>(QStringLiteral("fiscalEntryCopyableText"));
+                QVERIFY(text);
+                QVERIFY(!(text->textInteractionFlags() & Qt::TextSelectableByMouse));
+                const QImage before = line->grab().toImage();
+                const QRect placed = text->geometry();
+                QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), text->mapToGlobal(QPointF(2, 2)));
+                QCoreApplication::sendEvent(text, &enter);
+                QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCOMPARE(text->geometry(), placed);
+                QCOMPARE(line->grab().toImage(), before);
+            }
+        }
     }
 
     void copyPutsTheTrimmedValueOnTheClipboard()

@@ -340,9 +340,16 @@ FiscalEntryCopyableLine::FiscalEntryCopyableLine(const QString &label, const QSt
     text_->setObjectName(QStringLiteral("fiscalEntryCopyableText"));
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selectable text is a whole text document per label, laid out again at
+    // every height question: a queue's tile would build a dozen of them as a
+    // scroll brings it near. The text becomes selectable when the pointer
+    // comes over it, before any press can start a selection; set at the top
+    // of a label as tall as its lines (the row centres it), it is drawn to
+    // the same pixels either way.
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text_->installEventFilter(this);
     text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(text_, 1);
+    row->addWidget(text_, 1, Qt::AlignVCenter);
     copy_->setObjectName(QStringLiteral("fiscalEntryCopy"));
     copy_->setAutoRaise(true);
     copy_->setIconSize(QSize(14, 14));
@@ -388,6 +395,14 @@ void FiscalEntryCopyableLine::applyTheme()
     // At most four lines for the note's title, two for the rest.
     text_->setMaximumHeight(QFontMetrics(text_->font()).lineSpacing() * (emphasised_ ? 4 : 2) + 2);
     copy_->setIcon(materialIcon(QStringLiteral("outlined/content_copy"), colors.textSoft));
+}
+
+bool FiscalEntryCopyableLine::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == text_ && event->type() == QEvent::Enter
+        && !(text_->textInteractionFlags() & Qt::TextSelectableByMouse))
+        text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return QWidget::eventFilter(watched, event);
 }
 
 bool FiscalEntryCopyableLine::event(QEvent *event)
