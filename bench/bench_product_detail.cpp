@@ -4,6 +4,7 @@
 // 100 ms. The history answers at once, so the frame holds the whole summary.
 
 #include "features/products/ProductDetailDialog.h"
+#include "support/ProductSamples.h"
 #include "theme/ApplicationStyle.h"
 
 #include <QApplication>
@@ -57,18 +58,6 @@ template <typename Make> double openedToFirstFrame(Make make)
     return ms;
 }
 
-ProductIntegration sampleProduct()
-{
-    ProductIntegration product;
-    product.branchId = QStringLiteral("1");
-    product.productCode = QStringLiteral("10001");
-    product.description = QStringLiteral("Arroz tipo 1 5 kg");
-    product.ean = QStringLiteral("7890000001000");
-    product.ncm = QStringLiteral("10063021");
-    product.branchName = QStringLiteral("Loja Centro");
-    return product;
-}
-
 void productDetailFirstFrame(benchmark::State &state)
 {
     applyApplicationTheme(Brightness::light);
@@ -90,7 +79,7 @@ void productDetailFirstFrame(benchmark::State &state)
         });
         const double ms = openedToFirstFrame([&owner] {
             ProductDetailContext context;
-            context.product = sampleProduct();
+            context.product = testing::sampleProduct();
             context.loadHistory = [](ProductIntegration) -> QCoro::Task<ProductHistoryData> {
                 co_return ProductHistoryData {};
             };

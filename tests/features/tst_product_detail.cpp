@@ -10,6 +10,7 @@
 #include "orvella_gallery/feedback/OAlert.h"
 #include "platform/Fakes.h"
 #include "support/FakeBackend.h"
+#include "support/ProductSamples.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -36,18 +37,6 @@ const QString taxDetailsPath = QStringLiteral("/api/monitor/products/tax-details
 const QString topicsPath = QStringLiteral("/api/monitor/products/return-topics");
 const QString consultNowPath = QStringLiteral("/api/monitor/products/consult-now");
 const QString imagePath = QStringLiteral("/api/monitor/products/image");
-
-ProductIntegration sampleProduct()
-{
-    ProductIntegration product;
-    product.branchId = QStringLiteral("1");
-    product.productCode = QStringLiteral("10001");
-    product.description = QStringLiteral("Arroz tipo 1 5 kg");
-    product.ean = QStringLiteral("  7890000001000 ");
-    product.ncm = QStringLiteral("10063021");
-    product.branchName = QStringLiteral("Loja Centro");
-    return product;
-}
 
 Json auditEntry(qint64 id, const char *occurredAt, const char *field = "ncm")
 {
