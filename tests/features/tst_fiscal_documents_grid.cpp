@@ -6,6 +6,7 @@
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
 #include "helpers/Json.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "support/PaintCounter.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -15,7 +16,6 @@
 #include <QAbstractItemModelTester>
 #include <QScrollBar>
 
-#include <ctime>
 
 using namespace varno;
 using namespace varno::testing;
@@ -769,31 +769,30 @@ private slots:
         QVERIFY(!pulse.running());
     }
 
-    // One second of the beat in a window takes little of the processor
-    // beyond the idle wait itself, and nothing moves once the engine is
-    // offline.
-    void pulseCostsLittle()
+    // A second of the beat paints the pulse at most at its frame rate and
+    // nothing around it; nothing moves once the engine is offline.
+    void pulsePaintsOnlyItselfAtItsRate()
     {
         QWidget window;
         window.resize(300, 120);
         auto *pulse = new FiscalEnginePulse(&window);
         pulse->move(20, 20);
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(100);
-        const auto oneSecond = [] {
-            const std::clock_t start = std::clock();
-            QTest::qWait(1000);
-            return double(std::clock() - start) / CLOCKS_PER_SEC;
-        };
-        const double idle = oneSecond();
+        PaintCounter pulsePaints(pulse);
+        PaintCounter windowPaints(&window);
         pulse->setOnline(true);
-        const double beating = oneSecond();
-        qInfo("one second idle took %.1f %% of one core, beating %.1f %%", idle * 100, beating * 100);
-        QVERIFY2(beating - idle < 0.03, qPrintable(QString::number(beating - idle)));
+        QTest::qWait(1000);
+        QVERIFY(pulsePaints.count >= 1);
+        QVERIFY2(pulsePaints.count <= 1000 / FiscalEnginePulse::frameMs + 2, qPrintable(QString::number(pulsePaints.count)));
+        QCOMPARE(windowPaints.count, 0);
         pulse->setOnline(false);
         const qreal still = pulse->progress();
-        QTest::qWait(200);
+        const int paintsWhenStopped = pulsePaints.count;
+        QTest::qWait(300);
         QCOMPARE(pulse->progress(), still);
+        QVERIFY(pulsePaints.count <= paintsWhenStopped + 1);
     }
 
     void engineStates()

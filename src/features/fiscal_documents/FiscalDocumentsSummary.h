@@ -67,15 +67,15 @@ QList<FiscalDonutArc> fiscalDocumentsDonutArcs(const QList<FiscalDocumentsDonutS
 
 // The small dark panel with the heartbeat: animated (2400 ms a beat) only
 // while online, paused where it stands otherwise; each frame repaints only
-// this panel. The beat crosses the panel at 24 px a second, so 30 frames a
-// second draw it as smoothly as more would, at half the cost.
+// this panel.
 class FiscalEnginePulse final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int periodMs = 2400;
-    // A slow heartbeat: a dozen frames a second keep it smooth enough, and
+    // The beat crosses the panel at 24 px a second: ten frames a second move
+    // it a little over two pixels each, as smooth as a slow trace needs, and
     // each frame only moves pixels inside the pulse's own rectangle.
-    static constexpr int frameMs = 80;
+    static constexpr int frameMs = 100;
 
     explicit FiscalEnginePulse(QWidget *parent = nullptr);
     ~FiscalEnginePulse() override;
