@@ -4,6 +4,7 @@
 #include "features/fiscal_documents/FiscalDocumentsListTexts.h"
 #include "features/fiscal_documents/FiscalDocumentsSummary.h"
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
+#include "helpers/Clock.h"
 #include "helpers/Json.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "support/PaintCounter.h"
@@ -14,6 +15,8 @@
 #include "widgets/StatusChip.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 
@@ -835,6 +838,42 @@ private slots:
             popup->rowTexts(), QStringList({ "Sem A1: 1", "Documentos: 612", "Pendentes: 148", "Manifestadas: 391" }));
         QVERIFY(saveScreen(*popup, dark ? "fiscal-legend-dark" : "fiscal-legend-light"));
         popup->close();
+    }
+
+    // Another overview whose branches read the same keeps the certificate
+    // cards; a changed branch, or a day more on the clock, builds them again.
+    void certificateCardsFollowWhatTheyShow()
+    {
+        QDateTime now(QDate(2026, 12, 15), QTime(10, 0));
+        Clock::setNowProvider([&now] { return now; });
+        const auto cleanup = qScopeGuard([] { Clock::reset(); });
+        FiscalDocumentsBranch branch;
+        branch.branchId = QStringLiteral("1");
+        branch.branchName = QStringLiteral("Loja Centro");
+        branch.hasCertificate = true;
+        branch.certificateStatus = QStringLiteral("valid");
+        branch.certificateValidTo = QDateTime(QDate(2027, 1, 5), QTime(12, 0));
+        FiscalDocumentsOverview overview;
+        overview.branches = { branch };
+        FiscalDocumentsSummary summary;
+        summary.setData(overview, {}, 1);
+        QPointer<QWidget> first = summary.certificates();
+        QVERIFY(first);
+        summary.setData(overview, {}, 2);
+        QCOMPARE(summary.certificates(), first.data());
+
+        now = now.addDays(1);
+        summary.setData(overview, {}, 3);
+        QPointer<QWidget> nextDay = summary.certificates();
+        QVERIFY(nextDay && nextDay != first);
+        QVERIFY(!first);
+
+        overview.branches.front().certificateStatus = QStringLiteral("expired");
+        summary.setData(overview, {}, 4);
+        QVERIFY(summary.certificates() && summary.certificates() != nextDay.data());
+        overview.branches.clear();
+        summary.setData(overview, {}, 5);
+        QVERIFY(!summary.certificates());
     }
 
     // A page of 200 is modelled whole and painted; how fast is measured in

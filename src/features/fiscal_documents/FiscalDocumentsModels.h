@@ -37,6 +37,8 @@ struct FiscalDocumentsBranch {
 
     // Only ready branches are consulted with "Consultar SEFAZ".
     bool ready() const;
+
+    friend bool operator==(const FiscalDocumentsBranch &, const FiscalDocumentsBranch &) = default;
 };
 
 // One document row of the overview's page.

@@ -1,6 +1,7 @@
 #include "features/fiscal_documents/FiscalDocumentsSummary.h"
 
 #include "features/fiscal_documents/FiscalCertificates.h"
+#include "helpers/Clock.h"
 #include "helpers/Dates.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/theme/ColorMath.h"
@@ -515,11 +516,26 @@ void FiscalDocumentsSummary::setData(
     if (certificatesRevision_ == revision && (certificates_ != nullptr) == hasBranches)
         return;
     certificatesRevision_ = revision;
+    // A new overview whose branches read the same, each as many days from its
+    // certificate's end, would build the same cards: they stay.
+    QList<std::optional<qint64>> daysLeft;
+    if (hasBranches) {
+        const QDateTime now = Clock::now();
+        daysLeft.reserve(overview->branches.size());
+        for (const FiscalDocumentsBranch &branch : overview->branches)
+            daysLeft.append(fiscalCertificateDaysLeft(branch, now));
+        if (certificates_ && certificateBranches_ == overview->branches && certificateDaysLeft_ == daysLeft)
+            return;
+    }
     delete certificates_;
     certificates_ = nullptr;
+    certificateBranches_.clear();
+    certificateDaysLeft_.clear();
     if (hasBranches) {
         certificates_ = new FiscalCertificatesOverview(overview->branches, this);
         column_->addWidget(certificates_);
+        certificateBranches_ = overview->branches;
+        certificateDaysLeft_ = std::move(daysLeft);
     }
 }
 

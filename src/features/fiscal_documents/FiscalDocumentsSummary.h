@@ -211,6 +211,10 @@ private:
     QVBoxLayout *column_;
     QWidget *certificates_ = nullptr;
     std::optional<quint64> certificatesRevision_;
+    // What the certificate cards show: the branches, and each one's whole
+    // days to the end of its certificate when they were built.
+    QList<FiscalDocumentsBranch> certificateBranches_;
+    QList<std::optional<qint64>> certificateDaysLeft_;
 };
 
 } // namespace varno
