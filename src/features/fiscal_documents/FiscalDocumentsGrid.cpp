@@ -178,7 +178,7 @@ int fiscalGridValueColumnWidth(const QFont &base, const FiscalDocumentsTableMode
     const QFontMetricsF metrics(smallest);
     qreal widest = 0;
     for (int row = 0; row < model.rowCount(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(model.rowTexts(row).value));
+        widest = std::max(widest, metrics.horizontalAdvance(model.valueLabel(row)));
     return std::max(columnWidths[valueColumn], int(std::ceil(widest)) + 1 + 2 * gridCellPadding);
 }
 
@@ -560,25 +560,43 @@ void FiscalDocumentsTableModel::setDocuments(QList<FiscalDocumentItem> documents
 {
     beginResetModel();
     documents_ = std::move(documents);
+    // The keys and values are read for every row (selection, the value
+    // column's width); the rest of a row's texts when it is first drawn,
+    // copied or asked for its tooltip.
     texts_.clear();
-    texts_.reserve(documents_.size());
+    texts_.resize(documents_.size());
+    keys_.clear();
+    keys_.reserve(documents_.size());
+    values_.clear();
+    values_.reserve(documents_.size());
     for (const FiscalDocumentItem &document : std::as_const(documents_)) {
-        FiscalGridRowTexts row;
-        row.selectionKey = document.selectionKey();
-        row.number = document.displayNumber();
-        if (document.issuedAt)
-            row.issued = formatDateTimeShort(*document.issuedAt);
-        row.issuer = document.issuerName.trimmed();
-        row.cnpjLine = fiscalDocumentCnpjLine(document).trimmed();
-        row.value = document.valueLabel();
-        row.badge = fiscalDocumentModelBadge(document);
-        row.sefaz = fiscalSefazStatusIcons(document);
-        row.manifestation = fiscalManifestStatusIcon(document);
-        row.mde = fiscalMdeStatusIcon(document);
-        row.entry = fiscalEntryStatusIcon(document);
-        texts_.append(std::move(row));
+        keys_.append(document.selectionKey());
+        values_.append(document.valueLabel());
     }
     endResetModel();
+}
+
+const FiscalGridRowTexts &FiscalDocumentsTableModel::rowTexts(int row) const
+{
+    std::optional<FiscalGridRowTexts> &texts = texts_[std::size_t(row)];
+    if (!texts) {
+        const FiscalDocumentItem &document = documents_.at(row);
+        FiscalGridRowTexts made;
+        made.selectionKey = keys_.at(row);
+        made.number = document.displayNumber();
+        if (document.issuedAt)
+            made.issued = formatDateTimeShort(*document.issuedAt);
+        made.issuer = document.issuerName.trimmed();
+        made.cnpjLine = fiscalDocumentCnpjLine(document).trimmed();
+        made.value = values_.at(row);
+        made.badge = fiscalDocumentModelBadge(document);
+        made.sefaz = fiscalSefazStatusIcons(document);
+        made.manifestation = fiscalManifestStatusIcon(document);
+        made.mde = fiscalMdeStatusIcon(document);
+        made.entry = fiscalEntryStatusIcon(document);
+        texts = std::move(made);
+    }
+    return *texts;
 }
 
 void FiscalDocumentsTableModel::setMarks(FiscalDocumentsGridMarks marks)
@@ -593,17 +611,17 @@ void FiscalDocumentsTableModel::setMarks(FiscalDocumentsGridMarks marks)
 
 bool FiscalDocumentsTableModel::isSelected(int row) const
 {
-    return marks_.selectedKeys.contains(texts_.at(row).selectionKey);
+    return marks_.selectedKeys.contains(keys_.at(row));
 }
 
 bool FiscalDocumentsTableModel::isManifesting(int row) const
 {
-    return marks_.manifestingKey && *marks_.manifestingKey == texts_.at(row).selectionKey;
+    return marks_.manifestingKey && *marks_.manifestingKey == keys_.at(row);
 }
 
 bool FiscalDocumentsTableModel::isLoadingDetails(int row) const
 {
-    return marks_.detailsKey && *marks_.detailsKey == texts_.at(row).selectionKey;
+    return marks_.detailsKey && *marks_.detailsKey == keys_.at(row);
 }
 
 Qt::CheckState FiscalDocumentsTableModel::selectAllState() const
@@ -645,7 +663,7 @@ QVariant FiscalDocumentsTableModel::data(const QModelIndex &index, int role) con
             return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         return QVariant(Qt::AlignCenter);
     }
-    const FiscalGridRowTexts &texts = texts_.at(index.row());
+    const FiscalGridRowTexts &texts = rowTexts(index.row());
     const auto joined = [](QStringList parts) {
         parts.removeAll(QString());
         return parts.join(QStringLiteral(" - "));

@@ -10,12 +10,14 @@
 #include <QList>
 #include <QRect>
 #include <QSet>
+#include <QStringList>
 #include <QTableView>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -110,7 +112,9 @@ public:
     const QList<FiscalDocumentItem> &documents() const { return documents_; }
     const FiscalDocumentsGridMarks &marks() const { return marks_; }
     const FiscalDocumentItem &document(int row) const { return documents_.at(row); }
-    const FiscalGridRowTexts &rowTexts(int row) const { return texts_.at(row); }
+    // Worked out at the first question and kept until the next page.
+    const FiscalGridRowTexts &rowTexts(int row) const;
+    const QString &valueLabel(int row) const { return values_.at(row); }
     bool isSelected(int row) const;
     bool isManifesting(int row) const;
     bool isLoadingDetails(int row) const;
@@ -127,7 +131,9 @@ public:
 
 private:
     QList<FiscalDocumentItem> documents_;
-    QList<FiscalGridRowTexts> texts_;
+    mutable std::vector<std::optional<FiscalGridRowTexts>> texts_;
+    QStringList keys_;
+    QStringList values_;
     FiscalDocumentsGridMarks marks_;
 };
 
