@@ -3,6 +3,7 @@
 #include "app/IntegrationMonitorState.h"
 
 #include "app/MonitorRequests.h"
+#include "helpers/Async.h"
 #include "helpers/Clock.h"
 #include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
@@ -129,7 +130,27 @@ QCoro::Task<bool> IntegrationMonitorState::loadSettingsFromBackend()
     }
 
     try {
-        const Json document = response.json();
+        // A document of thousands of rules takes longer to decode, and its
+        // editors' texts to write, than a frame lasts: both are done on a
+        // thread of their own, which reads nothing but the body; the form is
+        // filled here. The lambda and the task are named, not temporaries of
+        // the awaiting expression: g++ 12 destroys a temporary lambda's
+        // captures twice across the suspension.
+        struct Decoded {
+            Json document;
+            SettingsDocumentTexts texts;
+        };
+        auto decode = [body = response.body] {
+            Decoded decoded { parseJson(body), {} };
+            if (decoded.document.is_object() && !storedSettingsAreEmpty(decoded.document))
+                decoded.texts = readSettingsDocumentTexts(decoded.document);
+            return decoded;
+        };
+        QCoro::Task<Decoded> decoding = runInThread(std::move(decode));
+        const Decoded decoded = co_await std::move(decoding);
+        if (!self)
+            co_return false;
+        const Json &document = decoded.document;
         if (!document.is_object())
             co_return false;
         if (storedSettingsAreEmpty(document)) {
@@ -141,7 +162,7 @@ QCoro::Task<bool> IntegrationMonitorState::loadSettingsFromBackend()
 
         // What was applied before a bad field stays, and is shown.
         auto applied = qScopeGuard([this] { notify(MonitorChange::form | MonitorChange::branches); });
-        applySettingsDocument(form_, document);
+        applySettingsDocument(form_, document, decoded.texts);
     } catch (const std::exception &error) {
         qWarning("Configuracao salva ilegivel: %s", qUtf8Printable(failureLogText(error)));
         co_return false;

@@ -181,21 +181,48 @@ bool storedSettingsAreEmpty(const Json &document)
     return true;
 }
 
+SettingsDocumentTexts readSettingsDocumentTexts(const Json &document)
+{
+    // An empty or missing list leaves the text as it was (at start, the
+    // defaults), so a backend that lost its rules never blanks the editors.
+    SettingsDocumentTexts texts;
+    try {
+        const Json &rules = jsonAt(document, "icmsCfopRules");
+        if (rules.is_array() && !rules.empty())
+            texts.icmsCfopRules = icmsCfopRulesToJsonText(rules);
+    } catch (...) {
+        texts.icmsCfopRulesFailure = std::current_exception();
+    }
+    try {
+        const Json &mappings = jsonAt(document, "icmsCstCsosnMappings");
+        if (mappings.is_array() && !mappings.empty())
+            texts.icmsCstCsosnMappings = icmsCstCsosnMappingsToJsonText(mappings);
+    } catch (...) {
+        texts.icmsCstCsosnMappingsFailure = std::current_exception();
+    }
+    return texts;
+}
+
 void applySettingsDocument(SettingsForm &form, const Json &document)
+{
+    applySettingsDocument(form, document, readSettingsDocumentTexts(document));
+}
+
+void applySettingsDocument(SettingsForm &form, const Json &document, const SettingsDocumentTexts &texts)
 {
     setFromDocument(form.webhookController, document, "webhookUrl");
     setFromDocument(form.returnCheckTimeController, document, "returnCheckTime", QStringLiteral("01:00"));
     setFromDocument(form.send0200Time1Controller, document, "send0200Time1", QStringLiteral("08:00"));
     setFromDocument(form.send0200Time2Controller, document, "send0200Time2", QStringLiteral("18:00"));
 
-    // An empty or missing list leaves the text as it was (at start, the
-    // defaults), so a backend that lost its rules never blanks the editors.
-    const Json &rules = jsonAt(document, "icmsCfopRules");
-    if (rules.is_array() && !rules.empty())
-        form.icmsCfopRulesController.setText(icmsCfopRulesToJsonText(rules));
-    const Json &mappings = jsonAt(document, "icmsCstCsosnMappings");
-    if (mappings.is_array() && !mappings.empty())
-        form.icmsCstCsosnMappingsController.setText(icmsCstCsosnMappingsToJsonText(mappings));
+    if (texts.icmsCfopRulesFailure)
+        std::rethrow_exception(texts.icmsCfopRulesFailure);
+    if (texts.icmsCfopRules)
+        form.icmsCfopRulesController.setText(*texts.icmsCfopRules);
+    if (texts.icmsCstCsosnMappingsFailure)
+        std::rethrow_exception(texts.icmsCstCsosnMappingsFailure);
+    if (texts.icmsCstCsosnMappings)
+        form.icmsCstCsosnMappingsController.setText(*texts.icmsCstCsosnMappings);
 
     if (const Json &pricing = jsonAt(document, "pricing"); pricing.is_object()) {
         form.pricingEnabled = strictBool(pricing, "enabled");
