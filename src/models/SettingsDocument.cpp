@@ -181,25 +181,30 @@ bool storedSettingsAreEmpty(const Json &document)
     return true;
 }
 
+namespace {
+// The editor's text for a non-empty list of the document, or the failure to
+// write it, kept for the apply to raise in its place.
+void readListText(const Json &document, const char *key, QString (*write)(const Json &), std::optional<QString> &text,
+    std::exception_ptr &failure)
+{
+    try {
+        const Json &list = jsonAt(document, key);
+        if (list.is_array() && !list.empty())
+            text = write(list);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+} // namespace
+
 SettingsDocumentTexts readSettingsDocumentTexts(const Json &document)
 {
     // An empty or missing list leaves the text as it was (at start, the
     // defaults), so a backend that lost its rules never blanks the editors.
     SettingsDocumentTexts texts;
-    try {
-        const Json &rules = jsonAt(document, "icmsCfopRules");
-        if (rules.is_array() && !rules.empty())
-            texts.icmsCfopRules = icmsCfopRulesToJsonText(rules);
-    } catch (...) {
-        texts.icmsCfopRulesFailure = std::current_exception();
-    }
-    try {
-        const Json &mappings = jsonAt(document, "icmsCstCsosnMappings");
-        if (mappings.is_array() && !mappings.empty())
-            texts.icmsCstCsosnMappings = icmsCstCsosnMappingsToJsonText(mappings);
-    } catch (...) {
-        texts.icmsCstCsosnMappingsFailure = std::current_exception();
-    }
+    readListText(document, "icmsCfopRules", &icmsCfopRulesToJsonText, texts.icmsCfopRules, texts.icmsCfopRulesFailure);
+    readListText(document, "icmsCstCsosnMappings", &icmsCstCsosnMappingsToJsonText, texts.icmsCstCsosnMappings,
+        texts.icmsCstCsosnMappingsFailure);
     return texts;
 }
 

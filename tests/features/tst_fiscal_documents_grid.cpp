@@ -19,7 +19,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 
-
 using namespace varno;
 using namespace varno::testing;
 using namespace varno::fiscal_grid;
@@ -788,7 +787,8 @@ private slots:
         pulse->setOnline(true);
         QTest::qWait(1000);
         QVERIFY(pulsePaints.count >= 1);
-        QVERIFY2(pulsePaints.count <= 1000 / FiscalEnginePulse::frameMs + 2, qPrintable(QString::number(pulsePaints.count)));
+        QVERIFY2(
+            pulsePaints.count <= 1000 / FiscalEnginePulse::frameMs + 2, qPrintable(QString::number(pulsePaints.count)));
         QCOMPARE(windowPaints.count, 0);
         pulse->setOnline(false);
         const qreal still = pulse->progress();

@@ -9,10 +9,7 @@ namespace varno::testing {
 // Counts the paint events a widget receives from its construction on.
 class PaintCounter final : public QObject {
 public:
-    explicit PaintCounter(QWidget *widget)
-    {
-        widget->installEventFilter(this);
-    }
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
 
     int count = 0;
 

@@ -383,8 +383,7 @@ void SpedCritiqueList::paintEvent(QPaintEvent *event)
         // them it would be an antialiased path stroked per box and step.
         const qreal frameTop = std::round(box.top);
         paintFramedRoundedBox(painter, QRectF(0, frameTop, width(), std::round(box.top + box.height) - frameTop),
-            critiqueBoxRadius,
-            withOpacity(item.color, 0.08), withOpacity(item.color, 0.34));
+            critiqueBoxRadius, withOpacity(item.color, 0.08), withOpacity(item.color, 0.34));
 
         paintMaterialIcon(painter,
             QRectF(critiqueBoxPadding, box.top + critiqueBoxPadding, critiqueIconSize, critiqueIconSize),
