@@ -133,9 +133,7 @@ QCoro::Task<bool> IntegrationMonitorState::loadSettingsFromBackend()
         // A document of thousands of rules takes longer to decode, and its
         // editors' texts to write, than a frame lasts: both are done on a
         // thread of their own, which reads nothing but the body; the form is
-        // filled here. The lambda and the task are named, not temporaries of
-        // the awaiting expression: g++ 12 destroys a temporary lambda's
-        // captures twice across the suspension.
+        // filled here. Named lambda and task: see runInThread.
         struct Decoded {
             Json document;
             SettingsDocumentTexts texts;

@@ -114,9 +114,13 @@ template <typename T> QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chron
     co_return outcome->take();
 }
 
-// Runs a blocking function (file I/O that may hang on a network drive) on a
-// thread of its own and resumes the caller on the UI thread with its result or
-// its exception. The function must not touch widgets or UI-thread objects.
+// Runs a blocking function (file I/O that may hang on a network drive, a
+// reply too big to decode within a frame) on a thread of its own and resumes
+// the caller on the UI thread with its result or its exception. The function
+// must not touch widgets or UI-thread objects. Callers name the lambda and the
+// task and await the named task: g++ 12 destroys a lambda written in the
+// awaiting expression twice across the suspension (its captures are freed
+// while the caller's frame still reads them).
 template <typename F> QCoro::Task<std::invoke_result_t<F>> runInThread(F function)
 {
     using T = std::invoke_result_t<F>;

@@ -7,7 +7,7 @@
 #include "helpers/Clock.h"
 #include "helpers/Json.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "support/PaintCounter.h"
+#include "support/PaintLog.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -782,20 +782,20 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(100);
-        PaintCounter pulsePaints(pulse);
-        PaintCounter windowPaints(&window);
+        PaintLog pulsePaints(pulse);
+        PaintLog windowPaints(&window);
         pulse->setOnline(true);
         QTest::qWait(1000);
-        QVERIFY(pulsePaints.count >= 1);
-        QVERIFY2(
-            pulsePaints.count <= 1000 / FiscalEnginePulse::frameMs + 2, qPrintable(QString::number(pulsePaints.count)));
-        QCOMPARE(windowPaints.count, 0);
+        QVERIFY(pulsePaints.rects.size() >= 1);
+        QVERIFY2(pulsePaints.rects.size() <= 1000 / FiscalEnginePulse::frameMs + 2,
+            qPrintable(QString::number(pulsePaints.rects.size())));
+        QCOMPARE(windowPaints.rects.size(), qsizetype(0));
         pulse->setOnline(false);
         const qreal still = pulse->progress();
-        const int paintsWhenStopped = pulsePaints.count;
+        const qsizetype paintsWhenStopped = pulsePaints.rects.size();
         QTest::qWait(300);
         QCOMPARE(pulse->progress(), still);
-        QVERIFY(pulsePaints.count <= paintsWhenStopped + 1);
+        QVERIFY(pulsePaints.rects.size() <= paintsWhenStopped + 1);
     }
 
     void engineStates()

@@ -1,3 +1,4 @@
+#include "support/PaintLog.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 
 using namespace varno;
+using varno::testing::PaintLog;
 
 namespace {
 
@@ -23,21 +25,6 @@ public:
     void release() { emit opened(); }
 signals:
     void opened();
-};
-
-// Records the rectangles a widget is asked to repaint.
-class PaintLog final : public QObject {
-public:
-    explicit PaintLog(QWidget *watched) { watched->installEventFilter(this); }
-    QList<QRect> rects;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            rects << static_cast<QPaintEvent *>(event)->rect();
-        return false;
-    }
 };
 
 enum class Kind { button, iconButton, actionButton };

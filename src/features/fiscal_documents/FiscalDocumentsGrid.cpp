@@ -494,7 +494,7 @@ private:
     // amount is the cell's tooltip.
     void value(const QRect &inner)
     {
-        const QString &label = texts_.value;
+        const QString &label = model_.valueLabel(row_);
         hits_.append({ FiscalGridHit::tip, inner, label, true, {} });
         if (drawn_->size() <= textIndex_) {
             const QFont font = fiscalGridValueFont(look_.value, label, inner.width());
@@ -582,13 +582,11 @@ const FiscalGridRowTexts &FiscalDocumentsTableModel::rowTexts(int row) const
     if (!texts) {
         const FiscalDocumentItem &document = documents_.at(row);
         FiscalGridRowTexts made;
-        made.selectionKey = keys_.at(row);
         made.number = document.displayNumber();
         if (document.issuedAt)
             made.issued = formatDateTimeShort(*document.issuedAt);
         made.issuer = document.issuerName.trimmed();
         made.cnpjLine = fiscalDocumentCnpjLine(document).trimmed();
-        made.value = values_.at(row);
         made.badge = fiscalDocumentModelBadge(document);
         made.sefaz = fiscalSefazStatusIcons(document);
         made.manifestation = fiscalManifestStatusIcon(document);
@@ -677,7 +675,7 @@ QVariant FiscalDocumentsTableModel::data(const QModelIndex &index, int role) con
         case keyColumn:
             return document.accessKey;
         case valueColumn:
-            return texts.value;
+            return valueLabel(index.row());
         case sefazColumn:
             return joinedMessages(texts.sefaz, QStringLiteral(" "));
         case manifestationColumn:
@@ -701,7 +699,7 @@ QVariant FiscalDocumentsTableModel::data(const QModelIndex &index, int role) con
         case keyColumn:
             return plainToolTip(document.accessKey);
         case valueColumn:
-            return texts.value;
+            return valueLabel(index.row());
         case sefazColumn:
             return plainToolTip(joinedMessages(texts.sefaz, QStringLiteral("\n")));
         case manifestationColumn:

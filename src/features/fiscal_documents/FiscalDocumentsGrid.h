@@ -76,14 +76,15 @@ struct FiscalGridDrawnText {
     qreal width = 0;
 };
 
-// What a row shows, worked out once per page rather than at each paint.
+// What a row shows, worked out when it is first drawn or asked for, then kept
+// for the page rather than worked out at each paint. Its selection key and
+// value label are read for every row with the page, so the model holds them
+// itself (`valueLabel`).
 struct FiscalGridRowTexts {
-    QString selectionKey;
     QString number;
     QString issued;
     QString issuer;
     QString cnpjLine;
-    QString value;
     FiscalModelBadge badge;
     QList<FiscalStatusIcon> sefaz;
     FiscalStatusIcon manifestation;

@@ -339,9 +339,9 @@ void FiscalEntryTileList::settleStandIns(size_t firstBelow, int before)
             standIns.push_back(&slots_[i]);
             standInSum += slots_[i].height;
         }
-    const int average = standInHeight();
     if (standIns.empty())
         return;
+    const int average = standInHeight();
     qint64 room = qint64(before) - (qint64(totalHeight()) - standInSum);
     const qint64 count = qint64(standIns.size());
     const bool fits = !rebase_ && room >= count * std::max(1, average / 2) && room <= count * qint64(average) * 2;

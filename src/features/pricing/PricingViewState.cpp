@@ -262,9 +262,8 @@ QCoro::Task<bool> PricingViewState::loadItems(bool showError)
         // Thousands of returns take longer to decode than a frame lasts: they
         // are decoded on a thread of their own and only applied here. The
         // decoding shares nothing with the window's thread (the date reader
-        // keeps its zone offsets per thread). The lambda and the task are
-        // named, not temporaries of the awaiting expression: g++ 12 destroys
-        // a temporary lambda's captures twice across the suspension.
+        // keeps its zone offsets per thread). Named lambda and task: see
+        // runInThread.
         auto decode = [body = response.body] {
             const Json list = parseJson(body);
             if (!list.is_array())
