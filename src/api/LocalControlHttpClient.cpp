@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -121,13 +122,21 @@ QString LocalControlHttpClient::keyFilePath()
         QStringLiteral("Backends"), QStringLiteral("local-control-api-key.txt") });
 }
 
-std::optional<QString> LocalControlHttpClient::readInstalledKey()
+namespace {
+// Throws platform::FileSystemError.
+QByteArray readKeyFile(const QString &path)
 {
     // Room for the blanks and the line break around a key of full length; a
     // longer file is no key, whatever it holds.
-    constexpr qint64 fileLimit = maxKeyLength + 1024;
+    constexpr qint64 fileLimit = LocalControlHttpClient::maxKeyLength + 1024;
+    return platform::files().readSmallRegularFile(path, fileLimit);
+}
+} // namespace
+
+std::optional<QString> LocalControlHttpClient::readInstalledKey()
+{
     try {
-        return plainControlKey(QString::fromUtf8(platform::files().readSmallRegularFile(keyFilePath(), fileLimit)));
+        return plainControlKey(QString::fromUtf8(readKeyFile(keyFilePath())));
     } catch (const platform::FileSystemError &) {
         return std::nullopt;
     }
@@ -136,6 +145,30 @@ std::optional<QString> LocalControlHttpClient::readInstalledKey()
 QCoro::Task<std::optional<QString>> LocalControlHttpClient::loadInstalledKey()
 {
     co_return readInstalledKey();
+}
+
+void LocalControlHttpClient::refreshInstalledKey()
+{
+    const QString path = keyFilePath();
+    const std::optional<platform::FileStamp> stamp = platform::files().stampOf(path);
+    // Nothing there: the held key stays, as when the file cannot be read.
+    if (!stamp || stamp == keyFileRead_)
+        return;
+    // The file system's clock moves by ticks of some milliseconds: a file
+    // written within the last second could be written again, to the same
+    // size, under the same stamp. Such a file is read again next time.
+    constexpr qint64 settledAfterMs = 1000;
+    const bool settled = QDateTime::currentMSecsSinceEpoch() - stamp->modifiedMs > settledAfterMs;
+    QByteArray bytes;
+    try {
+        bytes = readKeyFile(path);
+    } catch (const platform::FileSystemError &) {
+        keyFileRead_.reset();
+        return;
+    }
+    keyFileRead_ = settled ? stamp : std::nullopt;
+    if (auto installed = plainControlKey(QString::fromUtf8(bytes)))
+        key_ = *installed;
 }
 
 QMap<QByteArray, QByteArray> LocalControlHttpClient::headersFor(const QUrl &url) const
@@ -221,10 +254,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::send(HttpRequest request, std:
 {
     if (closing_)
         throw ConnectionError(QStringLiteral("Operation canceled"));
-    if (isProtectedLoopback(request.url)) {
-        if (auto installed = co_await loadInstalledKey())
-            key_ = *installed;
-    }
+    if (isProtectedLoopback(request.url))
+        refreshInstalledKey();
 
     QNetworkRequest networkRequest(request.url);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
