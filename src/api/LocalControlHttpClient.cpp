@@ -277,6 +277,20 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::send(HttpRequest request, std:
     co_return co_await awaitReply(reply, timeout, request.maxReplyBytes);
 }
 
+namespace {
+// What the reply holds unread, read straight to the end of the body.
+void appendAvailable(QNetworkReply &reply, QByteArray &body)
+{
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype start = body.size();
+    body.resize(start + qsizetype(available));
+    const qint64 read = reply.read(body.data() + start, available);
+    body.resize(start + qsizetype(std::max<qint64>(read, 0)));
+}
+} // namespace
+
 QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
     QNetworkReply *reply, std::chrono::milliseconds timeout, qsizetype maxBytes)
 {
@@ -307,16 +321,21 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
             if (guard)
                 guard->abort();
         };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [guard, measure] {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [guard, received, measure, maxBytes] {
             bool known = false;
             const qint64 length = guard ? guard->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known) : 0;
-            if (known)
-                measure(length);
+            if (!known)
+                return;
+            measure(length);
+            // The announced body in one block, so that a long reply is not
+            // copied again each time it outgrows the last.
+            if (length > 0 && length <= maxBytes)
+                received->reserve(qsizetype(length));
         });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [guard, received, measure] {
             if (!guard || !guard->isOpen())
                 return;
-            received->append(guard->readAll());
+            appendAvailable(*guard, *received);
             measure(received->size());
         });
     }
@@ -346,7 +365,7 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
     }
     HttpResponse response;
     response.statusCode = status.toInt();
-    received->append(reply->readAll());
+    appendAvailable(*reply, *received);
     response.body = std::move(*received);
     if (maxBytes >= 0 && response.body.size() > maxBytes)
         refuseOversizedReply(response.body.size(), maxBytes);
