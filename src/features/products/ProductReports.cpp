@@ -1,27 +1,20 @@
 #include "features/products/ProductReports.h"
 
-#include <cstdlib>
+#include "helpers/Dates.h"
 
 namespace varno {
 
-namespace {
-
-QString reportDatePart(int value, int width)
-{
-    return QStringLiteral("%1").arg(std::abs(value), width, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
+// Dates' ISO form gives the year padded to four digits, which the file names
+// and the dialog's text keep (dateLabel would not pad it).
 QString compactReportDate(const QDate &date)
 {
-    return reportDatePart(date.year(), 4) + reportDatePart(date.month(), 2) + reportDatePart(date.day(), 2);
+    return dateOnlyIso(date).remove(u'-');
 }
 
 QString formatReportDate(const QDate &date)
 {
-    return reportDatePart(date.day(), 2) + u'/' + reportDatePart(date.month(), 2) + u'/'
-        + reportDatePart(date.year(), 4);
+    const QStringList parts = dateOnlyIso(date).split(u'-', Qt::SkipEmptyParts); // year, month, day
+    return parts.size() == 3 ? parts.at(2) + u'/' + parts.at(1) + u'/' + parts.at(0) : QString();
 }
 
 QString lc224ReportFileName(const QString &format, const platform::DateRange &period)
