@@ -65,11 +65,12 @@ QFont fittedFont(QFont font, const QString &text, qreal width)
 
 // A bold prefix and a text wrapped to the width in at most maxLines lines,
 // the last cut with an ellipsis; painted at origin when a painter is given.
-// Returns the size used.
+// Returns the size used. The text comes from the backend: only its bounded
+// start is laid out, whatever its length.
 QSizeF boldPrefixText(QPainter *painter, QPointF origin, const QString &prefix, const QString &text, const QFont &font,
     qreal width, int maxLines, const QColor &color)
 {
-    const QString all = prefix + text;
+    const QString all = prefix + boundedText(text);
     QTextLayout layout(all, font);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
@@ -199,7 +200,7 @@ QRect lc224DotIn(const QRect &cell)
 WideIdentity wideIdentity(const ProductIntegration &product, const TableFonts &fonts, qreal width)
 {
     WideIdentity identity;
-    identity.description = elidedLines(product.description, fonts.description, width, 2);
+    identity.description = boundedElidedLines(product.description, fonts.description, width, 2);
     if (identity.description.isEmpty())
         identity.description = { QString() };
     identity.descriptionHeight = fonts.descriptionLine * identity.description.size();
@@ -246,9 +247,9 @@ WideChangesBox wideChangesBox(const ProductIntegration &product, const TableFont
         return box;
     }
     const qreal inner = width - 16;
-    box.reason = elidedLines(box.cell.reason, fonts.small, inner, 2);
+    box.reason = boundedElidedLines(box.cell.reason, fonts.small, inner, 2);
     if (box.cell.kind == Kind::applicationIssue)
-        box.nextStep = elidedLines(box.cell.nextStep, fonts.small, inner, 2);
+        box.nextStep = boundedElidedLines(box.cell.nextStep, fonts.small, inner, 2);
     box.height = 8 + std::max<qreal>(16, QFontMetricsF(fonts.smallBold).height()) + 3 + line * box.reason.size()
         + (box.nextStep.isEmpty() ? 0 : 3 + line * box.nextStep.size()) + 8;
     return box;
