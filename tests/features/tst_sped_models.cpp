@@ -48,6 +48,31 @@ class SpedModelsTest : public QObject {
 private slots:
     void cleanup() { Clock::reset(); }
 
+    void nullableIntReadsSignsAndHex_data()
+    {
+        QTest::addColumn<Json>("value");
+        QTest::addColumn<std::optional<qint64>>("expected");
+        QTest::newRow("integer") << Json(42) << std::optional<qint64>(42);
+        QTest::newRow("text with blanks") << Json(" 42 ") << std::optional<qint64>(42);
+        QTest::newRow("signed text") << Json("-17") << std::optional<qint64>(-17);
+        QTest::newRow("plus sign") << Json("+7") << std::optional<qint64>(7);
+        QTest::newRow("hex") << Json("0x1A") << std::optional<qint64>(26);
+        QTest::newRow("negative hex") << Json("-0x10") << std::optional<qint64>(-16);
+        QTest::newRow("whole real") << Json(42.0) << std::optional<qint64>();
+        QTest::newRow("decimal text") << Json("4.2") << std::optional<qint64>();
+        QTest::newRow("null") << Json() << std::optional<qint64>();
+        QTest::newRow("boolean") << Json(true) << std::optional<qint64>();
+        QTest::newRow("empty") << Json("") << std::optional<qint64>();
+        QTest::newRow("bare prefix") << Json("0x") << std::optional<qint64>();
+        QTest::newRow("too large") << Json("99999999999999999999") << std::optional<qint64>();
+    }
+    void nullableIntReadsSignsAndHex()
+    {
+        QFETCH(Json, value);
+        QFETCH(std::optional<qint64>, expected);
+        QCOMPARE(spedNullableInt(value), expected);
+    }
+
     void blockCountsRecordsFromItsCountOrItsList_data()
     {
         QTest::addColumn<Json>("recordCount");
@@ -55,7 +80,6 @@ private slots:
         QTest::newRow("text with blanks") << Json(" 42 ") << qint64(42);
         QTest::newRow("whole real") << Json(42.0) << qint64(2);
         QTest::newRow("decimal text") << Json("4.2") << qint64(2);
-        QTest::newRow("hexadecimal text") << Json("0x10") << qint64(2);
         QTest::newRow("absent") << Json() << qint64(2);
     }
     void blockCountsRecordsFromItsCountOrItsList()

@@ -162,6 +162,11 @@ QList<QPair<QString, QString>> spedRootQuery(
 QString spedErrorMessage(std::exception_ptr error);
 QString spedErrorMessage(const std::exception &error);
 
+// An integer as it is; any other value's text form, trimmed, parsed as an
+// optionally signed decimal or 0x hexadecimal integer; none otherwise (so a
+// real 42.0 gives none).
+std::optional<qint64> spedNullableInt(const Json &value);
+
 // The text forms of a list's non-null items; none for anything else.
 QStringList jsonStringList(const Json &value);
 
