@@ -12,6 +12,7 @@
 #include "layout/ApplicationShell.h"
 #include "layout/DesktopShell.h"
 #include "layout/NavButton.h"
+#include "layout/ShellChrome.h"
 #include "layout/SidePanel.h"
 #include "layout/ThemeModeButton.h"
 #include "layout/TopBar.h"
@@ -20,6 +21,7 @@
 #include "services/PreferencesStore.h"
 #include "services/StartupPreferences.h"
 #include "support/FakeBackend.h"
+#include "support/PaintLog.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"
 #include "theme/ApplicationStyle.h"
@@ -31,6 +33,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace varno;
 using namespace varno::testing;
@@ -41,6 +46,13 @@ QString screensFolder()
     const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screens"));
     QDir().mkpath(folder);
     return folder;
+}
+
+// Paints what the window has been asked to paint, now.
+void paintPending(QWidget *window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
 }
 
 } // namespace
@@ -210,6 +222,50 @@ private slots:
         QVERIFY(!state.activityRunning());
         QVERIFY(
             state.activityMessage().endsWith(QStringLiteral("2 filial(is), 4 busca(s), 4 com resposta, 0 falha(s).")));
+    }
+
+    // A wheel step over a long page moves the pixels already drawn, under the
+    // shell's shadow and credit line that lie over the page: it paints the
+    // strip that comes into sight and what those two cover, not the page and
+    // the rest of the shell again.
+    void wheelStepPaintsWhatComesIntoSight()
+    {
+        auto app = shownApp(freshStore(), QSize(1366, 768));
+        IntegrationMonitorState &state = app->monitor()->state();
+        QTRY_VERIFY(state.settingsLoaded() && !state.bootstrapping());
+        awaitTask(state.closeSettings());
+        select(*app, MonitorView::fiscalEntry);
+        QTRY_VERIFY(qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen()));
+        auto *screen = qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen());
+        QTRY_VERIFY(!screen->state().loading());
+        auto *scroll = screen->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 300);
+        auto *body = app->findChild<ShellBodyHost *>();
+        QVERIFY(body && body->isAncestorOf(scroll));
+
+        QWidget *viewport = scroll->viewport();
+        const qint64 viewportArea = qint64(viewport->width()) * viewport->height();
+        for (const int delta : { -120, -120, 120 }) {
+            paintPending(app.get());
+            PaintedWidgets painted;
+            const QPoint at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            paintPending(app.get());
+            // The strip that came into sight, and the bands under the shadow
+            // and the credit line: a small part of the page.
+            QVERIFY(painted.areas.value(viewport) > 0);
+            QVERIFY2(painted.areas.value(viewport) * 4 < viewportArea,
+                qPrintable(QStringLiteral("%1 of %2 px").arg(painted.areas.value(viewport)).arg(viewportArea)));
+            QStringList outside;
+            const QSet<QWidget *> widgets = painted.distinct();
+            for (QWidget *widget : widgets)
+                if (!scroll->isAncestorOf(widget) && !widget->isAncestorOf(scroll) && widget->parentWidget() != body)
+                    outside << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
+            QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", "))));
+        }
     }
 
     // The fiscal-entry screen as a new user meets it: the header and the
