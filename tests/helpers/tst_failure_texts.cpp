@@ -1,11 +1,11 @@
 #include "api/LocalControlHttpClient.h"
 #include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
+#include "support/FailureKinds.h"
 #include "support/TestMain.h"
 
-#include <stdexcept>
-
 using namespace varno;
+using varno::testing::failureOf;
 
 namespace {
 
@@ -15,23 +15,6 @@ const QString timeoutText = QStringLiteral("Nao foi possivel conectar ao Virevev
 const QString monitorPrefix = QStringLiteral(
     "Nao foi possivel falar com o monitor local. Confira se a API esta aberta e tente novamente. Detalhe: ");
 const QString otherPrefix = QStringLiteral("Nao foi possivel validar a conexao com o Vireveve. Detalhe: ");
-
-std::exception_ptr failureOf(const QString &kind, const QString &message)
-{
-    if (kind == QLatin1String("timeout"))
-        return std::make_exception_ptr(TimeoutError(message));
-    if (kind == QLatin1String("connection"))
-        return std::make_exception_ptr(ConnectionError(message));
-    if (kind == QLatin1String("operation"))
-        return std::make_exception_ptr(OperationError(message));
-    if (kind == QLatin1String("format"))
-        return std::make_exception_ptr(FormatError(message));
-    if (kind == QLatin1String("state"))
-        return std::make_exception_ptr(StateError(message));
-    if (kind == QLatin1String("std"))
-        return std::make_exception_ptr(std::runtime_error(message.toStdString()));
-    return std::make_exception_ptr(42);
-}
 
 } // namespace
 
