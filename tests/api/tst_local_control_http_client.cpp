@@ -1,8 +1,8 @@
 #include "api/LocalControlHttpClient.h"
 #include "helpers/Failures.h"
-#include "platform/Fakes.h"
 #include "platform/Platform.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -32,19 +32,16 @@ void removeKeyFile()
 
 class LocalControlHttpClientTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        backend_.on("GET", "/api/monitor/ping", FakeReply::json(Json { { "ok", true } }));
-        backend_.on("GET", "/health", FakeReply::json(Json { { "status", "ok" } }));
-    }
+    void initTestCase() { QVERIFY(fixture_.start({ .processClient = false })); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRequests();
+        QVERIFY(fixture_.reset());
+        backend_.on("GET", "/api/monitor/ping", FakeReply::json(Json { { "ok", true } }));
+        backend_.on("GET", "/health", FakeReply::json(Json { { "status", "ok" } }));
         removeKeyFile();
     }
 

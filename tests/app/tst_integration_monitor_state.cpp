@@ -4,7 +4,7 @@
 #include "helpers/Failures.h"
 #include "models/SettingsDocument.h"
 #include "services/PreferencesStore.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -93,7 +93,8 @@ QString isoIn(qint64 seconds)
 
 class IntegrationMonitorStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     // An idle backend: every routine idle, no lock, empty lists.
     void serveIdleBackend()
@@ -124,18 +125,14 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<varno::MonitorToast>();
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveIdleBackend();
     }
-    void cleanup() { Clock::reset(); }
+    void cleanup() { fixture_.cleanup(); }
 
     // ----- Bootstrap -------------------------------------------------------------
 

@@ -1,8 +1,7 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/events/EventsTexts.h"
 #include "features/events/EventsViewState.h"
 #include "helpers/Clock.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -64,7 +63,8 @@ struct Toasts {
 
 class EventsViewStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void serveDefaults()
     {
@@ -75,17 +75,11 @@ class EventsViewStateTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveDefaults();
-        backend_.clearRequests();
     }
 
     void loadsBothListsWithoutFilterAtStart()

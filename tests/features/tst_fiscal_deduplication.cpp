@@ -1,11 +1,10 @@
 #include "FakeSettingsViewSource.h"
 
-#include "api/LocalControlHttpClient.h"
 #include "features/settings/FiscalDeduplication.h"
 #include "features/settings/SettingsCards.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/inputs/ODropdown.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
@@ -53,22 +52,14 @@ Json groupsReply(bool applied, int groups)
 class FiscalDeduplicationTest final : public QObject {
     Q_OBJECT
 
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void waitIdle(FiscalDeduplicationPanelState &state) { QTRY_VERIFY(!state.busy()); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
-    void init()
-    {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
+    void init() { QVERIFY(fixture_.reset()); }
 
     // The scope never widens: "all" goes as null, a numeric id as its
     // number, and a branch without a numeric code sends nothing at all.

@@ -3,7 +3,7 @@
 #include "features/fiscal_entry/FiscalEntryRulesCard.h"
 #include "features/fiscal_entry/FiscalEntryStatus.h"
 #include "orvella_gallery/feedback/OAlert.h"
-#include "platform/Fakes.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"

@@ -8,8 +8,8 @@
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/ProductSamples.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
@@ -126,7 +126,8 @@ struct DetailWindow {
 
 class ProductDetailTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::shared_ptr<platform::FakeClipboard> clipboard_;
     std::unique_ptr<platform::ScopedPlatform> platform_;
     std::unique_ptr<ProductsViewState> state_;
@@ -143,16 +144,12 @@ private slots:
     void initTestCase()
     {
         applyApplicationTheme(Brightness::light);
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>(QStringLiteral("chave-de-teste")));
+        QVERIFY(fixture_.start({ .controlKey = QStringLiteral("chave-de-teste") }));
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
-        backend_.clearRoutes();
+        QVERIFY(fixture_.reset());
         serveHistory();
-        backend_.clearRequests();
         clipboard_ = std::make_shared<platform::FakeClipboard>();
         platform::Services fakes;
         fakes.clipboard = clipboard_;

@@ -1,11 +1,10 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/sped/SpedRecordGrid.h"
 #include "features/sped/SpedRecordsPreview.h"
 #include "features/sped/SpedRecordsPreviewState.h"
 #include "helpers/Clock.h"
 #include "helpers/TextController.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/FakeSpedRecords.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
@@ -97,7 +96,8 @@ std::vector<Json> documentPage()
 
 class SpedRecordsViewTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     struct Window {
         QWidget frame;
@@ -134,18 +134,11 @@ class SpedRecordsViewTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         applyApplicationTheme(Brightness::light);
-        backend_.clearRoutes();
-        backend_.clearRequests();
     }
 
     void fieldWidthsFollowTheirNames_data()

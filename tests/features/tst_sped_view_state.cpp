@@ -1,9 +1,8 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/sped/SpedViewState.h"
 #include "helpers/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QScopeGuard>
@@ -90,7 +89,8 @@ const QByteArray contribTxt = QByteArray("|0000|006|0|01052025|31052025|LOJA CEN
 
 class SpedViewStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::shared_ptr<platform::FakeDialogs> dialog_;
 
     // The folder dialog's titles, in order.
@@ -120,17 +120,11 @@ class SpedViewStateTest : public QObject {
     static void waitLoaded(SpedViewState &state) { QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveEngine();
-        backend_.clearRequests();
         dialog_ = std::make_shared<platform::FakeDialogs>();
         platform::install({ nullptr, nullptr, dialog_ });
     }
