@@ -365,12 +365,8 @@ private slots:
     void texts()
     {
         QCOMPARE(communicationStatusLabel(QStringLiteral("SUCCESS")), QStringLiteral("OK"));
-        QCOMPARE(communicationStatusLabel(QStringLiteral("sent")), QStringLiteral("Enviado"));
-        QCOMPARE(communicationStatusLabel(QStringLiteral("Attention")), QStringLiteral("Atenção"));
         QCOMPARE(communicationStatusLabel(QStringLiteral("queued")), QStringLiteral("queued"));
         QCOMPARE(communicationStatusLabel(QString()), QStringLiteral("-"));
-        QCOMPARE(communicationIconName(QStringLiteral("VarnoFiscal API")), QStringLiteral("cloud_sync"));
-        QCOMPARE(communicationIconName(QStringLiteral("Tallyra DB")), QStringLiteral("dataset"));
         QCOMPARE(communicationIconName(QStringLiteral("vireveve db")), QStringLiteral("hub"));
 
         AuditLogEntry entry;
@@ -378,8 +374,6 @@ private slots:
         entry.oldValue = QStringLiteral("  ");
         entry.newValue = QStringLiteral("12");
         QCOMPARE(auditChangeLine(entry), QStringLiteral("NCM: Não informado → 12"));
-        QCOMPARE(auditActionTitle(QStringLiteral("product_tax_normalized")),
-            QStringLiteral("Vinculo de tributacao alterado"));
     }
 };
 

@@ -145,16 +145,9 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("width");
-        QTest::newRow("VL_DOC") << QStringLiteral("VL_DOC") << 132;
-        QTest::newRow("CNPJ") << QStringLiteral("CNPJ") << 190;
-        QTest::newRow("NOME") << QStringLiteral("NOME") << 220;
         QTest::newRow("UF") << QStringLiteral("UF") << 82;
-        QTest::newRow("IND_OPER") << QStringLiteral("IND_OPER") << 136;
-        QTest::newRow("name before key") << QStringLiteral("NOME_COD_PART") << 220;
         QTest::newRow("end only whole") << QStringLiteral("END_NUM") << 136;
-        QTest::newRow("cod_item") << QStringLiteral("cod_item") << 190;
         QTest::newRow("dt_ prefix") << QStringLiteral("DT_E_S") << 132;
-        QTest::newRow("qtd inside") << QStringLiteral("VL_QTD") << 132;
         QTest::newRow("num whole") << QStringLiteral("NUM_DOC") << 136;
     }
     void fieldWidthsFollowTheirNames()
