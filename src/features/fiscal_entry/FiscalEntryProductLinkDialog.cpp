@@ -8,8 +8,8 @@
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -288,7 +288,7 @@ FiscalEntryProductLinkDialog::FiscalEntryProductLinkDialog(FiscalEntryDocument d
     note->setObjectName(QStringLiteral("fiscalEntryDialogNote"));
     bodyLayout()->addWidget(note);
 
-    ODropdown<int>::Fields pendingFields;
+    LabeledDropdown<int>::Fields pendingFields;
     pendingFields.label = QStringLiteral("Produto da nota");
     pendingFields.labelBuilder = [state](const int &index) {
         if (index < 0 || index >= state->pendingItems().size())
@@ -297,7 +297,7 @@ FiscalEntryProductLinkDialog::FiscalEntryProductLinkDialog(FiscalEntryDocument d
         return item.supplierCode + QStringLiteral(" - ") + item.description;
     };
     pendingFields.onChanged = [state](const int &index) { state->choosePending(index); };
-    pendingDropdown_ = new ODropdown<int>(std::move(pendingFields), content);
+    pendingDropdown_ = new LabeledDropdown<int>(std::move(pendingFields), content);
     pendingDropdown_->setObjectName(QStringLiteral("linkPendingDropdown"));
     bodyLayout()->addWidget(pendingDropdown_);
 
@@ -316,10 +316,10 @@ FiscalEntryProductLinkDialog::FiscalEntryProductLinkDialog(FiscalEntryDocument d
     auto *searchLayout = new QHBoxLayout(searchRow_);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->setSpacing(12);
-    OTextInputFields searchFields;
+    LabeledTextInputFields searchFields;
     searchFields.label = QStringLiteral("Buscar produto existente no Vireveve");
     searchFields.keyboardType = KeyboardType::text;
-    searchField_ = new OTextInput(&state->searchController(), std::move(searchFields), searchRow_);
+    searchField_ = new LabeledTextInput(&state->searchController(), std::move(searchFields), searchRow_);
     searchField_->setObjectName(QStringLiteral("linkSearchField"));
     searchLayout->addWidget(searchField_, 1, Qt::AlignBottom);
     searchButton_ = OButton::outlined(

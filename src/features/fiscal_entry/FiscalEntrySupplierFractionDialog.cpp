@@ -5,7 +5,7 @@
 #include "features/fiscal_entry/FiscalEntryDialogSupport.h"
 #include "helpers/JsonReaders.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "widgets/ODropdown.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
@@ -138,7 +138,7 @@ FiscalEntrySupplierFractionDialog::FiscalEntrySupplierFractionDialog(FiscalEntry
     note->setObjectName(QStringLiteral("fiscalEntryDialogNote"));
     bodyLayout()->addWidget(note);
 
-    ODropdown<int>::Fields itemFields;
+    LabeledDropdown<int>::Fields itemFields;
     itemFields.label = QStringLiteral("Produto do fornecedor");
     itemFields.labelBuilder = [state](const int &index) {
         if (index < 0 || index >= state->items().size())
@@ -147,7 +147,7 @@ FiscalEntrySupplierFractionDialog::FiscalEntrySupplierFractionDialog(FiscalEntry
         return item.supplierCode + QStringLiteral(" - ") + item.description;
     };
     itemFields.onChanged = [state](const int &index) { state->selectItem(index); };
-    itemDropdown_ = new ODropdown<int>(std::move(itemFields), content);
+    itemDropdown_ = new LabeledDropdown<int>(std::move(itemFields), content);
     itemDropdown_->setObjectName(QStringLiteral("fractionItemDropdown"));
     bodyLayout()->addWidget(itemDropdown_);
 
