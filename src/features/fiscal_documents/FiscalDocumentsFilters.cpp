@@ -3,6 +3,7 @@
 #include "features/fiscal_documents/FiscalDocumentsFormat.h"
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
 #include "helpers/Clock.h"
+#include "helpers/PlainText.h"
 #include "helpers/TextController.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
@@ -10,7 +11,6 @@
 #include "platform/Dialogs.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
-#include "widgets/PlainText.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

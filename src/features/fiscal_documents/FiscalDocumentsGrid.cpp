@@ -3,13 +3,13 @@
 #include "features/fiscal_documents/FiscalDocumentsListTexts.h"
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
 #include "helpers/Dates.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FollowingScrollBar.h"
-#include "widgets/PlainText.h"
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>

@@ -2,6 +2,7 @@
 
 #include "features/fiscal_entry/FiscalEntryTaxRuleMode.h"
 #include "helpers/BranchLookups.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
@@ -10,7 +11,6 @@
 #include "widgets/FlowLayout.h"
 #include "widgets/LabeledDropdown.h"
 #include "widgets/LabeledTextInput.h"
-#include "widgets/PlainText.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"

@@ -2,10 +2,10 @@
 
 #include "features/products/ProductTaxDashboardPanel.h"
 #include "helpers/BranchLookups.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/LabeledDropdown.h"
-#include "widgets/PlainText.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 

@@ -1,5 +1,6 @@
 #include "features/products/ProductTable.h"
 
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/selection/OSwitchToggle.h"
@@ -7,7 +8,6 @@
 #include "platform/Platform.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/PlainText.h"
 #include "widgets/ViewText.h"
 
 #include <QApplication>

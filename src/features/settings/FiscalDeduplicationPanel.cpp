@@ -3,6 +3,7 @@
 #include "features/settings/SettingsViewSource.h"
 
 #include "helpers/BranchLookups.h"
+#include "helpers/PlainText.h"
 #include "helpers/TextController.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
@@ -11,7 +12,6 @@
 #include "widgets/LabeledDropdown.h"
 #include "widgets/LabeledTextInput.h"
 #include "widgets/ModalPanel.h"
-#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"

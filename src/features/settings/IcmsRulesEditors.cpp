@@ -1,6 +1,7 @@
 #include "features/settings/IcmsRulesEditors.h"
 
 #include "features/settings/SettingsViewSource.h"
+#include "helpers/PlainText.h"
 #include "models/IcmsRules.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
@@ -9,7 +10,6 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
-#include "widgets/PlainText.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 

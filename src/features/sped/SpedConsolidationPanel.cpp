@@ -1,10 +1,10 @@
 #include "features/sped/SpedConsolidationPanel.h"
 
 #include "features/sped/SpedCard.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
-#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
