@@ -1,8 +1,8 @@
 #include "features/fiscal_entry/FiscalEntryRulesCard.h"
 
 #include "features/fiscal_entry/FiscalEntryTaxRuleMode.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/PlainText.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"

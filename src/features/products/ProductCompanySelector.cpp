@@ -1,8 +1,8 @@
 #include "features/products/ProductCompanySelector.h"
 
 #include "features/products/ProductTaxDashboardPanel.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/PlainText.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/LabeledDropdown.h"

@@ -2,9 +2,9 @@
 #include "features/settings/SettingsCards.h"
 #include "features/settings/SettingsViewSource.h"
 
-#include "helpers/BranchLookups.h"
 #include "helpers/PlainText.h"
 #include "helpers/TextController.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
 #include "orvella_gallery/selection/OSwitchToggle.h"

@@ -1,8 +1,8 @@
 #include "features/settings/SettingsCards.h"
 #include "features/settings/SettingsViewSource.h"
 
-#include "helpers/BranchLookups.h"
 #include "helpers/PlainText.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "theme/AppOrvellaTheme.h"
