@@ -1,7 +1,7 @@
 #include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitorState.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"
+#include "models/BranchLookups.h"
 #include "platform/Fakes.h"
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"

@@ -8,7 +8,7 @@
 #include "support/FakeBackend.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/StatusChip.h"
 
 #include <QLineEdit>

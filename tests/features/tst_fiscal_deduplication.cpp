@@ -9,7 +9,7 @@
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/ODropdown.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/ResponsiveRow.h"
 
 #include "orvella_gallery/selection/OSwitchToggle.h"
@@ -313,7 +313,7 @@ private slots:
         std::unique_ptr<QWidget> card(fiscalMaintenanceCard(source, nullptr));
         card->resize(1100, 700);
         card->show();
-        auto *selector = card->findChild<ODropdown<QString> *>(QStringLiteral("deduplicationBranch"));
+        auto *selector = card->findChild<LabeledDropdown<QString> *>(QStringLiteral("deduplicationBranch"));
         QVERIFY(selector);
         selector->dropdown()->toggle();
         QTRY_VERIFY(selector->dropdown()->panel());

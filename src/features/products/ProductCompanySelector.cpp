@@ -1,11 +1,11 @@
 #include "features/products/ProductCompanySelector.h"
 
 #include "features/products/ProductTaxDashboardPanel.h"
-#include "helpers/BranchLookups.h"
+#include "helpers/PlainText.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/ODropdown.h"
-#include "widgets/PlainText.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -251,7 +251,7 @@ ProductCompanySelector::ProductCompanySelector(std::function<void(const QString 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    ODropdown<QString>::Fields fields;
+    LabeledDropdown<QString>::Fields fields;
     fields.label = QStringLiteral("Empresa / filial");
     fields.items = { companyAll };
     fields.value = companyAll;
@@ -264,7 +264,7 @@ ProductCompanySelector::ProductCompanySelector(std::function<void(const QString 
         if (onChoose_)
             onChoose_(id);
     };
-    dropdown_ = new ODropdown<QString>(std::move(fields), left_);
+    dropdown_ = new LabeledDropdown<QString>(std::move(fields), left_);
     dropdown_->setObjectName(QStringLiteral("productCompanyDropdown"));
     column->addWidget(dropdown_);
     overview_ = new VarnoFiscalTaxRegimeOverview(left_);

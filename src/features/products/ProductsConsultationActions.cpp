@@ -8,7 +8,7 @@
 #include "api/PathSegment.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
-#include "helpers/VarnoFiscalActivityTexts.h"
+#include "models/VarnoFiscalActivityTexts.h"
 
 #include <QPointer>
 #include <QTimer>

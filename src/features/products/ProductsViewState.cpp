@@ -1,13 +1,13 @@
 #include "features/products/ProductsViewState.h"
 
 #include "api/LocalControlHttpClient.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"
 #include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/Saturating.h"
 #include "helpers/TextController.h"
+#include "models/BranchLookups.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "helpers/BranchLookups.h"
+#include "models/BranchLookups.h"
 
 #include <algorithm>
 
