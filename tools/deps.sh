@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the console need, when
-# any of them is missing. Sourced by run.sh and test.sh.
+# any of them is missing, and the steps that build and run. Sourced by run.sh,
+# test.sh and the scripts of tools/.
 set -euo pipefail
 
 VARNO_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-qpa-plugins
   qcoro-qt6-dev nlohmann-json3-dev libgl1-mesa-dev libxkbcommon-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core python3
 )
 
 varno_install_packages() {

@@ -81,7 +81,8 @@ QCoro::Task<> FiscalDocumentsViewState::consultBranch(FiscalDocumentsBranch bran
     std::exception_ptr failure;
     try {
         const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
-        const HttpResponse response = co_await localMonitorHttp().post(url, {}, Clock::period(consultTimeout));
+        const HttpResponse response =
+            co_await localMonitorHttp().post(url, QByteArray(), Clock::period(consultTimeout));
         done = replyMessage(successBody(response), QStringLiteral("Consulta concluida."));
     } catch (...) {
         failure = std::current_exception();
@@ -123,7 +124,8 @@ QCoro::Task<> FiscalDocumentsViewState::consultReadyBranches()
         Q_EMIT changed();
         try {
             const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
-            const HttpResponse response = co_await localMonitorHttp().post(url, {}, Clock::period(consultTimeout));
+            const HttpResponse response =
+                co_await localMonitorHttp().post(url, QByteArray(), Clock::period(consultTimeout));
             if (response.isSuccess())
                 ++consulted;
         } catch (...) {

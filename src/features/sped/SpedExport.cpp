@@ -30,7 +30,8 @@ QCoro::Task<> writeSpedExportFile(std::optional<QString> cnpjRoot, QString folde
     std::shared_ptr<platform::FileSystem> files = platform::services().files;
     QByteArray bytes = std::move(reply.body);
     auto write = [files, path, bytes] { files->writeBytes(path, bytes); };
-    co_await runInThread(std::move(write));
+    QCoro::Task<> writing = runInThread(std::move(write));
+    co_await std::move(writing);
 }
 
 } // namespace varno
