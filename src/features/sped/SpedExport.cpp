@@ -7,9 +7,9 @@
 namespace varno {
 
 QString spedExportFileName(
-    SpedModuleKind kind, const std::optional<QDateTime> &fiscalDate, const std::optional<QString> &cnpjRoot)
+    SpedModuleKind kind, const std::optional<QDate> &fiscalDate, const std::optional<QString> &cnpjRoot)
 {
-    const QDate date = fiscalDate ? fiscalDate->date() : Clock::now().date();
+    const QDate date = fiscalDate ? *fiscalDate : Clock::now().date();
     const QString digits = onlyDigits(cnpjRoot.value_or(QString()));
     const QString rootPart = digits.size() >= 8 ? QStringLiteral("_RAIZ_") + digits.left(8) : QString();
     const QString prefix =
