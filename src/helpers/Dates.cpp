@@ -376,4 +376,12 @@ QString formatDateTimeShort(const QDateTime &time)
     return dateLabel(local.date()) + u' ' + twoDigits(clock.hour()) + u':' + twoDigits(clock.minute());
 }
 
+QString timeLabel(const QDateTime &time)
+{
+    if (!time.isValid())
+        return {};
+    const QTime clock = onLocalClock(time).time();
+    return twoDigits(clock.hour()) + u':' + twoDigits(clock.minute()) + u':' + twoDigits(clock.second());
+}
+
 } // namespace varno

@@ -45,5 +45,6 @@ QString dateLabel(const QDateTime &time);
 QString dateOnlyIso(const QDate &date); // 2026-03-05
 QString dateOnlyIso(const QDateTime &time);
 QString formatDateTimeShort(const QDateTime &time); // 05/03/2026 09:07
+QString timeLabel(const QDateTime &time); // 09:07:05
 
 } // namespace varno

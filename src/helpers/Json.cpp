@@ -339,12 +339,6 @@ const Json &nullJson()
     return value;
 }
 
-// An unsigned value past the signed range would wrap to a negative number.
-bool fitsInt64(const Json &value)
-{
-    return !value.is_number_unsigned() || value.get<quint64>() <= quint64(std::numeric_limits<qint64>::max());
-}
-
 [[noreturn]] void wrongType(const char *key, const char *expected, const Json &value)
 {
     throw FormatError(
@@ -383,6 +377,19 @@ const Json &jsonAt(const Json &map, const char *key)
     return found == map.end() ? nullJson() : *found;
 }
 
+std::optional<qint64> exactInteger(const Json &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto unsignedValue = value.get<quint64>();
+        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(unsignedValue);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    return std::nullopt;
+}
+
 QString strictText(const Json &map, const char *key, const QString &fallback)
 {
     const Json &value = jsonAt(map, key);
@@ -408,8 +415,8 @@ qint64 strictInt(const Json &map, const char *key, qint64 fallback)
     const Json &value = jsonAt(map, key);
     if (value.is_null())
         return fallback;
-    if (value.is_number_integer() && fitsInt64(value))
-        return value.get<qint64>();
+    if (const std::optional<qint64> integer = exactInteger(value))
+        return *integer;
     wrongType(key, "inteiro", value);
 }
 
@@ -418,8 +425,8 @@ std::optional<qint64> strictNullableInt(const Json &map, const char *key)
     const Json &value = jsonAt(map, key);
     if (value.is_null())
         return std::nullopt;
-    if (value.is_number_integer() && fitsInt64(value))
-        return value.get<qint64>();
+    if (const std::optional<qint64> integer = exactInteger(value))
+        return *integer;
     wrongType(key, "inteiro", value);
 }
 

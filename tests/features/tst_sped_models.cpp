@@ -360,13 +360,6 @@ private slots:
         SpedHeartbeat named = SpedHeartbeat::fromJson(Json { { "service", "motor-b" } }, 1ms);
         QVERIFY(SpedHeartbeatTexts::of(named).tooltip.startsWith(QStringLiteral("motor-b nao respondeu")));
     }
-
-    void labels()
-    {
-        const QDateTime time(QDate(2025, 3, 5), QTime(14, 7, 9));
-        QCOMPARE(dateTimeLabel(time), QStringLiteral("05/03/2025 14:07"));
-        QCOMPARE(timeLabel(time), QStringLiteral("14:07:09"));
-    }
 };
 
 VARNO_TEST_MAIN(SpedModelsTest)

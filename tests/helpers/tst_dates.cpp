@@ -201,20 +201,30 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("iso");
         QTest::addColumn<QString>("shortText");
+        QTest::addColumn<QString>("timeText");
         QTest::newRow("padded") << local(2026, 3, 5, 9, 7) << "05/03/2026"
                                 << "2026-03-05"
-                                << "05/03/2026 09:07";
+                                << "05/03/2026 09:07"
+                                << "09:07:00";
         QTest::newRow("late") << local(2025, 12, 31, 23, 59) << "31/12/2025"
                               << "2025-12-31"
-                              << "31/12/2025 23:59";
+                              << "31/12/2025 23:59"
+                              << "23:59:00";
+        QTest::newRow("seconds") << local(2025, 3, 5, 14, 7, 9) << "05/03/2025"
+                                 << "2025-03-05"
+                                 << "05/03/2025 14:07"
+                                 << "14:07:09";
         QTest::newRow("small year") << local(987, 1, 2, 0, 0) << "02/01/987"
                                     << "0987-01-02"
-                                    << "02/01/987 00:00";
+                                    << "02/01/987 00:00"
+                                    << "00:00:00";
         // A value made in UTC shows on the local clock, the evening before.
-        QTest::newRow("UTC on the local clock") << utc(2026, 3, 5, 1, 2) << "04/03/2026"
+        QTest::newRow("UTC on the local clock") << utc(2026, 3, 5, 1, 2, 3) << "04/03/2026"
                                                 << "2026-03-04"
-                                                << "04/03/2026 22:02";
+                                                << "04/03/2026 22:02"
+                                                << "22:02:03";
         QTest::newRow("invalid") << QDateTime() << ""
+                                 << ""
                                  << ""
                                  << "";
     }
@@ -224,9 +234,11 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, iso);
         QFETCH(QString, shortText);
+        QFETCH(QString, timeText);
         QCOMPARE(dateLabel(time), label);
         QCOMPARE(dateOnlyIso(time), iso);
         QCOMPARE(formatDateTimeShort(time), shortText);
+        QCOMPARE(timeLabel(time), timeText);
         // A date alone is never moved to another day.
         if (time.timeSpec() != Qt::UTC) {
             QCOMPARE(dateLabel(time.date()), label);

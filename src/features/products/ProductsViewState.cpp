@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 
 namespace varno {
 
@@ -378,7 +377,7 @@ QCoro::Task<ProductsViewState::PageLoadResult> ProductsViewState::loadProductsPa
             products_ = std::move(data.products);
             summary_ = std::move(data.summary);
             totalItems_ = data.totalItems;
-            pageIndex_ = int(std::clamp<qint64>(data.page, 0, INT_MAX));
+            pageIndex_ = std::max(0, saturatingNarrow<int>(data.page));
             selection_.removeIf([&pageKeys](const QString &key) { return !pageKeys.contains(key); });
             result = { PageLoadOutcome::replaced, {} };
         }

@@ -286,11 +286,8 @@ std::optional<qint64> spedNullableInt(const Json &value)
 {
     if (value.is_null())
         return std::nullopt;
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return value.get<qint64>();
-    }
+    if (value.is_number_integer())
+        return exactInteger(value);
     return parseSpedIntegerText(jsonText(value));
 }
 
