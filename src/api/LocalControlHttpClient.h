@@ -41,7 +41,8 @@ inline constexpr qsizetype polled = 4 * 1024 * 1024;
 // The settings document and what is built from it: the operator's own data,
 // never cut, with room for tens of thousands of branches and rules.
 inline constexpr qsizetype operatorData = 64 * 1024 * 1024;
-// A file the console saves or shows: a product report, a product photo.
+// A file the console saves or shows: a product report, a product photo, a
+// SPED TXT file.
 inline constexpr qsizetype file = 128 * 1024 * 1024;
 } // namespace reply_limit
 

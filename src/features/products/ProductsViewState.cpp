@@ -428,8 +428,8 @@ QCoro::Task<> ProductsViewState::loadProductPreferences()
     QPointer<ProductsViewState> self(this);
     const quint64 request = ++preferencesRequest_;
     try {
-        const HttpResponse response =
-            co_await productsGet(productsPath + QStringLiteral("/preferences"), {}, productsPreferencesTimeout);
+        const HttpResponse response = co_await productsGet(productsPath + QStringLiteral("/preferences"),
+            QList<QPair<QString, QString>>(), productsPreferencesTimeout);
         if (!self || request != preferencesRequest_ || !response.isSuccess())
             co_return;
         const Json body = response.json();
