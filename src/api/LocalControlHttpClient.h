@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/Json.h"
+#include "platform/Platform.h"
 
 #include <QByteArray>
 #include <QList>
@@ -170,7 +171,13 @@ public:
         QNetworkReply *reply, std::chrono::milliseconds timeout, qsizetype maxBytes = -1);
 
 private:
+    // Takes the installed key when the key file changed since it was last
+    // read, so a key installed or changed is used from the next request on
+    // without a read of the file at every request.
+    void refreshInstalledKey();
+
     QString key_;
+    std::optional<platform::FileStamp> keyFileRead_;
     QNetworkAccessManager *network_;
     // Set while the client is destroyed: requests still in flight are ended
     // then, and no new one goes out.
