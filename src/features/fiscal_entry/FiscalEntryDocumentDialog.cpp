@@ -132,7 +132,7 @@ void FiscalEntryDocumentDialog::showFrame(const Frame &frame)
 }
 
 void FiscalEntryDocumentDialog::presentItemDropdown(
-    ODropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled)
+    LabeledDropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled)
 {
     std::vector<int> indexes;
     for (int i = 0; i < count; ++i)

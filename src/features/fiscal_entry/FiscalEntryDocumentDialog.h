@@ -69,7 +69,7 @@ protected:
     // count - 1: the chosen one, whether it takes a choice now, and hidden
     // when there are none.
     static void presentItemDropdown(
-        ODropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled);
+        LabeledDropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled);
 
 private:
     QWidget *scroll_ = nullptr;
