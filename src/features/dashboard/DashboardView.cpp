@@ -1,7 +1,7 @@
 #include "features/dashboard/DashboardView.h"
 
 #include "features/dashboard/DashboardSummary.h"
-#include "helpers/BranchLookups.h"
+#include "models/BranchLookups.h"
 #include "helpers/Texts.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/theme/ColorMath.h"

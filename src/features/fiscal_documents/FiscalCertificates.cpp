@@ -1,7 +1,7 @@
 #include "features/fiscal_documents/FiscalCertificates.h"
 
 #include "features/fiscal_documents/FiscalDocumentsFormat.h"
-#include "helpers/BranchLookups.h"
+#include "models/BranchLookups.h"
 #include "helpers/Clock.h"
 #include "helpers/Dates.h"
 #include "helpers/PlainText.h"
