@@ -342,6 +342,9 @@ private:
     // Settings load and ERP connection.
     bool settingsLoaded_ = false;
     bool settingsRecoveryRequired_ = false;
+    // Why the last read of the stored settings was refused, when its reply
+    // was: the waiting line names it.
+    std::optional<QString> settingsRefusal_;
     bool bootstrapping_ = false;
     bool vireveveReady_ = false;
     bool validatingVireveve_ = false;

@@ -31,4 +31,9 @@ QString validBranchSelection(const QList<BranchConfig> &branches, const QString 
     return all;
 }
 
+QString branchesShownText(qsizetype shown, qsizetype total)
+{
+    return QStringLiteral("Mostrando %1 de %2 filiais.").arg(shown).arg(total);
+}
+
 } // namespace varno

@@ -273,11 +273,14 @@ private:
     QCoro::Task<> applyWithConfirmation()
     {
         QPointer<QWidget> self(this);
-        co_await state_->apply([self](const FiscalDeduplicationResult &result) -> QCoro::Task<bool> {
+        // Named before it is awaited: a capturing lambda written inside the
+        // co_await is destroyed twice by g++ 12.
+        auto confirm = [self](const FiscalDeduplicationResult &result) -> QCoro::Task<bool> {
             if (!self)
                 co_return false;
             co_return co_await confirmFiscalDeduplication(self.data(), result);
-        });
+        };
+        co_await state_->apply(std::move(confirm));
     }
 
     void showToast(MonitorToast kind, const QString &message)
