@@ -77,8 +77,10 @@ struct HttpResponse {
     // The same for a document polled again and again: a body past maxBytes
     // is refused as a FormatError before any decoding.
     Json jsonWithin(qsizetype maxBytes) const;
+    // The body trimmed, or "HTTP " and the status code when it is blank.
+    QString message() const;
     // Throws OperationError with the reply's message when the status is 400
-    // or more; the text then reads "Exception: " and the body.
+    // or more; the text then reads "Exception: " and the message.
     const HttpResponse &throwUnlessSuccess() const;
 };
 

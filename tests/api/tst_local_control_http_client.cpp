@@ -350,6 +350,27 @@ private slots:
             QStringLiteral("http://localhost:5038/api/monitor/communications?limit=80&branchId=a%20b%26c"));
     }
 
+    void messageIsTheTrimmedBodyOrTheStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blank body") << 404 << QByteArray(" \n ") << "HTTP 404";
+        QTest::newRow("empty body") << 503 << QByteArray() << "HTTP 503";
+        QTest::newRow("body trimmed") << 400 << QByteArray("  CNPJ invalido\n") << "CNPJ invalido";
+        QTest::newRow("UTF-8 body") << 500 << QByteArray("não") << QString::fromUtf8("não");
+    }
+    void messageIsTheTrimmedBodyOrTheStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        HttpResponse response;
+        response.statusCode = status;
+        response.body = body;
+        QCOMPARE(response.message(), expected);
+    }
+
     void errorStatusIsAReplyNotAFailure()
     {
         backend_.on("PUT", "/api/monitor/settings", FakeReply::text("configuracao invalida", 422));

@@ -3,6 +3,7 @@
 #include "features/sped/SpedRecordsPreview.h"
 #include "features/sped/SpedRecordsPreviewState.h"
 #include "helpers/Clock.h"
+#include "helpers/PlainText.h"
 #include "helpers/TextController.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "support/FakeBackend.h"
@@ -12,7 +13,6 @@
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/InlineStates.h"
-#include "widgets/PlainText.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>

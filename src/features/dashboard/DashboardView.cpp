@@ -1,8 +1,8 @@
 #include "features/dashboard/DashboardView.h"
 
 #include "features/dashboard/DashboardSummary.h"
-#include "models/BranchLookups.h"
 #include "helpers/Texts.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"

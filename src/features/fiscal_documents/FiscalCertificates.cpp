@@ -1,10 +1,10 @@
 #include "features/fiscal_documents/FiscalCertificates.h"
 
 #include "features/fiscal_documents/FiscalDocumentsFormat.h"
-#include "models/BranchLookups.h"
 #include "helpers/Clock.h"
 #include "helpers/Dates.h"
 #include "helpers/PlainText.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"

@@ -2,7 +2,6 @@
 
 #include "api/LocalControlHttpClient.h"
 #include "helpers/Clock.h"
-#include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/Saturating.h"
@@ -368,7 +367,7 @@ QCoro::Task<ProductsViewState::PageLoadResult> ProductsViewState::loadProductsPa
                 body.reset();
         }
         if (!body) {
-            result = { PageLoadOutcome::silent, OperationError(responseMessage(response)).text() };
+            result = { PageLoadOutcome::silent, OperationError(response.message()).text() };
         } else {
             ProductPageData data = ProductPageData::fromJson(*body);
             QSet<QString> pageKeys;
