@@ -27,8 +27,5 @@ cmake --build "$BUILD_DIR" --parallel "$JOBS"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The tests take ports 5038 and 5045: a namespace keeps them off the host's.
-namespace=(unshare -n)
-[ "$(id -u)" -eq 0 ] || namespace=(unshare -rn)
 cd "$BUILD_DIR"
-"${namespace[@]}" sh -c 'ip link set lo up && exec "$@"' sh \
-  ctest --output-on-failure --parallel "$JOBS" --timeout 900 "$@"
+varno_run_in_own_network ctest --output-on-failure --parallel "$JOBS" --timeout 900 "$@"

@@ -165,6 +165,23 @@ private slots:
         QCOMPARE(backend_.countOf("POST", validatePath), 0);
     }
 
+    // A stored document past its bound is refused; the waiting line says why,
+    // with the reply's size, and the wait goes on.
+    void oversizedSettingsReplySaysWhy()
+    {
+        const qint64 size = reply_limit::operatorData + 1;
+        backend_.on("GET", settingsPath,
+            FakeReply::generated(size, [](qint64, qint64 length) { return QByteArray(length, ' '); }));
+        IntegrationMonitorState state(nullptr);
+        QTRY_COMPARE(state.vireveveStatusMessage(),
+            QStringLiteral("Aguardando o backend para recuperar a configuracao salva (resposta de %1 bytes acima do "
+                           "limite de %2). Tentando novamente...")
+                .arg(size)
+                .arg(reply_limit::operatorData));
+        QVERIFY(!state.settingsLoaded());
+        QVERIFY(state.validatingVireveve());
+    }
+
     void retryWhileABootstrapRunsDoesNothingMore()
     {
         backend_.on("GET", settingsPath, FakeReply::text("indisponivel", 503).delayed(400));

@@ -1,6 +1,6 @@
 #include "app/IntegrationMonitorState.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"
+#include "models/BranchLookups.h"
 #include "support/BackendFixture.h"
 #include "support/PlatformFakes.h"
 #include "support/TestMain.h"

@@ -7,7 +7,7 @@
 #include "support/ControllerFixture.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/StatusChip.h"
 
 #include <QLineEdit>

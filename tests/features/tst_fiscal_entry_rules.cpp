@@ -7,8 +7,8 @@
 #include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 
 #include <QToolButton>
 
@@ -465,7 +465,7 @@ private slots:
 
         // Picking in the form's dropdowns goes to the state, and the save
         // sends what the form shows.
-        const auto pick = [](ODropdown<QString> *dropdown, int index) {
+        const auto pick = [](LabeledDropdown<QString> *dropdown, int index) {
             dropdown->dropdown()->toggle();
             QTRY_VERIFY(dropdown->dropdown()->panel());
             QTest::mouseClick(dropdown->dropdown()->panel()->items().at(index), Qt::LeftButton);

@@ -341,6 +341,29 @@ private slots:
         QVERIFY(detail.loader->state()->data().has_value());
     }
 
+    // A reply of 20,000 endpoints draws the first 50 and how many there are;
+    // an item that is not an object counts for nothing.
+    void manyEndpointsDrawTheFirst50()
+    {
+        ProductIntegration product;
+        product.branchId = QStringLiteral("1");
+        product.productCode = QStringLiteral("10001");
+        Json endpoints = Json::array({ 7 });
+        for (int i = 0; i < 20000; ++i)
+            endpoints.push_back({ { "name", "Rota " + std::to_string(i) }, { "message", "ok" }, { "success", true } });
+        const Json reply = { { "branchId", "1" }, { "productCode", "10001" }, { "endpoints", endpoints } };
+        ProductVarnoFiscalConsultationState state;
+        ProductVarnoFiscalConsultation box(
+            product, [reply](ProductIntegration) -> QCoro::Task<Json> { co_return reply; }, {}, &state);
+        QTest::mouseClick(childNamed<OButton>(&box, QStringLiteral("productConsultNow")), Qt::LeftButton);
+        QTRY_VERIFY(state.reply().has_value() && !state.busy());
+        const QStringList lines = themedTexts(&box, QStringLiteral("productConsultationEndpoint"));
+        QCOMPARE(lines.size(), 50);
+        QCOMPARE(lines.front(), QStringLiteral("Rota 0: ok"));
+        QCOMPARE(themedTexts(&box, QStringLiteral("productConsultationEndpointsMore")),
+            QStringList { QStringLiteral("Mostrando 50 de 20000 endpoints.") });
+    }
+
     void theSelectedSectionAndTheConsultationSurviveAReload()
     {
         backend_.on("POST", consultNowPath, FakeReply::json(consultReply()));

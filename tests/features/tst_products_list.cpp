@@ -14,7 +14,7 @@
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/ODropdown.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/ProductFilterDropdown.h"
 #include "widgets/ViewText.h"
 

@@ -2,6 +2,7 @@
 #include "features/sped/SpedRecordsPreview.h"
 #include "features/sped/SpedRecordsPreviewState.h"
 #include "helpers/Clock.h"
+#include "helpers/PlainText.h"
 #include "helpers/TextController.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "support/BackendFixture.h"
@@ -177,6 +178,7 @@ private slots:
         QCOMPARE(model.columnCount(), 6);
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Registro"));
         QCOMPARE(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Acoes"));
+        QCOMPARE(model.headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Acoes"));
         QCOMPARE(model.totalWidth(), 194 + 190 + 132 + 136 + 132);
         // The second record has no COD_ITEM: an empty cell nobody can edit.
         QCOMPARE(model.data(model.index(1, 1)).toString(), QString());
@@ -187,6 +189,25 @@ private slots:
         QVERIFY(!(model.flags(model.index(1, 4)) & Qt::ItemIsEditable));
         QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
         QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("2"));
+    }
+
+    // A field label from the reply that looks like markup (and names a local
+    // image) shows as the characters it holds in the header's tooltip, as in
+    // the cells' tooltips.
+    void headerTooltipShowsAMarkupLabelAsText()
+    {
+        const char *label = "<img src=\"/etc/passwd\"><b>QTD</b>";
+        const QList<SpedRecord> records {
+            parsed(record("C170", Json::array({ field("QTD", "2", Json { { "label", label } }) }))),
+        };
+        const QList<SpedGridColumn> columns = spedGroupColumns(records);
+        SpedRecordGroupModel model;
+        model.setGroup(columns, gridRows(records, columns));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString::fromUtf8(label));
+        const QString tip = model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString();
+        QCOMPARE(tip, plainToolTip(QString::fromUtf8(label)));
+        QVERIFY(!tip.contains(QStringLiteral("<img")));
+        QVERIFY(tip.contains(QStringLiteral("&lt;img")));
     }
 
     void modelChangesInPlaceForTheSameShape()

@@ -12,8 +12,8 @@
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/MessageBar.h"
-#include "widgets/ODropdown.h"
 #include "widgets/StatusChip.h"
 
 #include <QTemporaryDir>

@@ -514,6 +514,22 @@ private slots:
         QCOMPARE(messages.front().front().toString(), QStringLiteral("Arquivos SPED salvos em ") + folder.path());
     }
 
+    // A TXT file is a file, held to the files' bound: one past the bound of
+    // ordinary replies is written whole.
+    void exportPastTheOrdinaryBoundIsWrittenWhole()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        dialog_->script(platform::DialogAnswer::path(folder.path()));
+        const QByteArray big = QByteArray(reply_limit::ordinary + 4096, 'x');
+        backend_.on("GET", icmsExport, FakeReply::text(big));
+        SpedViewState state(SpedModuleKind::icmsIpi, {});
+        waitLoaded(state);
+        awaitTask(state.exportTxt());
+        QVERIFY(!state.error());
+        QCOMPARE(readFile(QDir(folder.path()).filePath("SPED_ICMS_IPI_RAIZ_12345678_202505.txt")).size(), big.size());
+    }
+
     void cancelledFolderExportsNothing()
     {
         SpedViewState state(SpedModuleKind::icmsIpi, {});

@@ -1,4 +1,3 @@
-#include "api/LocalControlHttpClient.h"
 #include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
 #include "support/FailureKinds.h"
@@ -21,27 +20,6 @@ const QString otherPrefix = QStringLiteral("Nao foi possivel validar a conexao c
 class FailureTextsTest : public QObject {
     Q_OBJECT
 private slots:
-    void responseMessage_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("blank body") << 404 << QByteArray(" \n ") << "HTTP 404";
-        QTest::newRow("empty body") << 503 << QByteArray() << "HTTP 503";
-        QTest::newRow("body trimmed") << 400 << QByteArray("  CNPJ invalido\n") << "CNPJ invalido";
-        QTest::newRow("UTF-8 body") << 500 << QByteArray("não") << QString::fromUtf8("não");
-    }
-    void responseMessage()
-    {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, expected);
-        HttpResponse response;
-        response.statusCode = status;
-        response.body = body;
-        QCOMPARE(varno::responseMessage(response), expected);
-    }
-
     void sequenceNotices_data()
     {
         QTest::addColumn<QString>("text");
