@@ -54,12 +54,16 @@ QByteArray HttpResponse::header(const QByteArray &name) const
     return {};
 }
 
+QString HttpResponse::message() const
+{
+    const QString text = QString::fromUtf8(body).trimmed();
+    return text.isEmpty() ? QStringLiteral("HTTP %1").arg(statusCode) : text;
+}
+
 const HttpResponse &HttpResponse::throwUnlessSuccess() const
 {
-    if (statusCode >= 400) {
-        const QString text = QString::fromUtf8(body).trimmed();
-        throw OperationError(text.isEmpty() ? QStringLiteral("HTTP %1").arg(statusCode) : text);
-    }
+    if (statusCode >= 400)
+        throw OperationError(message());
     return *this;
 }
 

@@ -1,8 +1,8 @@
 #include "api/LocalControlHttpClient.h"
 #include "helpers/Failures.h"
-#include "platform/Fakes.h"
 #include "platform/Platform.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -32,19 +32,16 @@ void removeKeyFile()
 
 class LocalControlHttpClientTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        backend_.on("GET", "/api/monitor/ping", FakeReply::json(Json { { "ok", true } }));
-        backend_.on("GET", "/health", FakeReply::json(Json { { "status", "ok" } }));
-    }
+    void initTestCase() { QVERIFY(fixture_.start({ .processClient = false })); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRequests();
+        QVERIFY(fixture_.reset());
+        backend_.on("GET", "/api/monitor/ping", FakeReply::json(Json { { "ok", true } }));
+        backend_.on("GET", "/health", FakeReply::json(Json { { "status", "ok" } }));
         removeKeyFile();
     }
 
@@ -348,6 +345,27 @@ private slots:
         QCOMPARE(apiUrl("/api/monitor/communications", { { "limit", "80" }, { "branchId", "a b&c" } })
                      .toString(QUrl::FullyEncoded),
             QStringLiteral("http://localhost:5038/api/monitor/communications?limit=80&branchId=a%20b%26c"));
+    }
+
+    void messageIsTheTrimmedBodyOrTheStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blank body") << 404 << QByteArray(" \n ") << "HTTP 404";
+        QTest::newRow("empty body") << 503 << QByteArray() << "HTTP 503";
+        QTest::newRow("body trimmed") << 400 << QByteArray("  CNPJ invalido\n") << "CNPJ invalido";
+        QTest::newRow("UTF-8 body") << 500 << QByteArray("não") << QString::fromUtf8("não");
+    }
+    void messageIsTheTrimmedBodyOrTheStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        HttpResponse response;
+        response.statusCode = status;
+        response.body = body;
+        QCOMPARE(response.message(), expected);
     }
 
     void errorStatusIsAReplyNotAFailure()

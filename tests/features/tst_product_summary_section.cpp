@@ -5,7 +5,7 @@
 #include "features/products/VarnoFiscalPanel.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
-#include "platform/Fakes.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"

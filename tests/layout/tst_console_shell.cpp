@@ -1,4 +1,3 @@
-#include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
 #include "app/VarnoFiscalApp.h"
@@ -17,11 +16,11 @@
 #include "layout/ThemeModeButton.h"
 #include "layout/TopBar.h"
 #include "orvella_gallery/feedback/OAlert.h"
-#include "platform/Fakes.h"
 #include "services/PreferencesStore.h"
 #include "services/StartupPreferences.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/PaintLog.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"
 #include "theme/ApplicationStyle.h"
@@ -60,7 +59,8 @@ void paintPending(QWidget *window)
 // The whole console in its shells against the sandbox's sample replies.
 class ConsoleShellTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     std::unique_ptr<VarnoFiscalApp> shownApp(std::shared_ptr<PreferencesStore> store, QSize size)
     {
@@ -86,9 +86,8 @@ class ConsoleShellTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(backend_.start());
+        QVERIFY(fixture_.start());
         backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"));
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
     }
 
     void themeMenuStoresTheMode()

@@ -1,10 +1,10 @@
 #include "features/products/ProductTaxesSection.h"
 
 #include "features/products/ProductSummaryTexts.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"

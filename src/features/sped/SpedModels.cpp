@@ -209,7 +209,7 @@ SpedConsolidation SpedConsolidation::fromJson(const Json &json)
     consolidation.critiqueBlocks = jsonInt(json, { "critiqueBlocks" });
     consolidation.totalCritiques = jsonInt(json, { "totalCritiques" });
     consolidation.status = spedText(json, "status");
-    consolidation.fiscalDate = readDate(jsonAt(json, "fiscalDate"));
+    consolidation.fiscalDate = readDay(jsonAt(json, "fiscalDate"));
     consolidation.consolidatedAt = readDate(jsonAt(json, "consolidatedAt"));
     return consolidation;
 }

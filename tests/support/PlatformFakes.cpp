@@ -1,4 +1,4 @@
-#include "platform/Fakes.h"
+#include "support/PlatformFakes.h"
 
 #include "helpers/Failures.h"
 
