@@ -47,10 +47,13 @@ QString screensFolder()
     return folder;
 }
 
-// Paints what the window has been asked to paint, now.
+// Delivers what is queued, and what that queues in turn, as the event loop
+// would before it draws, and paints what the window has been asked to paint,
+// now.
 void paintPending(QWidget *window)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
 }
 
@@ -223,23 +226,37 @@ private slots:
             state.activityMessage().endsWith(QStringLiteral("2 filial(is), 4 busca(s), 4 com resposta, 0 falha(s).")));
     }
 
-    // A wheel step over a long page moves the pixels already drawn, under the
-    // shell's shadow and credit line that lie over the page: it paints the
-    // strip that comes into sight and what those two cover, not the page and
-    // the rest of the shell again.
+    // A wheel step over a long page moves the pixels already drawn, under
+    // the shell's shadow and credit line that lie over the page: it paints
+    // the strip that comes into sight and what those two cover, not the page
+    // and the rest of the shell again. The fiscal documents' sideways bar,
+    // which follows the bottom of the visible rows, moves at every step.
+    void wheelStepPaintsWhatComesIntoSight_data()
+    {
+        QTest::addColumn<MonitorView>("view");
+        QTest::newRow("fiscal-entry tiles") << MonitorView::fiscalEntry;
+        QTest::newRow("fiscal documents") << MonitorView::fiscalDocuments;
+    }
     void wheelStepPaintsWhatComesIntoSight()
     {
+        QFETCH(MonitorView, view);
         auto app = shownApp(freshStore(), QSize(1366, 768));
         IntegrationMonitorState &state = app->monitor()->state();
         QTRY_VERIFY(state.settingsLoaded() && !state.bootstrapping());
         awaitTask(state.closeSettings());
-        select(*app, MonitorView::fiscalEntry);
-        QTRY_VERIFY(qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen()));
-        auto *screen = qobject_cast<FiscalEntryView *>(app->monitor()->currentScreen());
-        QTRY_VERIFY(!screen->state().loading());
-        auto *scroll = screen->findChild<QScrollArea *>();
-        QVERIFY(scroll);
-        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 300);
+        select(*app, view);
+        QTRY_VERIFY(app->monitor()->currentScreen());
+        QWidget *screen = app->monitor()->currentScreen();
+        const auto pageScroll = [screen] {
+            QScrollArea *page = nullptr;
+            for (QScrollArea *scroll : screen->findChildren<QScrollArea *>())
+                if (scroll->isVisible()
+                    && (!page || scroll->verticalScrollBar()->maximum() > page->verticalScrollBar()->maximum()))
+                    page = scroll;
+            return page;
+        };
+        QTRY_VERIFY(pageScroll() && pageScroll()->verticalScrollBar()->maximum() > 300);
+        QScrollArea *scroll = pageScroll();
         auto *body = app->findChild<ShellBodyHost *>();
         QVERIFY(body && body->isAncestorOf(scroll));
 
@@ -254,10 +271,11 @@ private slots:
             QApplication::sendEvent(viewport, &wheel);
             paintPending(app.get());
             // The strip that came into sight, and the bands under the shadow
-            // and the credit line: a small part of the page.
-            QVERIFY(painted.areas.value(viewport) > 0);
-            QVERIFY2(painted.areas.value(viewport) * 4 < viewportArea,
-                qPrintable(QStringLiteral("%1 of %2 px").arg(painted.areas.value(viewport)).arg(viewportArea)));
+            // and the credit line: a small part of the page (the page's own
+            // widget, which covers the viewport where it paints a surface).
+            const qint64 area = std::max(painted.areas.value(viewport), painted.areas.value(scroll->widget()));
+            QVERIFY(area > 0);
+            QVERIFY2(area * 4 < viewportArea, qPrintable(QStringLiteral("%1 of %2 px").arg(area).arg(viewportArea)));
             QStringList outside;
             const QSet<QWidget *> widgets = painted.distinct();
             for (QWidget *widget : widgets)
