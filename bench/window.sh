@@ -5,8 +5,8 @@
 # Each case runs in pairs (bare, then console, so that both see the same
 # load) and prints min / median / max of each figure and the ratio of the
 # medians: the frames (input to drawn) median and longest, the window
-# thread's longest stall, and the processor time of the process and of the X
-# server over the driven part.
+# thread's longest stall, the processor time of the process and of the X
+# server over the driven part, and the widgets painted per frame.
 # Usage: bench/window.sh [build-dir] [pairs]
 set -euo pipefail
 BUILD_DIR="$(cd "${1:-build-bench}" && pwd)"
@@ -40,7 +40,7 @@ if [ -n "${VARNO_WINDOW_CASES:-}" ]; then
 fi
 
 stats() { # column -> "min median max"
-  sort -g | awk '{a[NR] = $1} END {printf "%s %s %s", a[1], a[int((NR + 1) / 2)], a[NR]}'
+  sort -g | awk '{a[NR] = $1} END {printf "%s %s %s\n", a[1], a[int((NR + 1) / 2)], a[NR]}'
 }
 
 printf '%-32s %-16s %24s %24s %8s\n' case figure "bare min/med/max" "console min/med/max" ratio
@@ -52,7 +52,7 @@ for entry in "${cases[@]}"; do
     eval "\"$driver\" $console_args --xserver $xserver" >>"$work/console" 2>/dev/null || true
   done
   column=2
-  for figure in "frame median ms" "frame longest ms" "longest stall ms" "process cpu ms" "X server cpu ms"; do
+  for figure in "frame median ms" "frame longest ms" "longest stall ms" "process cpu ms" "X server cpu ms" "paints per frame"; do
     read -r bmin bmed bmax < <(cut -f$column "$work/bare" | stats)
     read -r cmin cmed cmax < <(cut -f$column "$work/console" | stats)
     printf '%-32s %-16s %24s %24s %8s\n' "$name" "$figure" "$bmin/$bmed/$bmax" "$cmin/$cmed/$cmax" \
