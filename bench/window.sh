@@ -34,6 +34,8 @@ driver="$BUILD_DIR/bench/window_console"
 cases=(
   "wheel, fiscal-entry 500 tiles|--view Escrituracao --settle 6 --wheel 40|--bare --wheel 40 --rows 500"
   "wheel, fiscal documents|--view Documentos\ fiscais --settle 6 --wheel 40|--bare --wheel 40 --rows 200"
+  "product detail, 1920x1080|--view Produtos --settle 6 --press productTable --size 1920x1080|--bare --press dialog --size 1920x1080"
+  "product detail, 2500x1500|--view Produtos --settle 6 --press productTable --size 2500x1500|--bare --press dialog --size 2500x1500"
 )
 if [ -n "${VARNO_WINDOW_CASES:-}" ]; then
   mapfile -t cases < <(printf '%s\n' "${cases[@]}" | grep -E "$VARNO_WINDOW_CASES")
