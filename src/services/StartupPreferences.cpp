@@ -81,7 +81,7 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> StartupPreferences::openStore()
     const QString folder = storeFolder();
     auto files = platform::services().files;
     auto opening = runInThread([folder, files] { return PreferencesStore::open(folder, files); });
-    co_return co_await withTimeout(std::move(opening), Clock::period(openLimit));
+    co_return co_await withTimeout(std::move(opening), openLimit);
 }
 
 QCoro::Task<StartupPreferencesLoadResult> StartupPreferences::load()

@@ -81,7 +81,7 @@ QCoro::Task<> FiscalDocumentsViewState::consultBranch(FiscalDocumentsBranch bran
     std::exception_ptr failure;
     try {
         const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
-        const HttpResponse response = co_await localMonitorHttp().post(url, {}, Clock::period(consultTimeout));
+        const HttpResponse response = co_await localMonitorHttp().post(url, {}, consultTimeout);
         done = replyMessage(successBody(response), QStringLiteral("Consulta concluida."));
     } catch (...) {
         failure = std::current_exception();
@@ -123,7 +123,7 @@ QCoro::Task<> FiscalDocumentsViewState::consultReadyBranches()
         Q_EMIT changed();
         try {
             const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
-            const HttpResponse response = co_await localMonitorHttp().post(url, {}, Clock::period(consultTimeout));
+            const HttpResponse response = co_await localMonitorHttp().post(url, {}, consultTimeout);
             if (response.isSuccess())
                 ++consulted;
         } catch (...) {
@@ -207,8 +207,7 @@ QCoro::Task<> FiscalDocumentsViewState::manifestDocument(FiscalDocumentItem docu
         if (justification && !justification->trimmed().isEmpty())
             body["justification"] = jsonString(justification->trimmed());
         const QUrl url = apiUrl(documentPath(document) + QStringLiteral("/manifest"));
-        const HttpResponse response =
-            co_await localMonitorHttp().postJson(url, std::move(body), Clock::period(manifestTimeout));
+        const HttpResponse response = co_await localMonitorHttp().postJson(url, std::move(body), manifestTimeout);
         done = replyMessage(successBody(response), QStringLiteral("Manifestacao concluida."));
     } catch (...) {
         failure = std::current_exception();
@@ -251,8 +250,7 @@ QCoro::Task<> FiscalDocumentsViewState::runFiscalEntryAction(QString action)
                 { "branchId", jsonString(document.branchId) }, { "accessKey", jsonString(document.accessKey) } });
         const Json body { { "action", jsonString(action) }, { "documents", std::move(list) } };
         const HttpResponse response = co_await localMonitorHttp().postJson(
-            apiUrl(fiscalDocumentsRoot + QStringLiteral("/documents/actions/fiscal-entry")), body,
-            Clock::period(handOverTimeout));
+            apiUrl(fiscalDocumentsRoot + QStringLiteral("/documents/actions/fiscal-entry")), body, handOverTimeout);
         const Json reply = successBody(response);
         const QString label =
             launch ? QStringLiteral("lancamento no Vireveve") : QStringLiteral("envio para escrituracao");
@@ -323,7 +321,7 @@ QCoro::Task<> FiscalDocumentsViewState::viewDocumentDetails(FiscalDocumentItem d
     std::exception_ptr failure;
     try {
         const QUrl url = apiUrl(documentPath(document) + QStringLiteral("/details"));
-        const Json body = successBody(co_await localMonitorHttp().get(url, Clock::period(detailsTimeout)));
+        const Json body = successBody(co_await localMonitorHttp().get(url, detailsTimeout));
         if (!body.is_object())
             throw OperationError(QStringLiteral("Resposta invalida do backend."));
         details = FiscalDocumentDetails::fromJson(body);

@@ -61,7 +61,7 @@ QCoro::Task<> FiscalEntryViewState::launchDocumentInVireveve(FiscalEntryDocument
     std::exception_ptr failure;
     try {
         const HttpResponse response = co_await localMonitorHttp().post(
-            documentActionUrl(document.id, QStringLiteral("/launch")), {}, Clock::period(documentLaunchTimeout));
+            documentActionUrl(document.id, QStringLiteral("/launch")), {}, documentLaunchTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -96,8 +96,8 @@ QCoro::Task<> FiscalEntryViewState::removeDocumentFromQueue(FiscalEntryDocument 
     if (!self || !confirmed)
         co_return;
     try {
-        const HttpResponse response = co_await localMonitorHttp().deleteResource(
-            documentActionUrl(document.id), Clock::period(documentRemoveTimeout));
+        const HttpResponse response =
+            co_await localMonitorHttp().deleteResource(documentActionUrl(document.id), documentRemoveTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -127,9 +127,8 @@ QCoro::Task<> FiscalEntryViewState::activateInactiveProducts(FiscalEntryDocument
     emitChanged(FiscalEntryChange::busyDocument);
     std::exception_ptr failure;
     try {
-        const HttpResponse response =
-            co_await localMonitorHttp().post(documentActionUrl(document.id, QStringLiteral("/activate-products")), {},
-                Clock::period(documentActivateTimeout));
+        const HttpResponse response = co_await localMonitorHttp().post(
+            documentActionUrl(document.id, QStringLiteral("/activate-products")), {}, documentActivateTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -155,7 +154,7 @@ QCoro::Task<> FiscalEntryViewState::postDocumentAction(qint64 id, QString action
     QPointer<FiscalEntryViewState> self(this);
     try {
         const HttpResponse response = co_await localMonitorHttp().post(
-            documentActionUrl(id, QStringLiteral("/") + pathSegment(action)), {}, Clock::period(documentStepTimeout));
+            documentActionUrl(id, QStringLiteral("/") + pathSegment(action)), {}, documentStepTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {

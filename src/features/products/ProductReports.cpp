@@ -26,8 +26,8 @@ constexpr auto productReportTimeout = 60s;
 // followed) fails with its status and writes nothing.
 QCoro::Task<QByteArray> fetchProductReport(QString path, QList<QPair<QString, QString>> query)
 {
-    const HttpResponse response = co_await localMonitorHttp().get(
-        apiUrl(path, query), Clock::period(productReportTimeout), {}, reply_limit::file);
+    const HttpResponse response =
+        co_await localMonitorHttp().get(apiUrl(path, query), productReportTimeout, {}, reply_limit::file);
     response.throwUnlessSuccess();
     if (response.statusCode < 200 || response.statusCode > 299)
         throw OperationError(QStringLiteral("HTTP %1").arg(response.statusCode));
