@@ -18,9 +18,10 @@ namespace {
 
 // Builds the document the way Json::parse does (a repeated key keeps its
 // first place and takes the last value), but gathers each object's members
-// and each list's items first and sizes the container once, and takes the
-// texts over from the reader instead of copying them. Large replies decode
-// about a third faster.
+// and each list's items first and sizes the container once. Texts and names
+// are copied out of the reader's buffer, not taken over: a buffer taken
+// leaves the reader to grow a new one, a few times over, for the next long
+// text.
 //
 // A reply from outside is bounded here, once, so that every later step may
 // walk it freely: nesting deeper than any real document is refused (writing
@@ -43,7 +44,7 @@ public:
     bool number_integer(number_integer_t value) override { return skipsValue() || add(Json(value)); }
     bool number_unsigned(number_unsigned_t value) override { return skipsValue() || add(Json(value)); }
     bool number_float(number_float_t value, const string_t &) override { return skipsValue() || add(Json(value)); }
-    bool string(string_t &value) override { return skipsValue() || add(Json(std::move(value))); }
+    bool string(string_t &value) override { return skipsValue() || add(Json(value)); }
     bool binary(binary_t &) override { return false; }
 
     bool start_object(std::size_t) override
@@ -57,7 +58,7 @@ public:
     bool key(string_t &key) override
     {
         if (skipped_ == 0)
-            keys_.push_back(std::move(key));
+            keys_.push_back(key);
         return true;
     }
     bool end_object() override
@@ -339,12 +340,6 @@ const Json &nullJson()
     return value;
 }
 
-// An unsigned value past the signed range would wrap to a negative number.
-bool fitsInt64(const Json &value)
-{
-    return !value.is_number_unsigned() || value.get<quint64>() <= quint64(std::numeric_limits<qint64>::max());
-}
-
 [[noreturn]] void wrongType(const char *key, const char *expected, const Json &value)
 {
     throw FormatError(
@@ -383,6 +378,19 @@ const Json &jsonAt(const Json &map, const char *key)
     return found == map.end() ? nullJson() : *found;
 }
 
+std::optional<qint64> exactInteger(const Json &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto unsignedValue = value.get<quint64>();
+        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(unsignedValue);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    return std::nullopt;
+}
+
 QString strictText(const Json &map, const char *key, const QString &fallback)
 {
     const Json &value = jsonAt(map, key);
@@ -408,8 +416,8 @@ qint64 strictInt(const Json &map, const char *key, qint64 fallback)
     const Json &value = jsonAt(map, key);
     if (value.is_null())
         return fallback;
-    if (value.is_number_integer() && fitsInt64(value))
-        return value.get<qint64>();
+    if (const std::optional<qint64> integer = exactInteger(value))
+        return *integer;
     wrongType(key, "inteiro", value);
 }
 
@@ -418,8 +426,8 @@ std::optional<qint64> strictNullableInt(const Json &map, const char *key)
     const Json &value = jsonAt(map, key);
     if (value.is_null())
         return std::nullopt;
-    if (value.is_number_integer() && fitsInt64(value))
-        return value.get<qint64>();
+    if (const std::optional<qint64> integer = exactInteger(value))
+        return *integer;
     wrongType(key, "inteiro", value);
 }
 

@@ -41,6 +41,10 @@ QString jsonText(const Json &value);
 // The value under a key of a map; null when the map is not a map or lacks it.
 const Json &jsonAt(const Json &map, const char *key);
 
+// An integer JSON value as a 64-bit integer; nothing for any other value and
+// for an unsigned one past the signed range (it would wrap to a negative).
+std::optional<qint64> exactInteger(const Json &value);
+
 // Strict readers: null or absent gives the fallback, the expected type gives
 // its value, any other type throws FormatError naming the key.
 QString strictText(const Json &map, const char *key, const QString &fallback = {});

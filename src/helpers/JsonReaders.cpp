@@ -49,20 +49,6 @@ std::optional<qint64> parseIntegerText(const QString &text)
 
 namespace {
 
-// An integer JSON value that fits in 64 bits.
-std::optional<qint64> exactInteger(const Json &value)
-{
-    if (value.is_number_unsigned()) {
-        const auto unsignedValue = value.get<quint64>();
-        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(unsignedValue);
-    }
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    return std::nullopt;
-}
-
 std::optional<qint64> truncatedReal(double real)
 {
     // 2^63 is exact as a double; everything in [-2^63, 2^63) truncates into

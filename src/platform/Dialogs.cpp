@@ -2,6 +2,8 @@
 
 #include "helpers/Async.h"
 #include "helpers/Clock.h"
+#include "helpers/Dates.h"
+#include "helpers/PlainText.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -75,10 +77,9 @@ QDialogButtonBox *dialogButtons(QDialog *dialog, const QString &acceptLabel, con
 
 QLabel *dialogText(QWidget *parent, const QString &text, const QString &name)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = plainLabel(text, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -153,11 +154,6 @@ DatePickerFrame datePickerFrame(QWidget *parent, const QString &helpText, QDate 
     QDialogButtonBox *buttons = dialogButtons(dialog, QStringLiteral("OK"), QStringLiteral("Cancelar"));
     layout->addWidget(buttons);
     return { dialog, chosen, calendar, buttons };
-}
-
-QString dialogDateLabel(QDate date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 QFileDialog *newFileDialog(QWidget *parent, const QString &title, const QList<FileFilter> &filters)
@@ -239,9 +235,9 @@ QCoro::Task<std::optional<QDate>> QtDialogs::pickDate(
     calendar->setSelectedDate(start);
     calendar->setCurrentPage(start.year(), start.month());
     markCalendarToday(calendar);
-    chosen->setText(dialogDateLabel(start));
+    chosen->setText(dateLabel(start));
     QObject::connect(calendar, &QCalendarWidget::selectionChanged, chosen,
-        [chosen, calendar] { chosen->setText(dialogDateLabel(calendar->selectedDate())); });
+        [chosen, calendar] { chosen->setText(dateLabel(calendar->selectedDate())); });
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
     co_return co_await awaitDialog<QDate>(dialog, [](QDialog *shown, int result) -> std::optional<QDate> {
         const auto *picked = shown->findChild<QCalendarWidget *>(QStringLiteral("dialogCalendar"));
@@ -281,7 +277,7 @@ QCoro::Task<std::optional<DateRange>> QtDialogs::pickDateRange(
                 calendar->setDateTextFormat(day, format);
             }
         }
-        chosen->setText(dialogDateLabel(range->start) + QStringLiteral(" – ") + dialogDateLabel(range->end));
+        chosen->setText(dateLabel(range->start) + QStringLiteral(" – ") + dateLabel(range->end));
         accept->setEnabled(range->start.isValid() && range->end.isValid());
         // The answer is read from the dialog when it closes.
         QWidget *owner = calendar->window();

@@ -1,9 +1,9 @@
 #include "widgets/RoutineProgressTexts.h"
 
+#include "helpers/Saturating.h"
 #include "helpers/Texts.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace varno {
 
@@ -24,7 +24,7 @@ qint64 routineProgressCount(const Json &progress, const char *key)
     const qint64 value = entryText(progress, key).trimmed().toLongLong(&ok);
     if (!ok)
         return 0;
-    return std::clamp<qint64>(value, 0, std::numeric_limits<qint32>::max());
+    return std::max<qint64>(0, saturatingNarrow<qint32>(value));
 }
 
 QString routineElapsedText(std::chrono::milliseconds elapsed)

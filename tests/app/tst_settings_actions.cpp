@@ -1,9 +1,8 @@
-#include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitorState.h"
 #include "helpers/Clock.h"
-#include "platform/Fakes.h"
+#include "support/BackendFixture.h"
 #include "support/ControllerFixture.h"
-#include "support/FakeBackend.h"
+#include "support/PlatformFakes.h"
 #include "support/StartedTask.h"
 #include "support/TestMain.h"
 
@@ -89,7 +88,8 @@ Json previewRow(const char *code, bool applies)
 
 class SettingsActionsTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     std::unique_ptr<IntegrationMonitorState> readyState(const Json &branches = actionBranches(), bool ready = true)
     {
@@ -111,18 +111,14 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<varno::MonitorToast>();
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveIdleMonitor(backend_);
     }
-    void cleanup() { Clock::reset(); }
+    void cleanup() { fixture_.cleanup(); }
 
     // ----- Service key capture ---------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "features/fiscal_documents/FiscalDocumentsFormat.h"
 #include "features/fiscal_documents/FiscalDocumentsModels.h"
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
+#include "helpers/Dates.h"
 #include "support/TestMain.h"
 
 using namespace varno;
@@ -223,11 +224,11 @@ private slots:
     void dates()
     {
         const QDate date(2025, 1, 7);
-        QCOMPARE(formatFiscalFilterDate(date), QStringLiteral("2025-01-07"));
+        QCOMPARE(dateOnlyIso(date), QStringLiteral("2025-01-07"));
         QCOMPARE(formatCertificateDate(date), QStringLiteral("07/01/2025"));
         // 01:00 UTC on the 8th is still the 7th in the local zone (UTC-3).
         const QDateTime utc(QDate(2025, 1, 8), QTime(1, 0), Qt::UTC);
-        QCOMPARE(formatFiscalFilterDate(utc), QStringLiteral("2025-01-07"));
+        QCOMPARE(dateOnlyIso(utc), QStringLiteral("2025-01-07"));
         QCOMPARE(formatCertificateDate(utc), QStringLiteral("07/01/2025"));
     }
 

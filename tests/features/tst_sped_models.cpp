@@ -145,14 +145,18 @@ private slots:
             !SpedConsolidation::fromJson(Json { { "status", "valid" }, { "totalCritiques", 1 } }).isValidForExport());
         QVERIFY(!SpedConsolidation::fromJson(Json { { "totalCritiques", 0 } }).isValidForExport());
 
-        // A fiscal date alone is that local day; one with a zone is read on the
-        // local clock, like every other date.
+        // A fiscal date names a day: alone it is that day, with a zone it
+        // keeps its UTC reading, and the export takes its month. The
+        // consolidation's time is an instant, on the local clock.
         const auto local = SpedConsolidation::fromJson(Json { { "fiscalDate", "2025-05-31" } });
-        QCOMPARE(local.fiscalDate->date(), QDate(2025, 5, 31));
+        QCOMPARE(local.fiscalDate, std::optional(QDate(2025, 5, 31)));
         const auto zoned = SpedConsolidation::fromJson(
-            Json { { "fiscalDate", "2025-05-31T23:30:00-03:00" }, { "consolidatedAt", "2025-03-05T17:07:00Z" } });
-        QCOMPARE(zoned.fiscalDate->date(), QDate(2025, 5, 31));
-        QCOMPARE(zoned.consolidatedAt->time(), QTime(14, 7));
+            Json { { "fiscalDate", "2025-06-01T00:00:00Z" }, { "consolidatedAt", "2025-06-01T00:00:00Z" } });
+        QCOMPARE(zoned.fiscalDate, std::optional(QDate(2025, 6, 1)));
+        QCOMPARE(spedExportFileName(SpedModuleKind::icmsIpi, zoned.fiscalDate, std::nullopt),
+            QStringLiteral("SPED_ICMS_IPI_202506.txt"));
+        QCOMPARE(zoned.consolidatedAt->date(), QDate(2025, 5, 31));
+        QCOMPARE(zoned.consolidatedAt->time(), QTime(21, 0));
         const auto unreadable = SpedConsolidation::fromJson(Json { { "fiscalDate", "maio" }, { "consolidatedAt", 3 } });
         QVERIFY(!unreadable.fiscalDate);
         QVERIFY(!unreadable.consolidatedAt);
@@ -290,8 +294,7 @@ private slots:
         QFETCH(QDate, fiscalDate);
         QFETCH(QString, name);
         Clock::setNowProvider([] { return QDateTime(QDate(2024, 11, 30), QTime(23, 59)); });
-        const std::optional<QDateTime> date =
-            fiscalDate.isValid() ? std::optional<QDateTime>(fiscalDate.startOfDay()) : std::nullopt;
+        const std::optional<QDate> date = fiscalDate.isValid() ? std::optional(fiscalDate) : std::nullopt;
         QCOMPARE(spedExportFileName(kind, date, root), name);
     }
 
@@ -356,13 +359,6 @@ private slots:
         QCOMPARE(SpedHeartbeatTexts::of(SpedHeartbeat::offline(QString())).detail, QStringLiteral("-"));
         SpedHeartbeat named = SpedHeartbeat::fromJson(Json { { "service", "motor-b" } }, 1ms);
         QVERIFY(SpedHeartbeatTexts::of(named).tooltip.startsWith(QStringLiteral("motor-b nao respondeu")));
-    }
-
-    void labels()
-    {
-        const QDateTime time(QDate(2025, 3, 5), QTime(14, 7, 9));
-        QCOMPARE(dateTimeLabel(time), QStringLiteral("05/03/2025 14:07"));
-        QCOMPARE(timeLabel(time), QStringLiteral("14:07:09"));
     }
 };
 

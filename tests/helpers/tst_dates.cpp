@@ -141,6 +141,41 @@ private slots:
         QCOMPARE(epochLocal().timeSpec(), Qt::LocalTime);
     }
 
+    // The same texts read as a day (a fiscal date, a competence) and as an
+    // instant (issued, received, sent, last run) in Sao Paulo: the day keeps
+    // its UTC reading or its written day, the instant moves to the local clock.
+    void daysKeepTheirDayInstantsTakeTheLocalClock_data()
+    {
+        QTest::addColumn<Json>("value");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("instant");
+        QTest::newRow("midnight UTC") << Json("2025-06-01T00:00:00Z") << QDate(2025, 6, 1) << "31/05/2025 21:00:00.000";
+        QTest::newRow("a local evening is the next UTC day")
+            << Json("2025-05-31T23:30:00-03:00") << QDate(2025, 6, 1) << "31/05/2025 23:30:00.000";
+        QTest::newRow("an offset east") << Json("2025-06-01T00:30:00+03:00") << QDate(2025, 5, 31)
+                                        << "31/05/2025 18:30:00.000";
+        QTest::newRow("date alone") << Json("2025-06-01") << QDate(2025, 6, 1) << "01/06/2025 00:00:00.000";
+        QTest::newRow("no designator") << Json("2025-06-01T00:00:00") << QDate(2025, 6, 1) << "01/06/2025 00:00:00.000";
+        QTest::newRow("before 1970") << Json("1969-12-31T22:00:00Z") << QDate(1969, 12, 31)
+                                     << "31/12/1969 19:00:00.000";
+        QTest::newRow("a number") << Json(20250601) << QDate(2025, 6, 1) << "01/06/2025 00:00:00.000";
+        QTest::newRow("a blank outside ASCII")
+            << Json("\u00a02025-06-01T00:00:00Z") << QDate(2025, 6, 1) << "31/05/2025 21:00:00.000";
+        QTest::newRow("not a date") << Json("junho") << QDate() << "";
+        QTest::newRow("null") << Json() << QDate() << "";
+    }
+    void daysKeepTheirDayInstantsTakeTheLocalClock()
+    {
+        QFETCH(Json, value);
+        QFETCH(QDate, day);
+        QFETCH(QString, instant);
+        const std::optional<QDate> read = readDay(value);
+        QCOMPARE(read.value_or(QDate()), day);
+        QCOMPARE(read.has_value(), day.isValid());
+        const std::optional<QDateTime> time = readDate(value);
+        QCOMPARE(time ? shown(*time) : QString(), instant);
+    }
+
     // The offset is remembered, so a change of the machine's zone must be
     // seen at the next date read.
     void followsAChangeOfZone()
@@ -166,20 +201,30 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("iso");
         QTest::addColumn<QString>("shortText");
+        QTest::addColumn<QString>("timeText");
         QTest::newRow("padded") << local(2026, 3, 5, 9, 7) << "05/03/2026"
                                 << "2026-03-05"
-                                << "05/03/2026 09:07";
+                                << "05/03/2026 09:07"
+                                << "09:07:00";
         QTest::newRow("late") << local(2025, 12, 31, 23, 59) << "31/12/2025"
                               << "2025-12-31"
-                              << "31/12/2025 23:59";
+                              << "31/12/2025 23:59"
+                              << "23:59:00";
+        QTest::newRow("seconds") << local(2025, 3, 5, 14, 7, 9) << "05/03/2025"
+                                 << "2025-03-05"
+                                 << "05/03/2025 14:07"
+                                 << "14:07:09";
         QTest::newRow("small year") << local(987, 1, 2, 0, 0) << "02/01/987"
                                     << "0987-01-02"
-                                    << "02/01/987 00:00";
+                                    << "02/01/987 00:00"
+                                    << "00:00:00";
         // A value made in UTC shows on the local clock, the evening before.
-        QTest::newRow("UTC on the local clock") << utc(2026, 3, 5, 1, 2) << "04/03/2026"
+        QTest::newRow("UTC on the local clock") << utc(2026, 3, 5, 1, 2, 3) << "04/03/2026"
                                                 << "2026-03-04"
-                                                << "04/03/2026 22:02";
+                                                << "04/03/2026 22:02"
+                                                << "22:02:03";
         QTest::newRow("invalid") << QDateTime() << ""
+                                 << ""
                                  << ""
                                  << "";
     }
@@ -189,9 +234,11 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, iso);
         QFETCH(QString, shortText);
+        QFETCH(QString, timeText);
         QCOMPARE(dateLabel(time), label);
         QCOMPARE(dateOnlyIso(time), iso);
         QCOMPARE(formatDateTimeShort(time), shortText);
+        QCOMPARE(timeLabel(time), timeText);
         // A date alone is never moved to another day.
         if (time.timeSpec() != Qt::UTC) {
             QCOMPARE(dateLabel(time.date()), label);

@@ -72,17 +72,17 @@ QUrl fiscalDocumentFileUrl(const FiscalDocumentItem &document, const QString &ki
     return apiUrl(documentPath(document) + u'/' + kind);
 }
 
-QCoro::Task<> FiscalDocumentsViewState::consultBranch(FiscalDocumentsBranch branch)
+QCoro::Task<> FiscalDocumentsViewState::sendThenReload(
+    std::optional<QString> FiscalDocumentsViewState::*busy, QString key, SendRequest send, QString fallback)
 {
     QPointer<FiscalDocumentsViewState> self(this);
-    consultingBranchId_ = branch.branchId;
+    this->*busy = std::move(key);
     Q_EMIT changed();
     std::optional<QString> done;
     std::exception_ptr failure;
     try {
-        const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
-        const HttpResponse response = co_await localMonitorHttp().post(url, {}, consultTimeout);
-        done = replyMessage(successBody(response), QStringLiteral("Consulta concluida."));
+        const HttpResponse response = co_await send();
+        done = replyMessage(successBody(response), fallback);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -96,8 +96,16 @@ QCoro::Task<> FiscalDocumentsViewState::consultBranch(FiscalDocumentsBranch bran
     } else {
         toast(MonitorToast::error, formatConnectionError(failure));
     }
-    consultingBranchId_.reset();
+    (this->*busy).reset();
     Q_EMIT changed();
+}
+
+QCoro::Task<> FiscalDocumentsViewState::consultBranch(FiscalDocumentsBranch branch)
+{
+    const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
+    const SendRequest send = [url] { return localMonitorHttp().post(url, {}, consultTimeout); };
+    return sendThenReload(
+        &FiscalDocumentsViewState::consultingBranchId_, branch.branchId, send, QStringLiteral("Consulta concluida."));
 }
 
 QCoro::Task<> FiscalDocumentsViewState::consultReadyBranches()
@@ -123,7 +131,8 @@ QCoro::Task<> FiscalDocumentsViewState::consultReadyBranches()
         Q_EMIT changed();
         try {
             const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
-            const HttpResponse response = co_await localMonitorHttp().post(url, {}, consultTimeout);
+            const HttpResponse response =
+                co_await localMonitorHttp().post(url, QByteArray(), consultTimeout);
             if (response.isSuccess())
                 ++consulted;
         } catch (...) {
@@ -198,32 +207,15 @@ QCoro::Task<> FiscalDocumentsViewState::manifestDocument(FiscalDocumentItem docu
         if (!self || !justification)
             co_return;
     }
-    manifestingKey_ = document.selectionKey();
-    Q_EMIT changed();
-    std::optional<QString> done;
-    std::exception_ptr failure;
-    try {
-        Json body { { "eventCode", jsonString(eventCode) }, { "sequence", 1 } };
-        if (justification && !justification->trimmed().isEmpty())
-            body["justification"] = jsonString(justification->trimmed());
-        const QUrl url = apiUrl(documentPath(document) + QStringLiteral("/manifest"));
-        const HttpResponse response = co_await localMonitorHttp().postJson(url, std::move(body), manifestTimeout);
-        done = replyMessage(successBody(response), QStringLiteral("Manifestacao concluida."));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (done) {
-        toast(MonitorToast::success, *done);
-        co_await loadOverview(false);
-        if (!self)
-            co_return;
-    } else {
-        toast(MonitorToast::error, formatConnectionError(failure));
-    }
-    manifestingKey_.reset();
-    Q_EMIT changed();
+    Json body { { "eventCode", jsonString(eventCode) }, { "sequence", 1 } };
+    if (justification && !justification->trimmed().isEmpty())
+        body["justification"] = jsonString(justification->trimmed());
+    const QUrl url = apiUrl(documentPath(document) + QStringLiteral("/manifest"));
+    const SendRequest send = [url, body] {
+        return localMonitorHttp().postJson(url, body, manifestTimeout);
+    };
+    co_await sendThenReload(&FiscalDocumentsViewState::manifestingKey_, document.selectionKey(), send,
+        QStringLiteral("Manifestacao concluida."));
 }
 
 QCoro::Task<> FiscalDocumentsViewState::runFiscalEntryAction(QString action)
@@ -250,7 +242,8 @@ QCoro::Task<> FiscalDocumentsViewState::runFiscalEntryAction(QString action)
                 { "branchId", jsonString(document.branchId) }, { "accessKey", jsonString(document.accessKey) } });
         const Json body { { "action", jsonString(action) }, { "documents", std::move(list) } };
         const HttpResponse response = co_await localMonitorHttp().postJson(
-            apiUrl(fiscalDocumentsRoot + QStringLiteral("/documents/actions/fiscal-entry")), body, handOverTimeout);
+            apiUrl(fiscalDocumentsRoot + QStringLiteral("/documents/actions/fiscal-entry")), body,
+            handOverTimeout);
         const Json reply = successBody(response);
         const QString label =
             launch ? QStringLiteral("lancamento no Vireveve") : QStringLiteral("envio para escrituracao");

@@ -6,16 +6,6 @@
 
 namespace varno {
 
-QString formatFiscalFilterDate(const QDate &date)
-{
-    return dateOnlyIso(date);
-}
-
-QString formatFiscalFilterDate(const QDateTime &date)
-{
-    return dateOnlyIso(date);
-}
-
 QString formatCertificateDate(const QDate &date)
 {
     return dateLabel(date);

@@ -13,9 +13,6 @@ namespace varno {
 
 // The formatters the fiscal-documents views share.
 
-// A filter date for the query: 2025-01-07 (local time).
-QString formatFiscalFilterDate(const QDate &date);
-QString formatFiscalFilterDate(const QDateTime &date);
 // A displayed date: 07/01/2025 (local time).
 QString formatCertificateDate(const QDate &date);
 QString formatCertificateDate(const QDateTime &date);

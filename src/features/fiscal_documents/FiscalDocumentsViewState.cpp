@@ -3,6 +3,7 @@
 #include "api/LocalControlHttpClient.h"
 #include "features/fiscal_documents/FiscalDocumentsFormat.h"
 #include "helpers/Clock.h"
+#include "helpers/Dates.h"
 #include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
 #include "platform/Platform.h"
@@ -268,9 +269,9 @@ QList<QPair<QString, QString>> FiscalDocumentsViewState::overviewQuery() const
     if (periodStart_ || periodEnd_)
         query.append({ QStringLiteral("periodBasis"), periodBasis_ });
     if (periodStart_)
-        query.append({ QStringLiteral("periodStart"), formatFiscalFilterDate(*periodStart_) });
+        query.append({ QStringLiteral("periodStart"), dateOnlyIso(*periodStart_) });
     if (periodEnd_)
-        query.append({ QStringLiteral("periodEnd"), formatFiscalFilterDate(*periodEnd_) });
+        query.append({ QStringLiteral("periodEnd"), dateOnlyIso(*periodEnd_) });
     query.append({ QStringLiteral("hideParticipantEntryDocuments"), trueOrFalse(hideParticipantEntryDocuments_) });
     query.append({ QStringLiteral("hideEventFiles"), trueOrFalse(hideEventFiles_) });
     query.append({ QStringLiteral("hideSefazSummaries"), trueOrFalse(hideSefazSummaries_) });

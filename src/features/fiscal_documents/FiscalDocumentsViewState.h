@@ -15,11 +15,14 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
 
 namespace varno {
+
+struct HttpResponse;
 
 // The two hand-over actions and the kinds of file opened in the browser.
 namespace fiscal_documents {
@@ -183,6 +186,12 @@ private:
     void resetToFirstPage();
     QList<QPair<QString, QString>> overviewQuery() const;
     void toast(MonitorToast kind, const QString &message, const QString &title = {});
+    // A branch's consultation and a document's manifestation: the request
+    // runs while busy holds the key; the reply's message (else the fallback)
+    // shows as a success and the overview reloads, or the failure shows.
+    using SendRequest = std::function<QCoro::Task<HttpResponse>()>;
+    QCoro::Task<> sendThenReload(
+        std::optional<QString> FiscalDocumentsViewState::*busy, QString key, SendRequest send, QString fallback);
 
     QPointer<QWidget> dialogParent_;
     TextController *accessKeyController_;

@@ -3,7 +3,11 @@
 #include "features/fiscal_entry/FiscalEntryModels.h"
 #include "helpers/Failures.h"
 #include "helpers/Json.h"
+#include "helpers/TextController.h"
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -11,6 +15,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -57,5 +62,81 @@ QCoro::Task<QString> postFiscalEntryDialogSave(
 
 // The fraction type dropdown's label of a value ("M - multiplica").
 QString fiscalEntryFractionTypeLabel(const QString &type);
+
+// The label of an item of a dialog's dropdown by its index: the supplier's
+// code and the description, empty for an index out of the list.
+template <typename Item> QString fiscalEntrySupplierItemLabel(const QList<Item> &items, int index)
+{
+    if (index < 0 || index >= items.size())
+        return QString();
+    const Item &item = items.at(index);
+    return item.supplierCode + QStringLiteral(" - ") + item.description;
+}
+
+// What the states of the two dialogs share: the document, the fraction with
+// its type, the load and save marks, the error line, and the load of the
+// dialog's list and the save. Once the dialog has closed, nothing that
+// arrives touches the state.
+class FiscalEntryFractionDialogState : public QObject {
+    Q_OBJECT
+public:
+    const FiscalEntryDocument &document() const { return document_; }
+    TextController &fractionController() const { return *fraction_; }
+    const QString &fractionType() const { return fractionType_; }
+    bool loading() const { return loading_; }
+    bool saving() const { return saving_; }
+    const std::optional<QString> &errorText() const { return errorText_; }
+
+    // An empty choice is M.
+    void setFractionType(const QString &type);
+    // The dialog has closed.
+    void close() { closed_ = true; }
+
+Q_SIGNALS:
+    void changed();
+    void saved(const QString &confirmation);
+
+protected:
+    FiscalEntryFractionDialogState(FiscalEntryDocument document, const QString &fraction, QObject *parent);
+
+    // One of the document's resources: its address followed by the suffix.
+    QUrl documentUrl(const QString &suffix) const;
+
+    // Whether the state is still there and its dialog still open; asked
+    // after every co_await, before the state is touched.
+    class Liveness final {
+    public:
+        explicit Liveness(FiscalEntryFractionDialogState *state)
+            : state_(state)
+        {
+        }
+        bool operator()() const { return state_ && !state_->closed_; }
+
+    private:
+        QPointer<FiscalEntryFractionDialogState> state_;
+    };
+    Liveness liveness() { return Liveness(this); }
+
+    void setError(const QString &text);
+    // The load of the dialog's list, while loading() holds: the list is
+    // handed to take; a failure of either shows in the error line.
+    QCoro::Task<> loadList(QUrl url, std::chrono::milliseconds timeout, std::function<QCoro::Task<>(Json)> take);
+    // The save of the dialog's choice: a fraction greater than zero, or the
+    // error line says so; then the body, completed with the fraction and its
+    // type, is posted while saving() holds. A success is told through saved()
+    // with the reply's message (else the fallback), a failure in the error
+    // line.
+    QCoro::Task<> saveFraction(QUrl url, Json body, std::chrono::milliseconds timeout, QString fallback);
+
+    FiscalEntryDocument document_;
+    TextController *fraction_;
+    QString fractionType_ = QStringLiteral("M");
+    bool loading_ = true;
+    std::optional<QString> errorText_;
+
+private:
+    bool saving_ = false;
+    bool closed_ = false;
+};
 
 } // namespace varno

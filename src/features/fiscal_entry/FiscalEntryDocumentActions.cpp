@@ -60,8 +60,9 @@ QCoro::Task<> FiscalEntryViewState::launchDocumentInVireveve(FiscalEntryDocument
     emitChanged(FiscalEntryChange::busy);
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await localMonitorHttp().post(
-            documentActionUrl(document.id, QStringLiteral("/launch")), {}, documentLaunchTimeout);
+        const HttpResponse response =
+            co_await localMonitorHttp().post(documentActionUrl(document.id, QStringLiteral("/launch")), QByteArray(),
+                documentLaunchTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -96,8 +97,8 @@ QCoro::Task<> FiscalEntryViewState::removeDocumentFromQueue(FiscalEntryDocument 
     if (!self || !confirmed)
         co_return;
     try {
-        const HttpResponse response =
-            co_await localMonitorHttp().deleteResource(documentActionUrl(document.id), documentRemoveTimeout);
+        const HttpResponse response = co_await localMonitorHttp().deleteResource(
+            documentActionUrl(document.id), documentRemoveTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -127,8 +128,9 @@ QCoro::Task<> FiscalEntryViewState::activateInactiveProducts(FiscalEntryDocument
     emitChanged(FiscalEntryChange::busyDocument);
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await localMonitorHttp().post(
-            documentActionUrl(document.id, QStringLiteral("/activate-products")), {}, documentActivateTimeout);
+        const HttpResponse response =
+            co_await localMonitorHttp().post(documentActionUrl(document.id, QStringLiteral("/activate-products")),
+                QByteArray(), documentActivateTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -153,8 +155,9 @@ QCoro::Task<> FiscalEntryViewState::postDocumentAction(qint64 id, QString action
 {
     QPointer<FiscalEntryViewState> self(this);
     try {
-        const HttpResponse response = co_await localMonitorHttp().post(
-            documentActionUrl(id, QStringLiteral("/") + pathSegment(action)), {}, documentStepTimeout);
+        const HttpResponse response =
+            co_await localMonitorHttp().post(documentActionUrl(id, QStringLiteral("/") + pathSegment(action)),
+                QByteArray(), documentStepTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {

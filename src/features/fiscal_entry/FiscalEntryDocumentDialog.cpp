@@ -4,11 +4,12 @@
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
+#include <QPointer>
 
 namespace varno {
 
@@ -82,9 +83,22 @@ QWidget *FiscalEntryDocumentDialog::scroller() const
     return scroll_;
 }
 
+void FiscalEntryDocumentDialog::bindState(FiscalEntryFractionDialogState *state, PressHandler onSave)
+{
+    state_ = state;
+    auto *note = fiscalEntryDialogText(fiscalEntryDialogNoteLine(state->document()), true, body_);
+    note->setObjectName(QStringLiteral("fiscalEntryDialogNote"));
+    bodyLayout_->addWidget(note);
+    save_->setOnPressed(std::move(onSave));
+    connect(state, &FiscalEntryFractionDialogState::saved, this, [this](const QString &confirmation) {
+        savedText_ = confirmation;
+        accept();
+    });
+}
+
 void FiscalEntryDocumentDialog::reject()
 {
-    if (isSaving())
+    if (state_ && state_->saving())
         return;
     ModalPanel::reject();
 }
@@ -93,7 +107,8 @@ void FiscalEntryDocumentDialog::done(int result)
 {
     if (!closed_) {
         closed_ = true;
-        closing();
+        if (state_)
+            state_->close();
     }
     ModalPanel::done(result);
 }
@@ -116,15 +131,28 @@ void FiscalEntryDocumentDialog::showFrame(const Frame &frame)
     QMetaObject::invokeMethod(this, &ModalPanel::refit, Qt::QueuedConnection);
 }
 
-void FiscalEntryDocumentDialog::setOnSave(PressHandler onSave)
+void FiscalEntryDocumentDialog::presentItemDropdown(
+    LabeledDropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled)
 {
-    save_->setOnPressed(std::move(onSave));
+    std::vector<int> indexes;
+    for (int i = 0; i < count; ++i)
+        indexes.push_back(i);
+    dropdown->setItems(std::move(indexes));
+    dropdown->setValue(chosen);
+    dropdown->setLogicalEnabled(enabled);
+    dropdown->setVisible(count > 0);
 }
 
-void FiscalEntryDocumentDialog::finishWith(const QString &text)
+QCoro::Task<std::optional<QString>> runFiscalEntryDocumentDialog(FiscalEntryDocumentDialog *shown)
 {
-    savedText_ = text;
-    accept();
+    QPointer<FiscalEntryDocumentDialog> dialog(shown);
+    dialog->open();
+    co_await awaitDialogResult(dialog);
+    if (!dialog)
+        co_return std::nullopt;
+    const std::optional<QString> saved = dialog->savedText();
+    dialog->deleteLater();
+    co_return saved;
 }
 
 ThemedText *fiscalEntryDialogText(const QString &text, bool bold, QWidget *parent)
@@ -145,20 +173,20 @@ FiscalEntryFractionRow::FiscalEntryFractionRow(
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    OTextInputFields fields;
+    LabeledTextInputFields fields;
     fields.label = QStringLiteral("Fracao / qtde por caixa");
     fields.keyboardType = KeyboardType::decimal;
-    field_ = new OTextInput(fraction, std::move(fields), this);
+    field_ = new LabeledTextInput(fraction, std::move(fields), this);
     field_->setObjectName(QStringLiteral("fractionField"));
     row->addWidget(field_, 1);
 
-    ODropdown<QString>::Fields typeFields;
+    LabeledDropdown<QString>::Fields typeFields;
     typeFields.label = QStringLiteral("Tipo");
     typeFields.items = { QStringLiteral("M"), QStringLiteral("D") };
     typeFields.value = QStringLiteral("M");
     typeFields.labelBuilder = [](const QString &type) { return fiscalEntryFractionTypeLabel(type); };
     typeFields.onChanged = std::move(onType);
-    type_ = new ODropdown<QString>(std::move(typeFields), this);
+    type_ = new LabeledDropdown<QString>(std::move(typeFields), this);
     type_->setObjectName(QStringLiteral("fractionTypeDropdown"));
     type_->setFixedWidth(180);
     row->addWidget(type_, 0);

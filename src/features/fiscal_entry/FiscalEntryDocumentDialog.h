@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 
@@ -15,17 +17,19 @@ class QVBoxLayout;
 
 namespace varno {
 
+class FiscalEntryFractionDialogState;
 class LinearProgressBar;
 class OButton;
-class OTextInput;
+class LabeledTextInput;
 class ThemedText;
-template <typename T> class ODropdown;
+template <typename T> class LabeledDropdown;
 
 // The frame of the two dialogs that fix a queued document: the title, a thin
 // progress bar in place of the content while it loads, the scrolling
 // content, the error line in danger, and "Cancelar" with the saving button.
 // While saving, Esc, a click outside and the window's close do nothing, like
-// the disabled "Cancelar". It closes accepted with the save's text.
+// the disabled "Cancelar". It closes accepted with the save's text, and its
+// state is told when it closes.
 class FiscalEntryDocumentDialog : public ModalPanel {
     Q_OBJECT
 public:
@@ -42,6 +46,11 @@ public:
 protected:
     FiscalEntryDocumentDialog(const QString &title, const QString &saveIcon, int contentWidth, QWidget *parent);
 
+    // The state the dialog shows, a child of the dialog: the note line of
+    // its document goes first into the content, its saved() closes the
+    // dialog, and its save runs from the saving button.
+    void bindState(FiscalEntryFractionDialogState *state, PressHandler onSave);
+
     // Where the content goes, between the note line and the error line.
     QWidget *body() const { return body_; }
     QVBoxLayout *bodyLayout() const { return bodyLayout_; }
@@ -55,14 +64,12 @@ protected:
         std::optional<QString> error;
     };
     void showFrame(const Frame &frame);
-    void setOnSave(PressHandler onSave);
-    // Keeps the text and closes accepted.
-    void finishWith(const QString &text);
 
-    // Whether a save is under way now.
-    virtual bool isSaving() const = 0;
-    // Told once, when the dialog closes, so that nothing afterwards touches it.
-    virtual void closing() = 0;
+    // The dropdown of the supplier items, which holds their indexes 0 to
+    // count - 1: the chosen one, whether it takes a choice now, and hidden
+    // when there are none.
+    static void presentItemDropdown(
+        LabeledDropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled);
 
 private:
     QWidget *scroll_ = nullptr;
@@ -72,9 +79,14 @@ private:
     ThemedText *error_ = nullptr;
     OButton *cancel_ = nullptr;
     OButton *save_ = nullptr;
+    FiscalEntryFractionDialogState *state_ = nullptr;
     std::optional<QString> savedText_;
     bool closed_ = false;
 };
+
+// Opens the dialog modal over the window of its parent and waits until it
+// closes: the save's text, or nothing when the operator left it.
+QCoro::Task<std::optional<QString>> runFiscalEntryDocumentDialog(FiscalEntryDocumentDialog *dialog);
 
 // The text as tall as its width asks, and no taller.
 ThemedText *fittedDialogText(ThemedText *text);
@@ -89,12 +101,12 @@ class FiscalEntryFractionRow final : public QWidget {
 public:
     FiscalEntryFractionRow(TextController *fraction, std::function<void(const QString &)> onType, QWidget *parent);
     void present(const QString &type, bool enabled);
-    OTextInput *field() const { return field_; }
-    ODropdown<QString> *typeDropdown() const { return type_; }
+    LabeledTextInput *field() const { return field_; }
+    LabeledDropdown<QString> *typeDropdown() const { return type_; }
 
 private:
-    OTextInput *field_;
-    ODropdown<QString> *type_;
+    LabeledTextInput *field_;
+    LabeledDropdown<QString> *type_;
 };
 
 } // namespace varno

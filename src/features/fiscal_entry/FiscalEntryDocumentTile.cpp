@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
+#include "helpers/PlainText.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
@@ -290,7 +291,7 @@ QString reasonSpansHtml(const QList<ReasonSpan> &spans, const QColor &highlight)
 {
     QString html;
     for (const ReasonSpan &span : spans) {
-        const QString escaped = span.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        const QString escaped = escapedLines(span.text);
         if (span.highlighted)
             html += QStringLiteral("<span style=\"color:%1; font-weight:800\">%2</span>")
                         .arg(highlight.name(QColor::HexRgb), escaped);

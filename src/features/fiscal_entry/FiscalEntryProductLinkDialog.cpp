@@ -1,15 +1,14 @@
 #include "features/fiscal_entry/FiscalEntryProductLinkDialog.h"
 
 #include "api/LocalControlHttpClient.h"
-#include "api/PathSegment.h"
 #include "features/fiscal_entry/FiscalEntryDialogSupport.h"
 #include "helpers/JsonReaders.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -17,7 +16,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -131,28 +129,14 @@ QString fiscalEntryProductOptionSubtitle(const FiscalEntryVireveveProductOption 
 }
 
 FiscalEntryProductLinkDialogState::FiscalEntryProductLinkDialogState(FiscalEntryDocument document, QObject *parent)
-    : QObject(parent)
-    , document_(std::move(document))
+    : FiscalEntryFractionDialogState(std::move(document), QStringLiteral("1"), parent)
     , search_(new TextController({}, this))
-    , fraction_(new TextController(QStringLiteral("1"), this))
 {
-}
-
-QUrl FiscalEntryProductLinkDialogState::documentUrl(const QString &suffix) const
-{
-    return apiUrl(
-        QStringLiteral("/api/monitor/fiscal-entry/documents/") + pathSegment(QString::number(document_.id)) + suffix);
-}
-
-void FiscalEntryProductLinkDialogState::setError(const QString &text)
-{
-    errorText_ = text;
-    Q_EMIT changed();
 }
 
 void FiscalEntryProductLinkDialogState::choosePending(int index)
 {
-    if (saving_ || index < 0 || index >= pending_.size())
+    if (saving() || index < 0 || index >= pending_.size())
         return;
     selectedPending_ = index;
     selectedProduct_.reset();
@@ -163,52 +147,34 @@ void FiscalEntryProductLinkDialogState::choosePending(int index)
 
 void FiscalEntryProductLinkDialogState::chooseProduct(int index)
 {
-    if (saving_ || searching_ || index < 0 || index >= options_.size())
+    if (saving() || searching_ || index < 0 || index >= options_.size())
         return;
     selectedProduct_ = index;
     Q_EMIT changed();
 }
 
-void FiscalEntryProductLinkDialogState::setFractionType(const QString &type)
-{
-    fractionType_ = type.isEmpty() ? QStringLiteral("M") : type;
-    Q_EMIT changed();
-}
-
 QCoro::Task<> FiscalEntryProductLinkDialogState::loadPending()
 {
-    QPointer<FiscalEntryProductLinkDialogState> self(this);
-    const auto live = [&self] { return self && !self->closed_; };
-    loading_ = true;
-    errorText_.reset();
+    const QUrl url = documentUrl(QStringLiteral("/pending-product-links"));
+    const std::function<QCoro::Task<>(Json)> take = [this](Json list) { return takePending(std::move(list)); };
+    co_await loadList(url, productLinkLoadTimeout, take);
+}
+
+QCoro::Task<> FiscalEntryProductLinkDialogState::takePending(Json list)
+{
+    pending_ = readObjectList(list, FiscalEntryPendingProductLink::fromJson);
+    selectedPending_ = pending_.isEmpty() ? std::nullopt : std::optional<int>(0);
+    search_->setText(selectedPending_ ? pending_.constFirst().description : QString());
     Q_EMIT changed();
-    try {
-        const Json body = co_await getFiscalEntryDialogList(
-            documentUrl(QStringLiteral("/pending-product-links")), productLinkLoadTimeout);
-        if (!live())
-            co_return;
-        pending_ = readObjectList(body, FiscalEntryPendingProductLink::fromJson);
-        selectedPending_ = pending_.isEmpty() ? std::nullopt : std::optional<int>(0);
-        search_->setText(selectedPending_ ? pending_.constFirst().description : QString());
-        Q_EMIT changed();
-        if (selectedPending_)
-            co_await searchProducts();
-    } catch (...) {
-        if (live())
-            errorText_ = fiscalEntryDialogErrorText(std::current_exception());
-    }
-    if (!live())
-        co_return;
-    loading_ = false;
-    Q_EMIT changed();
+    if (selectedPending_)
+        co_await searchProducts();
 }
 
 QCoro::Task<> FiscalEntryProductLinkDialogState::searchProducts()
 {
-    QPointer<FiscalEntryProductLinkDialogState> self(this);
-    const auto live = [&self] { return self && !self->closed_; };
+    const Liveness live = liveness();
     const quint64 request = ++searchRequests_;
-    const auto newest = [&self, request] { return self->searchRequests_ == request; };
+    const auto newest = [this, request] { return searchRequests_ == request; };
     searching_ = true;
     selectedProduct_.reset();
     errorText_.reset();
@@ -238,43 +204,17 @@ QCoro::Task<> FiscalEntryProductLinkDialogState::searchProducts()
 
 QCoro::Task<> FiscalEntryProductLinkDialogState::saveLink()
 {
-    QPointer<FiscalEntryProductLinkDialogState> self(this);
-    const auto live = [&self] { return self && !self->closed_; };
-    if (saving_ || loading_)
+    if (saving() || loading_)
         co_return;
     if (!selectedPending_ || !selectedProduct_) {
         setError(QStringLiteral("Selecione o item da nota e o produto do Vireveve."));
         co_return;
     }
-    const std::optional<double> fraction = parsePositiveDecimal(fraction_->text());
-    if (!fraction) {
-        setError(QStringLiteral("Informe uma fracao maior que zero."));
-        co_return;
-    }
-    saving_ = true;
-    errorText_.reset();
-    Q_EMIT changed();
     Json body = Json::object();
     body["supplierCode"] = pending_.at(*selectedPending_).supplierCode.toStdString();
     body["productId"] = options_.at(*selectedProduct_).productId;
-    body["fraction"] = *fraction;
-    body["fractionType"] = fractionType_.toStdString();
-    try {
-        const QString confirmation = co_await postFiscalEntryDialogSave(documentUrl(QStringLiteral("/product-links")),
-            std::move(body), productLinkSaveTimeout, QStringLiteral("Produto vinculado."));
-        if (!live())
-            co_return;
-        saving_ = false;
-        Q_EMIT saved(confirmation);
-        co_return;
-    } catch (...) {
-        if (live())
-            errorText_ = fiscalEntryDialogErrorText(std::current_exception());
-    }
-    if (!live())
-        co_return;
-    saving_ = false;
-    Q_EMIT changed();
+    co_await saveFraction(documentUrl(QStringLiteral("/product-links")), std::move(body), productLinkSaveTimeout,
+        QStringLiteral("Produto vinculado."));
 }
 
 FiscalEntryProductLinkDialog::FiscalEntryProductLinkDialog(FiscalEntryDocument document, QWidget *parent)
@@ -284,20 +224,15 @@ FiscalEntryProductLinkDialog::FiscalEntryProductLinkDialog(FiscalEntryDocument d
     setObjectName(QStringLiteral("fiscalEntryProductLinkDialog"));
     QWidget *content = body();
     FiscalEntryProductLinkDialogState *state = state_;
-    auto *note = fiscalEntryDialogText(fiscalEntryDialogNoteLine(state->document()), true, content);
-    note->setObjectName(QStringLiteral("fiscalEntryDialogNote"));
-    bodyLayout()->addWidget(note);
+    bindState(state, [state] { return state->saveLink(); });
 
-    ODropdown<int>::Fields pendingFields;
+    LabeledDropdown<int>::Fields pendingFields;
     pendingFields.label = QStringLiteral("Produto da nota");
     pendingFields.labelBuilder = [state](const int &index) {
-        if (index < 0 || index >= state->pendingItems().size())
-            return QString();
-        const FiscalEntryPendingProductLink &item = state->pendingItems().at(index);
-        return item.supplierCode + QStringLiteral(" - ") + item.description;
+        return fiscalEntrySupplierItemLabel(state->pendingItems(), index);
     };
     pendingFields.onChanged = [state](const int &index) { state->choosePending(index); };
-    pendingDropdown_ = new ODropdown<int>(std::move(pendingFields), content);
+    pendingDropdown_ = new LabeledDropdown<int>(std::move(pendingFields), content);
     pendingDropdown_->setObjectName(QStringLiteral("linkPendingDropdown"));
     bodyLayout()->addWidget(pendingDropdown_);
 
@@ -316,10 +251,10 @@ FiscalEntryProductLinkDialog::FiscalEntryProductLinkDialog(FiscalEntryDocument d
     auto *searchLayout = new QHBoxLayout(searchRow_);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->setSpacing(12);
-    OTextInputFields searchFields;
+    LabeledTextInputFields searchFields;
     searchFields.label = QStringLiteral("Buscar produto existente no Vireveve");
     searchFields.keyboardType = KeyboardType::text;
-    searchField_ = new OTextInput(&state->searchController(), std::move(searchFields), searchRow_);
+    searchField_ = new LabeledTextInput(&state->searchController(), std::move(searchFields), searchRow_);
     searchField_->setObjectName(QStringLiteral("linkSearchField"));
     searchLayout->addWidget(searchField_, 1, Qt::AlignBottom);
     searchButton_ = OButton::outlined(
@@ -365,10 +300,7 @@ FiscalEntryProductLinkDialog::FiscalEntryProductLinkDialog(FiscalEntryDocument d
     empty_->setObjectName(QStringLiteral("linkEmpty"));
     bodyLayout()->addWidget(empty_);
 
-    setOnSave([state] { return state->saveLink(); });
     connect(state_, &FiscalEntryProductLinkDialogState::changed, this, [this] { redraw(); });
-    connect(state_, &FiscalEntryProductLinkDialogState::saved, this,
-        [this](const QString &confirmation) { finishWith(confirmation); });
     redraw();
     (void)state_->loadPending();
 }
@@ -385,13 +317,7 @@ void FiscalEntryProductLinkDialog::redraw()
     const FiscalEntryProductLinkDialogState &state = *state_;
     const bool hasItems = !state.pendingItems().isEmpty();
     const bool saving = state.saving();
-    std::vector<int> indexes;
-    for (int i = 0; i < state.pendingItems().size(); ++i)
-        indexes.push_back(i);
-    pendingDropdown_->setItems(std::move(indexes));
-    pendingDropdown_->setValue(state.selectedPending());
-    pendingDropdown_->setLogicalEnabled(!saving);
-    pendingDropdown_->setVisible(hasItems);
+    presentItemDropdown(pendingDropdown_, state.pendingItems().size(), state.selectedPending(), !saving);
     if (state.selectedPending())
         issue_->setText(state.pendingItems().at(*state.selectedPending()).issue);
     issue_->setVisible(hasItems && state.selectedPending().has_value());
@@ -445,14 +371,7 @@ void FiscalEntryProductLinkDialog::redrawOptions()
 
 QCoro::Task<std::optional<QString>> openFiscalEntryProductLinkDialog(QWidget *parent, FiscalEntryDocument document)
 {
-    QPointer<FiscalEntryProductLinkDialog> dialog(new FiscalEntryProductLinkDialog(std::move(document), parent));
-    dialog->open();
-    co_await awaitDialogResult(dialog);
-    if (!dialog)
-        co_return std::nullopt;
-    const std::optional<QString> saved = dialog->savedText();
-    dialog->deleteLater();
-    co_return saved;
+    return runFiscalEntryDocumentDialog(new FiscalEntryProductLinkDialog(std::move(document), parent));
 }
 
 } // namespace varno

@@ -101,7 +101,7 @@ QCoro::Task<> FiscalEntryViewState::syncClassified()
     std::exception_ptr failure;
     try {
         const HttpResponse response = co_await localMonitorHttp().post(
-            fiscalEntryUrl(QStringLiteral("/sync-classified")), {}, syncClassifiedTimeout);
+            fiscalEntryUrl(QStringLiteral("/sync-classified")), QByteArray(), syncClassifiedTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -152,14 +152,27 @@ QCoro::Task<HttpResponse> FiscalEntryViewState::sendXml(QString path, QString fi
     QList<MultipartPart> parts;
     parts.append(MultipartPart::file(QByteArrayLiteral("file"), std::move(fileName), std::move(bytes),
         QByteArrayLiteral("application/octet-stream")));
-    co_return co_await localMonitorHttp().sendMultipart(fiscalEntryUrl(path), std::move(parts), manualXmlTimeout);
+    co_return co_await localMonitorHttp().sendMultipart(
+        fiscalEntryUrl(path), std::move(parts), manualXmlTimeout);
 }
 
 QCoro::Task<> FiscalEntryViewState::uploadManualXml()
 {
+    return sendManualXml(ManualXml::upload);
+}
+
+QCoro::Task<> FiscalEntryViewState::launchManualXml()
+{
+    return sendManualXml(ManualXml::launch);
+}
+
+QCoro::Task<> FiscalEntryViewState::sendManualXml(ManualXml kind)
+{
     QPointer<FiscalEntryViewState> self(this);
+    const bool launch = kind == ManualXml::launch;
     const RefreshMonitorData refresh = onRefreshMonitorData_;
-    if (!hasBranchReadyForService()) {
+    const FinishActivity finish = onFinishActivity_;
+    if (!launch && !hasBranchReadyForService()) {
         toast(MonitorToast::warning, noReadyBranchWarning);
         co_return;
     }
@@ -178,21 +191,36 @@ QCoro::Task<> FiscalEntryViewState::uploadManualXml()
         toast(MonitorToast::warning, manualXmlEmptyWarning);
         co_return;
     }
-    uploadingManualXml_ = true;
+    // Touched only once self has been checked after each co_await.
+    bool &busy = launch ? launchingManualXml_ : uploadingManualXml_;
+    busy = true;
     emitChanged(FiscalEntryChange::busy);
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await sendXml(QStringLiteral("/xml/manual"), file->first, file->second);
+        const QString path = launch ? QStringLiteral("/xml/launch") : QStringLiteral("/xml/manual");
+        const HttpResponse response = co_await sendXml(path, file->first, file->second);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
             toast(MonitorToast::error, formatFiscalEntryHttpError(response));
+            if (refresh)
+                co_await refresh();
+        } else if (launch) {
+            const Json body = response.json();
+            const QString message =
+                fiscalEntryReplyMessage(body, QStringLiteral("XML validado para lancamento no Vireveve."));
+            const QString status = textOf(body, "status").trimmed().toLower();
+            const LaunchOutcome outcome = manualXmlLaunchOutcome(status);
+            if (finish)
+                finish(outcome.title, shorten(message, 220));
+            toast(outcome.toast, message);
+            co_await reloadThenRefresh(true, refresh);
         } else {
             toast(MonitorToast::success,
                 fiscalEntryReplyMessage(response.json(), QStringLiteral("XML enviado para a VarnoFiscal.")));
+            if (refresh)
+                co_await refresh();
         }
-        if (refresh)
-            co_await refresh();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -209,67 +237,7 @@ QCoro::Task<> FiscalEntryViewState::uploadManualXml()
         if (!self)
             co_return;
     }
-    uploadingManualXml_ = false;
-    emitChanged(FiscalEntryChange::busy);
-}
-
-QCoro::Task<> FiscalEntryViewState::launchManualXml()
-{
-    QPointer<FiscalEntryViewState> self(this);
-    const RefreshMonitorData refresh = onRefreshMonitorData_;
-    const FinishActivity finish = onFinishActivity_;
-    std::optional<QPair<QString, QByteArray>> file;
-    try {
-        file = co_await chooseXmlFile();
-    } catch (...) {
-        if (self)
-            toast(MonitorToast::error, formatFiscalEntryClientError(std::current_exception()));
-        co_return;
-    }
-    if (!self || !file)
-        co_return;
-    if (file->second.isEmpty()) {
-        toast(MonitorToast::warning, manualXmlEmptyWarning);
-        co_return;
-    }
-    launchingManualXml_ = true;
-    emitChanged(FiscalEntryChange::busy);
-    std::exception_ptr failure;
-    try {
-        const HttpResponse response = co_await sendXml(QStringLiteral("/xml/launch"), file->first, file->second);
-        if (!self)
-            co_return;
-        if (!response.isSuccess()) {
-            toast(MonitorToast::error, formatFiscalEntryHttpError(response));
-            if (refresh)
-                co_await refresh();
-        } else {
-            const Json body = response.json();
-            const QString message =
-                fiscalEntryReplyMessage(body, QStringLiteral("XML validado para lancamento no Vireveve."));
-            const QString status = textOf(body, "status").trimmed().toLower();
-            const LaunchOutcome outcome = manualXmlLaunchOutcome(status);
-            if (finish)
-                finish(outcome.title, shorten(message, 220));
-            toast(outcome.toast, message);
-            co_await reloadThenRefresh(true, refresh);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        toast(MonitorToast::error, formatFiscalEntryClientError(failure));
-        try {
-            if (refresh)
-                co_await refresh();
-        } catch (...) {
-        }
-        if (!self)
-            co_return;
-    }
-    launchingManualXml_ = false;
+    busy = false;
     emitChanged(FiscalEntryChange::busy);
 }
 

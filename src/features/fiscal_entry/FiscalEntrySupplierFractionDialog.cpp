@@ -1,15 +1,12 @@
 #include "features/fiscal_entry/FiscalEntrySupplierFractionDialog.h"
 
-#include "api/LocalControlHttpClient.h"
-#include "api/PathSegment.h"
 #include "features/fiscal_entry/FiscalEntryDialogSupport.h"
 #include "helpers/JsonReaders.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "widgets/ODropdown.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
-#include <QPointer>
 
 namespace varno {
 
@@ -24,22 +21,13 @@ constexpr auto fractionSaveTimeout = 120s;
 
 FiscalEntrySupplierFractionDialogState::FiscalEntrySupplierFractionDialogState(
     FiscalEntryDocument document, QObject *parent)
-    : QObject(parent)
-    , document_(std::move(document))
-    , fraction_(new TextController({}, this))
+    : FiscalEntryFractionDialogState(std::move(document), {}, parent)
 {
 }
 
 QUrl FiscalEntrySupplierFractionDialogState::fractionsUrl() const
 {
-    return apiUrl(QStringLiteral("/api/monitor/fiscal-entry/documents/") + pathSegment(QString::number(document_.id))
-        + QStringLiteral("/supplier-fractions"));
-}
-
-void FiscalEntrySupplierFractionDialogState::setError(const QString &text)
-{
-    errorText_ = text;
-    Q_EMIT changed();
+    return documentUrl(QStringLiteral("/supplier-fractions"));
 }
 
 void FiscalEntrySupplierFractionDialogState::selectItem(std::optional<int> index)
@@ -58,73 +46,31 @@ void FiscalEntrySupplierFractionDialogState::selectItem(std::optional<int> index
     Q_EMIT changed();
 }
 
-void FiscalEntrySupplierFractionDialogState::setFractionType(const QString &type)
-{
-    fractionType_ = type.isEmpty() ? QStringLiteral("M") : type;
-    Q_EMIT changed();
-}
-
 QCoro::Task<> FiscalEntrySupplierFractionDialogState::loadItems()
 {
-    QPointer<FiscalEntrySupplierFractionDialogState> self(this);
-    const auto live = [&self] { return self && !self->closed_; };
-    loading_ = true;
-    errorText_.reset();
-    Q_EMIT changed();
-    try {
-        const Json body = co_await getFiscalEntryDialogList(fractionsUrl(), fractionLoadTimeout);
-        if (!live())
-            co_return;
-        items_ = readObjectList(body, FiscalEntrySupplierFractionItem::fromJson);
-        selectItem(items_.isEmpty() ? std::nullopt : std::optional<int>(0));
-    } catch (...) {
-        if (live())
-            errorText_ = fiscalEntryDialogErrorText(std::current_exception());
-    }
-    if (!live())
-        co_return;
-    loading_ = false;
-    Q_EMIT changed();
+    const QUrl url = fractionsUrl();
+    const std::function<QCoro::Task<>(Json)> take = [this](Json list) { return takeItems(std::move(list)); };
+    co_await loadList(url, fractionLoadTimeout, take);
+}
+
+QCoro::Task<> FiscalEntrySupplierFractionDialogState::takeItems(Json list)
+{
+    items_ = readObjectList(list, FiscalEntrySupplierFractionItem::fromJson);
+    selectItem(items_.isEmpty() ? std::nullopt : std::optional<int>(0));
+    co_return;
 }
 
 QCoro::Task<> FiscalEntrySupplierFractionDialogState::save()
 {
-    QPointer<FiscalEntrySupplierFractionDialogState> self(this);
-    const auto live = [&self] { return self && !self->closed_; };
-    if (saving_ || loading_)
+    if (saving() || loading_)
         co_return;
     if (!selected_) {
         setError(QStringLiteral("Selecione o produto do fornecedor."));
         co_return;
     }
-    const std::optional<double> fraction = parsePositiveDecimal(fraction_->text());
-    if (!fraction) {
-        setError(QStringLiteral("Informe uma fracao maior que zero."));
-        co_return;
-    }
-    saving_ = true;
-    errorText_.reset();
-    Q_EMIT changed();
     Json body = Json::object();
     body["supplierCode"] = items_.at(*selected_).supplierCode.toStdString();
-    body["fraction"] = *fraction;
-    body["fractionType"] = fractionType_.toStdString();
-    try {
-        const QString confirmation = co_await postFiscalEntryDialogSave(
-            fractionsUrl(), std::move(body), fractionSaveTimeout, QStringLiteral("Fracao atualizada."));
-        if (!live())
-            co_return;
-        saving_ = false;
-        Q_EMIT saved(confirmation);
-        co_return;
-    } catch (...) {
-        if (live())
-            errorText_ = fiscalEntryDialogErrorText(std::current_exception());
-    }
-    if (!live())
-        co_return;
-    saving_ = false;
-    Q_EMIT changed();
+    co_await saveFraction(fractionsUrl(), std::move(body), fractionSaveTimeout, QStringLiteral("Fracao atualizada."));
 }
 
 FiscalEntrySupplierFractionDialog::FiscalEntrySupplierFractionDialog(FiscalEntryDocument document, QWidget *parent)
@@ -134,20 +80,13 @@ FiscalEntrySupplierFractionDialog::FiscalEntrySupplierFractionDialog(FiscalEntry
     setObjectName(QStringLiteral("fiscalEntrySupplierFractionDialog"));
     QWidget *content = body();
     FiscalEntrySupplierFractionDialogState *state = state_;
-    auto *note = fiscalEntryDialogText(fiscalEntryDialogNoteLine(state->document()), true, content);
-    note->setObjectName(QStringLiteral("fiscalEntryDialogNote"));
-    bodyLayout()->addWidget(note);
+    bindState(state, [state] { return state->save(); });
 
-    ODropdown<int>::Fields itemFields;
+    LabeledDropdown<int>::Fields itemFields;
     itemFields.label = QStringLiteral("Produto do fornecedor");
-    itemFields.labelBuilder = [state](const int &index) {
-        if (index < 0 || index >= state->items().size())
-            return QString();
-        const FiscalEntrySupplierFractionItem &item = state->items().at(index);
-        return item.supplierCode + QStringLiteral(" - ") + item.description;
-    };
+    itemFields.labelBuilder = [state](const int &index) { return fiscalEntrySupplierItemLabel(state->items(), index); };
     itemFields.onChanged = [state](const int &index) { state->selectItem(index); };
-    itemDropdown_ = new ODropdown<int>(std::move(itemFields), content);
+    itemDropdown_ = new LabeledDropdown<int>(std::move(itemFields), content);
     itemDropdown_->setObjectName(QStringLiteral("fractionItemDropdown"));
     bodyLayout()->addWidget(itemDropdown_);
 
@@ -165,10 +104,7 @@ FiscalEntrySupplierFractionDialog::FiscalEntrySupplierFractionDialog(FiscalEntry
     empty_->setObjectName(QStringLiteral("fractionEmpty"));
     bodyLayout()->addWidget(empty_);
 
-    setOnSave([state] { return state->save(); });
     connect(state_, &FiscalEntrySupplierFractionDialogState::changed, this, [this] { redraw(); });
-    connect(state_, &FiscalEntrySupplierFractionDialogState::saved, this,
-        [this](const QString &confirmation) { finishWith(confirmation); });
     redraw();
     (void)state_->loadItems();
 }
@@ -177,13 +113,7 @@ void FiscalEntrySupplierFractionDialog::redraw()
 {
     const FiscalEntrySupplierFractionDialogState &state = *state_;
     const bool hasItems = !state.items().isEmpty();
-    std::vector<int> indexes;
-    for (int i = 0; i < state.items().size(); ++i)
-        indexes.push_back(i);
-    itemDropdown_->setItems(std::move(indexes));
-    itemDropdown_->setValue(state.selectedIndex());
-    itemDropdown_->setLogicalEnabled(!state.saving());
-    itemDropdown_->setVisible(hasItems);
+    presentItemDropdown(itemDropdown_, state.items().size(), state.selectedIndex(), !state.saving());
     if (state.selectedIndex()) {
         const FiscalEntrySupplierFractionItem &item = state.items().at(*state.selectedIndex());
         linkedProduct_->setText(QStringLiteral("Produto Vireveve: ") + QString::number(item.productCode)
@@ -202,15 +132,7 @@ void FiscalEntrySupplierFractionDialog::redraw()
 
 QCoro::Task<std::optional<QString>> openFiscalEntrySupplierFractionDialog(QWidget *parent, FiscalEntryDocument document)
 {
-    QPointer<FiscalEntrySupplierFractionDialog> dialog(
-        new FiscalEntrySupplierFractionDialog(std::move(document), parent));
-    dialog->open();
-    co_await awaitDialogResult(dialog);
-    if (!dialog)
-        co_return std::nullopt;
-    const std::optional<QString> saved = dialog->savedText();
-    dialog->deleteLater();
-    co_return saved;
+    return runFiscalEntryDocumentDialog(new FiscalEntrySupplierFractionDialog(std::move(document), parent));
 }
 
 } // namespace varno

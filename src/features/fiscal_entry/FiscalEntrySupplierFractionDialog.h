@@ -1,11 +1,10 @@
 #pragma once
 
+#include "features/fiscal_entry/FiscalEntryDialogSupport.h"
 #include "features/fiscal_entry/FiscalEntryDocumentDialog.h"
 #include "features/fiscal_entry/FiscalEntryModels.h"
-#include "helpers/TextController.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <QCoroTask>
@@ -18,53 +17,31 @@ class ThemedText;
 
 // What the supplier-fraction dialog works on: the document's supplier items
 // with an active supplier-product link in the ERP, the one chosen, its
-// fraction and type, and the load and save of the fraction. Once the dialog
-// has closed, nothing that arrives touches it.
-class FiscalEntrySupplierFractionDialogState final : public QObject {
+// fraction and type, and the load and save of the fraction.
+class FiscalEntrySupplierFractionDialogState final : public FiscalEntryFractionDialogState {
     Q_OBJECT
 public:
     explicit FiscalEntrySupplierFractionDialogState(FiscalEntryDocument document, QObject *parent = nullptr);
 
-    const FiscalEntryDocument &document() const { return document_; }
-    TextController &fractionController() const { return *fraction_; }
     const QList<FiscalEntrySupplierFractionItem> &items() const { return items_; }
     // The index of the chosen item in items().
     const std::optional<int> &selectedIndex() const { return selected_; }
-    const QString &fractionType() const { return fractionType_; }
-    bool loading() const { return loading_; }
-    bool saving() const { return saving_; }
-    const std::optional<QString> &errorText() const { return errorText_; }
 
     // Chooses an item (or none): its fraction goes into the field, its type
     // (D, any case, else M) into the type.
     void selectItem(std::optional<int> index);
-    // An empty choice is M.
-    void setFractionType(const QString &type);
 
     QCoro::Task<> loadItems();
     // Checks the choice and the fraction, then posts them; a success is
     // told through saved().
     QCoro::Task<> save();
-    // The dialog has closed.
-    void close() { closed_ = true; }
-
-Q_SIGNALS:
-    void changed();
-    void saved(const QString &confirmation);
 
 private:
     QUrl fractionsUrl() const;
-    void setError(const QString &text);
+    QCoro::Task<> takeItems(Json list);
 
-    FiscalEntryDocument document_;
-    TextController *fraction_;
     QList<FiscalEntrySupplierFractionItem> items_;
     std::optional<int> selected_;
-    QString fractionType_ = QStringLiteral("M");
-    bool loading_ = true;
-    bool saving_ = false;
-    bool closed_ = false;
-    std::optional<QString> errorText_;
 };
 
 // "Ajustar fracao do fornecedor": the supplier item to fix, the ERP product
@@ -75,20 +52,16 @@ public:
     FiscalEntrySupplierFractionDialog(FiscalEntryDocument document, QWidget *parent = nullptr);
 
     FiscalEntrySupplierFractionDialogState &state() const { return *state_; }
-    ODropdown<int> *itemDropdown() const { return itemDropdown_; }
+    LabeledDropdown<int> *itemDropdown() const { return itemDropdown_; }
     FiscalEntryFractionRow *fractionRow() const { return fractionRow_; }
     ThemedText *linkedProductLine() const { return linkedProduct_; }
     ThemedText *emptyLine() const { return empty_; }
-
-protected:
-    bool isSaving() const override { return state_->saving(); }
-    void closing() override { state_->close(); }
 
 private:
     void redraw();
 
     FiscalEntrySupplierFractionDialogState *state_;
-    ODropdown<int> *itemDropdown_ = nullptr;
+    LabeledDropdown<int> *itemDropdown_ = nullptr;
     ThemedText *linkedProduct_ = nullptr;
     FiscalEntryFractionRow *fractionRow_ = nullptr;
     ThemedText *empty_ = nullptr;

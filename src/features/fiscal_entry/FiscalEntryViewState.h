@@ -175,6 +175,11 @@ private:
     // The operator's XML file, or nothing when the dialog was cancelled.
     QCoro::Task<std::optional<QPair<QString, QByteArray>>> chooseXmlFile();
     QCoro::Task<HttpResponse> sendXml(QString path, QString fileName, QByteArray bytes);
+    // The upload to the service's collector (which needs a branch ready for
+    // the service) and the launch into the ERP share one frame: the file,
+    // the busy mark, the reply's toast and the refreshes.
+    enum class ManualXml { upload, launch };
+    QCoro::Task<> sendManualXml(ManualXml kind);
     // E + "/documents/" + id + suffix.
     static QUrl documentActionUrl(qint64 id, const QString &suffix = {});
     QCoro::Task<bool> confirmDocumentAction(QString title, QString text, QString confirmLabel, QString icon);

@@ -37,8 +37,7 @@ qint64 lookupNumber(const Json &document, const char *key)
 {
     const Json &value = jsonAt(document, key);
     if (value.is_number_integer())
-        return value.is_number_unsigned() ? qint64(std::min<quint64>(value.get<quint64>(), quint64(LLONG_MAX)))
-                                          : value.get<qint64>();
+        return exactInteger(value).value_or(std::numeric_limits<qint64>::max());
     if (value.is_number_float()) {
         const double number = value.get<double>();
         if (!std::isfinite(number))

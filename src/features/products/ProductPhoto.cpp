@@ -48,7 +48,8 @@ QCoro::Task<> ProductPhoto::load(QUrl url)
     try {
         // The shared client adds the control key of headersFor and never
         // follows a redirect: a 3xx is an answer here, and not an image.
-        const HttpResponse response = co_await localMonitorHttp().get(url, productPhotoTimeout, {}, reply_limit::file);
+        const HttpResponse response =
+            co_await localMonitorHttp().get(url, productPhotoTimeout, HttpHeaders(), reply_limit::file);
         if (!self)
             co_return;
         std::optional<QImage> image = decodePhoto(response.statusCode, response.body);

@@ -1,174 +1,54 @@
-// The products screen's two saved reports: the LC 224 sales of a period and
-// the products whose returned correction failed to be applied.
-
 #include "features/products/ProductReports.h"
 
-#include "api/LocalControlHttpClient.h"
-#include "features/products/ProductsViewState.h"
-#include "helpers/Async.h"
-#include "helpers/Clock.h"
 #include "helpers/Dates.h"
-#include "helpers/Failures.h"
-#include "platform/Platform.h"
-
-#include <QPointer>
 
 namespace varno {
 
-using namespace std::chrono_literals;
-
-namespace {
-
-constexpr auto productReportTimeout = 60s;
-
-// Fetches a report; a status of 400 or more fails with the reply's message.
-// Only a 2xx reply carries the file: any other (a redirect, which is not
-// followed) fails with its status and writes nothing.
-QCoro::Task<QByteArray> fetchProductReport(QString path, QList<QPair<QString, QString>> query)
+// Dates' ISO form gives the year padded to four digits, which the file names
+// and the dialog's text keep (dateLabel would not pad it).
+QString compactReportDate(const QDate &date)
 {
-    const HttpResponse response =
-        co_await localMonitorHttp().get(apiUrl(path, query), productReportTimeout, {}, reply_limit::file);
-    response.throwUnlessSuccess();
-    if (response.statusCode < 200 || response.statusCode > 299)
-        throw OperationError(QStringLiteral("HTTP %1").arg(response.statusCode));
-    co_return response.body;
+    return dateOnlyIso(date).remove(u'-');
 }
 
-// Writes the report whole (flushed, through a temporary file, so a failed
-// write leaves an older report of that name intact) off the UI thread: a
-// report of several megabytes on a slow share must not freeze the window.
-QCoro::Task<> writeProductReport(QString path, QByteArray bytes)
+QString formatReportDate(const QDate &date)
 {
-    std::shared_ptr<platform::FileSystem> files = platform::services().files;
-    auto write = [files, path, bytes] { files->writeBytes(path, bytes); };
-    co_await runInThread(std::move(write));
+    const QStringList parts = dateOnlyIso(date).split(u'-', Qt::SkipEmptyParts); // year, month, day
+    return parts.size() == 3 ? parts.at(2) + u'/' + parts.at(1) + u'/' + parts.at(0) : QString();
 }
 
-QString productReportPath(const QString &folder, const QString &fileName)
+QString lc224ReportFileName(const QString &format, const platform::DateRange &period)
 {
-    QStringList parts;
-    parts.append(folder);
-    parts.append(fileName);
-    return platform::joinPath(parts);
+    return QStringLiteral("vendas-lc224-") + compactReportDate(period.start) + u'-' + compactReportDate(period.end)
+        + u'.' + format;
 }
 
-// The queries, built outside the coroutines: GCC 12 mishandles braced
-// initialisers held across a suspension.
-QList<QPair<QString, QString>> lc224ReportQuery(const QString &format, const platform::DateRange &period)
+QString applicationIssuesReportFileName(const QString &format, const QDate &day)
 {
-    QList<QPair<QString, QString>> query;
-    query.append({ QStringLiteral("format"), format });
-    query.append({ QStringLiteral("startDate"), dateOnlyIso(period.start) });
-    query.append({ QStringLiteral("endDate"), dateOnlyIso(period.end) });
-    return query;
+    return QStringLiteral("pendencias-de-aplicacao-") + compactReportDate(day) + u'.' + format;
 }
 
-// The backend selects for the branch alone: the screen's other filters are
-// not part of the report.
-QList<QPair<QString, QString>> applicationIssuesReportQuery(const QString &format, const QString &branchId)
+Lc224ReportPeriodChoice lc224ReportPeriodChoice(const QDate &today)
 {
-    QList<QPair<QString, QString>> query;
-    query.append({ QStringLiteral("format"), format });
-    if (branchId != QLatin1String("all"))
-        query.append({ QStringLiteral("branchId"), branchId });
-    return query;
+    return { QDate(2020, 1, 1), QDate(today.year() + 1, 12, 31), { QDate(today.year(), today.month(), 1), today } };
 }
 
-} // namespace
-
-QCoro::Task<std::optional<QString>> ProductsViewState::askReportFormat(ProductReportFormatRequest request)
+ProductReportFormatRequest lc224ReportFormatRequest(const platform::DateRange &period)
 {
-    if (!reportFormatAsker_)
-        co_return std::nullopt;
-    co_return co_await reportFormatAsker_(std::move(request));
+    return { QStringLiteral("Relatorio LC 224"),
+        QStringLiteral("Vendas de ") + formatReportDate(period.start) + QStringLiteral(" ate ")
+            + formatReportDate(period.end) + QStringLiteral(". Escolha o formato do arquivo."),
+        QStringLiteral("CSV"), QStringLiteral("PDF") };
 }
 
-QCoro::Task<> ProductsViewState::generateLc224Report()
+ProductReportFormatRequest applicationIssuesReportFormatRequest(bool allBranches)
 {
-    if (lc224ReportRunning_)
-        co_return;
-    QPointer<ProductsViewState> self(this);
-    bool started = false;
-    try {
-        const Lc224ReportPeriodChoice choice = lc224ReportPeriodChoice(Clock::now().date());
-        const std::optional<platform::DateRange> period = co_await platform::dialogs().pickDateRange(
-            dialogParent_, QStringLiteral("Relatorio LC 224"), choice.first, choice.last, choice.initial);
-        if (!self || !period)
-            co_return;
-        const std::optional<QString> format = co_await askReportFormat(lc224ReportFormatRequest(*period));
-        if (!self || !format)
-            co_return;
-        const std::optional<QString> folder = co_await platform::dialogs().chooseFolder(
-            dialogParent_, QStringLiteral("Escolha a pasta para salvar o relatorio LC 224"));
-        if (!self || !folder || lc224ReportRunning_)
-            co_return;
-        lc224ReportRunning_ = true;
-        started = true;
-        Q_EMIT changed();
-
-        const QString fileName = lc224ReportFileName(*format, *period);
-        QByteArray bytes = co_await fetchProductReport(
-            QStringLiteral("/api/monitor/products/lc224-report"), lc224ReportQuery(*format, *period));
-        co_await writeProductReport(productReportPath(*folder, fileName), std::move(bytes));
-        if (self)
-            toast(MonitorToast::success, QStringLiteral("Relatorio salvo em ") + fileName + u'.');
-    } catch (const TimeoutError &) {
-        if (self)
-            toast(MonitorToast::warning,
-                QStringLiteral("A geracao do relatorio demorou mais que o esperado. Tente novamente."));
-    } catch (const std::exception &error) {
-        if (self)
-            toast(MonitorToast::error,
-                QStringLiteral("Nao foi possivel gerar o relatorio LC 224: ") + failureText(error));
-    }
-    if (self && started) {
-        lc224ReportRunning_ = false;
-        Q_EMIT changed();
-    }
-}
-
-QCoro::Task<> ProductsViewState::generateApplicationIssuesReport()
-{
-    if (applicationIssuesReportRunning_ || summary_.applicationIssues == 0)
-        co_return;
-    QPointer<ProductsViewState> self(this);
-    bool started = false;
-    try {
-        // The branch chosen when the operator asked; the dialog's text names it.
-        const QString branch = branchId_;
-        const bool allBranches = branch == QLatin1String("all");
-        const std::optional<QString> format =
-            co_await askReportFormat(applicationIssuesReportFormatRequest(allBranches));
-        if (!self || !format)
-            co_return;
-        const std::optional<QString> folder = co_await platform::dialogs().chooseFolder(
-            dialogParent_, QStringLiteral("Escolha a pasta para salvar as pendências de aplicação"));
-        if (!self || !folder || applicationIssuesReportRunning_)
-            co_return;
-        applicationIssuesReportRunning_ = true;
-        started = true;
-        Q_EMIT changed();
-
-        QByteArray bytes =
-            co_await fetchProductReport(QStringLiteral("/api/monitor/products/application-issues-report"),
-                applicationIssuesReportQuery(*format, branch));
-        const QString fileName = applicationIssuesReportFileName(*format, Clock::now().date());
-        co_await writeProductReport(productReportPath(*folder, fileName), std::move(bytes));
-        if (self)
-            toast(MonitorToast::success, QStringLiteral("Relatório salvo em ") + fileName + u'.');
-    } catch (const TimeoutError &) {
-        if (self)
-            toast(MonitorToast::warning,
-                QStringLiteral("A geração do relatório demorou mais que o esperado. Tente novamente."));
-    } catch (const std::exception &error) {
-        if (self)
-            toast(MonitorToast::error,
-                QStringLiteral("Não foi possível gerar o relatório de pendências: ") + failureText(error));
-    }
-    if (self && started) {
-        applicationIssuesReportRunning_ = false;
-        Q_EMIT changed();
-    }
+    return { QStringLiteral("Exportar pendências de aplicação"),
+        allBranches ? QStringLiteral("O arquivo incluirá as pendências de todas as filiais, com código interno, código "
+                                     "de barras, descrição e o problema a tratar.")
+                    : QStringLiteral("O arquivo incluirá as pendências da filial selecionada, com código interno, "
+                                     "código de barras, descrição e o problema a tratar."),
+        QStringLiteral("Salvar CSV"), QStringLiteral("Salvar PDF") };
 }
 
 } // namespace varno

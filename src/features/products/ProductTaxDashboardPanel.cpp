@@ -1,13 +1,13 @@
 #include "features/products/ProductTaxDashboardPanel.h"
 
 #include "helpers/Dates.h"
+#include "helpers/PlainText.h"
 #include "helpers/Saturating.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
-#include "widgets/PlainText.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 

@@ -1,18 +1,16 @@
 #include "features/products/ProductsViewState.h"
 
 #include "api/LocalControlHttpClient.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"
-#include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/Saturating.h"
 #include "helpers/TextController.h"
+#include "models/BranchLookups.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <climits>
 
 namespace varno {
 
@@ -368,7 +366,7 @@ QCoro::Task<ProductsViewState::PageLoadResult> ProductsViewState::loadProductsPa
                 body.reset();
         }
         if (!body) {
-            result = { PageLoadOutcome::silent, OperationError(responseMessage(response)).text() };
+            result = { PageLoadOutcome::silent, OperationError(response.message()).text() };
         } else {
             ProductPageData data = ProductPageData::fromJson(*body);
             QSet<QString> pageKeys;
@@ -377,7 +375,7 @@ QCoro::Task<ProductsViewState::PageLoadResult> ProductsViewState::loadProductsPa
             products_ = std::move(data.products);
             summary_ = std::move(data.summary);
             totalItems_ = data.totalItems;
-            pageIndex_ = int(std::clamp<qint64>(data.page, 0, INT_MAX));
+            pageIndex_ = std::max(0, saturatingNarrow<int>(data.page));
             selection_.removeIf([&pageKeys](const QString &key) { return !pageKeys.contains(key); });
             result = { PageLoadOutcome::replaced, {} };
         }
@@ -428,8 +426,8 @@ QCoro::Task<> ProductsViewState::loadProductPreferences()
     QPointer<ProductsViewState> self(this);
     const quint64 request = ++preferencesRequest_;
     try {
-        const HttpResponse response =
-            co_await productsGet(productsPath + QStringLiteral("/preferences"), {}, productsPreferencesTimeout);
+        const HttpResponse response = co_await productsGet(productsPath + QStringLiteral("/preferences"),
+            QList<QPair<QString, QString>>(), productsPreferencesTimeout);
         if (!self || request != preferencesRequest_ || !response.isSuccess())
             co_return;
         const Json body = response.json();

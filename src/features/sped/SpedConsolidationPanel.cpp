@@ -1,10 +1,11 @@
 #include "features/sped/SpedConsolidationPanel.h"
 
 #include "features/sped/SpedCard.h"
+#include "helpers/Dates.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
@@ -273,7 +274,8 @@ void SpedDailyConsolidationPanel::setValues(int enabledBranches, const std::opti
     const bool consolidatedAt = consolidation && consolidation->consolidatedAt;
     consolidatedChip_->setVisible(consolidatedAt);
     if (consolidatedAt)
-        consolidatedChip_->setLabel(QStringLiteral("Consolidado ") + dateTimeLabel(*consolidation->consolidatedAt));
+        consolidatedChip_->setLabel(
+            QStringLiteral("Consolidado ") + formatDateTimeShort(*consolidation->consolidatedAt));
     consolidatedChip_->setColor(orvella(this).textSoft);
 
     branchesTile_->setValue(QString::number(enabledBranches));

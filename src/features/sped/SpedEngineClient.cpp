@@ -11,9 +11,10 @@ namespace varno {
 
 namespace {
 
-QCoro::Task<HttpResponse> spedGet(QUrl url, std::chrono::milliseconds timeout)
+QCoro::Task<HttpResponse> spedGet(
+    QUrl url, std::chrono::milliseconds timeout, qsizetype maxReplyBytes = reply_limit::ordinary)
 {
-    co_return co_await localMonitorHttp().get(std::move(url), timeout);
+    co_return co_await localMonitorHttp().get(std::move(url), timeout, HttpHeaders(), maxReplyBytes);
 }
 
 bool isBlankBody(const QByteArray &body)
@@ -120,8 +121,9 @@ QCoro::Task<std::optional<SpedConsolidation>> postDailySpedConsolidation(
 
 QCoro::Task<HttpResponse> requestSpedExport(SpedModuleKind kind, std::optional<QString> cnpjRoot)
 {
-    co_return co_await spedGet(
-        spedModuleUrl(kind, QStringLiteral("/export/txt"), spedRootQuery(cnpjRoot)), spedTimeouts::exportTxt);
+    // The reply is the file itself, held to the files' bound.
+    co_return co_await spedGet(spedModuleUrl(kind, QStringLiteral("/export/txt"), spedRootQuery(cnpjRoot)),
+        spedTimeouts::exportTxt, reply_limit::file);
 }
 
 QCoro::Task<SpedRecordPage> fetchSpedRecordPage(
@@ -150,8 +152,9 @@ QCoro::Task<> putSpedField(QString moduleKey, Json body)
 
 QCoro::Task<> postSpedFieldRollback(QString moduleKey, Json body)
 {
-    const HttpResponse reply = co_await localMonitorHttp().postJson(
-        spedModuleUrl(moduleKey, QStringLiteral("/fields/rollback")), std::move(body), spedTimeouts::fieldEdit);
+    const HttpResponse reply =
+        co_await localMonitorHttp().postJson(spedModuleUrl(moduleKey, QStringLiteral("/fields/rollback")),
+            std::move(body), spedTimeouts::fieldEdit);
     if (reply.statusCode != 404)
         reply.throwUnlessSuccess();
 }

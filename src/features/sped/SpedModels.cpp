@@ -209,7 +209,7 @@ SpedConsolidation SpedConsolidation::fromJson(const Json &json)
     consolidation.critiqueBlocks = jsonInt(json, { "critiqueBlocks" });
     consolidation.totalCritiques = jsonInt(json, { "totalCritiques" });
     consolidation.status = spedText(json, "status");
-    consolidation.fiscalDate = readDate(jsonAt(json, "fiscalDate"));
+    consolidation.fiscalDate = readDay(jsonAt(json, "fiscalDate"));
     consolidation.consolidatedAt = readDate(jsonAt(json, "consolidatedAt"));
     return consolidation;
 }
@@ -286,11 +286,8 @@ std::optional<qint64> spedNullableInt(const Json &value)
 {
     if (value.is_null())
         return std::nullopt;
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return value.get<qint64>();
-    }
+    if (value.is_number_integer())
+        return exactInteger(value);
     return parseSpedIntegerText(jsonText(value));
 }
 

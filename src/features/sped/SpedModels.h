@@ -2,6 +2,7 @@
 
 #include "helpers/Json.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -123,9 +124,9 @@ struct SpedConsolidation {
     qint64 critiqueBlocks = 0;
     qint64 totalCritiques = 0;
     QString status;
-    // As the engine wrote it: a date alone is that local day, a value with a
-    // zone keeps its UTC reading (the export names take its year and month).
-    std::optional<QDateTime> fiscalDate;
+    // A day, not an instant: a date alone is that day, a value with a zone
+    // keeps its UTC reading (the export names take its year and month).
+    std::optional<QDate> fiscalDate;
     std::optional<QDateTime> consolidatedAt; // local time
 
     static SpedConsolidation fromJson(const Json &json);

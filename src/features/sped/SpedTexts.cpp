@@ -8,16 +8,6 @@
 
 namespace varno {
 
-QString dateTimeLabel(const QDateTime &time)
-{
-    return formatDateTimeShort(time);
-}
-
-QString timeLabel(const QDateTime &time)
-{
-    return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
-}
-
 SpedPanelFigures SpedPanelFigures::of(
     const std::optional<SpedConsolidation> &consolidation, const QList<SpedBlock> &blocks)
 {

@@ -3,7 +3,6 @@
 #include "features/sped/SpedModels.h"
 
 #include <QColor>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -25,11 +24,6 @@ inline QColor spedRed()
 {
     return QColor::fromRgba(0xFFD4473C);
 }
-
-// 05/03/2025 14:07, as given (no zone change).
-QString dateTimeLabel(const QDateTime &time);
-// 14:07:09, as given.
-QString timeLabel(const QDateTime &time);
 
 // The consolidation panel's four figures: the engine's own numbers when there
 // is a consolidation, else counted from the blocks.

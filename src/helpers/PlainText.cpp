@@ -1,9 +1,14 @@
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 
 #include <QLabel>
 #include <QTextDocument>
 
 namespace varno {
+
+QString escapedLines(const QString &text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
 
 QString plainToolTip(const QString &text)
 {
@@ -11,8 +16,7 @@ QString plainToolTip(const QString &text)
     // then is it written as markup that shows the same characters.
     if (!Qt::mightBeRichText(text))
         return text;
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">")
-        + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + escapedLines(text) + QStringLiteral("</p>");
 }
 
 void setPlainToolTip(QWidget *widget, const QString &text)

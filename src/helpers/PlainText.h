@@ -11,6 +11,10 @@ namespace varno {
 // read as markup, so a tag in a description stays visible and an
 // <img src=...> never makes the console load a file.
 
+// The text as markup that shows the same characters, its line breaks as
+// breaks: for a backend text placed inside markup of our own.
+QString escapedLines(const QString &text);
+
 // A tooltip showing the text as it is, line breaks included: unchanged when
 // the tool tip would show it as plain text anyway, otherwise escaped.
 QString plainToolTip(const QString &text);

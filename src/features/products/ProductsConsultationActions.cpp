@@ -8,9 +8,12 @@
 #include "api/PathSegment.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
-#include "helpers/VarnoFiscalActivityTexts.h"
+#include "models/VarnoFiscalActivityTexts.h"
 
 #include <QPointer>
+#include <QTimer>
+
+#include <QCoroTimer>
 
 namespace varno {
 
@@ -82,7 +85,7 @@ QCoro::Task<Json> ProductsViewState::consultProductNow(ProductIntegration produc
 {
     const QUrl url = apiUrl(consultationsPath + QStringLiteral("/consult-now"),
         { { QStringLiteral("branchId"), product.branchId }, { QStringLiteral("productCode"), product.productCode } });
-    const HttpResponse response = co_await localMonitorHttp().post(url, {}, consultNowTimeout);
+    const HttpResponse response = co_await localMonitorHttp().post(url, QByteArray(), consultNowTimeout);
     if (!response.isSuccess())
         throw StateError(consultNowRefusal(response));
     Json body = response.json();
@@ -169,7 +172,8 @@ QCoro::Task<> ProductsViewState::pollLiveTaxProgress()
     livePollInFlight_ = true;
     try {
         const HttpResponse response = co_await localMonitorHttp().get(
-            apiUrl(QStringLiteral("/api/monitor/activity/") + QLatin1String(activityKeyReturns)), liveTaxPollTimeout);
+            apiUrl(QStringLiteral("/api/monitor/activity/") + QLatin1String(activityKeyReturns)),
+            liveTaxPollTimeout);
         if (!self)
             co_return;
         const Json document = response.isSuccess() ? response.jsonWithin(polledDocumentLimit) : Json();
