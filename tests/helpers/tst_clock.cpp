@@ -2,7 +2,7 @@
 #include "helpers/Async.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/StartedTask.h"
 #include "support/TestMain.h"
 
@@ -141,8 +141,12 @@ private slots:
 
     void aRequestTimesOutByTheClockNotByTheWall()
     {
-        FakeBackend backend;
-        QVERIFY(backend.start());
+        // Its own client, not the process-wide one: the limit is this call's.
+        BackendFixture fixture;
+        BackendFixture::Setup setup;
+        setup.processClient = false;
+        QVERIFY(fixture.start(setup));
+        FakeBackend &backend = fixture.backend;
         const QString path = QStringLiteral("/api/monitor/never-answers");
         FakeGate never = backend.hold("GET", path);
         LocalControlHttpClient client;
