@@ -118,15 +118,10 @@ void CompactShell::setValues(const ShellValues &values)
     topBar_->setView(values.view);
     topBar_->setRoutine(values.routine);
     topBar_->setThemeMode(values.themeMode);
-    // The settings screen has no entry: the first one stands for it.
-    bool matched = false;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const bool selected = navigationItems()[i].view == values.view;
-        matched = matched || selected;
-        entries_[i]->setSelected(selected);
-    }
-    if (!matched && !entries_.empty())
-        entries_.front()->setSelected(true);
+    // The settings screen has no entry: none is marked while it is shown, as
+    // in the side panel, so that no other screen seems to be the one open.
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        entries_[i]->setSelected(navigationItems()[i].view == values.view);
 }
 
 void CompactShell::setDense(bool dense)
