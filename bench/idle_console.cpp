@@ -8,6 +8,8 @@
 
 #include "app/StartupApp.h"
 
+#include "ConsoleDriving.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -32,34 +34,6 @@ double processSeconds()
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The visible control announced with that label (or of that objectName).
-QWidget *findLabelled(QWidget *root, const QString &label)
-{
-    const auto widgets = root->findChildren<QWidget *>();
-    for (QWidget *widget : widgets) {
-        if (!widget->isVisible())
-            continue;
-        const auto *button = qobject_cast<const QAbstractButton *>(widget);
-        if (widget->accessibleName() == label || widget->objectName() == label || (button && button->text() == label))
-            return widget;
-    }
-    return nullptr;
-}
-
-void press(QWidget *widget)
-{
-    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-        button->click();
-        return;
-    }
-    const QPointF middle(widget->rect().center());
-    const QPointF global = widget->mapToGlobal(middle);
-    QMouseEvent down(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent up(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QApplication::sendEvent(widget, &up);
 }
 
 } // namespace

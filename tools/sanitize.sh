@@ -16,7 +16,9 @@ JOBS="${VARNO_JOBS:-$(nproc)}"
 # ccache caches nothing built with a precompiled header unless told that the
 # header's macros and times may be trusted; without it every run is a full build.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# GCC's "undefined" leaves out float-cast-overflow (a huge backend number
+# cast to an integer); Clang's has it already, and naming it again is harmless.
+SANITIZE="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer"
 cmake -S "$VARNO_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 $SANITIZE" \
   -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" \
@@ -27,8 +29,5 @@ cmake --build "$BUILD_DIR" --parallel "$JOBS"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The tests take ports 5038 and 5045: a namespace keeps them off the host's.
-namespace=(unshare -n)
-[ "$(id -u)" -eq 0 ] || namespace=(unshare -rn)
 cd "$BUILD_DIR"
-"${namespace[@]}" sh -c 'ip link set lo up && exec "$@"' sh \
-  ctest --output-on-failure --parallel "$JOBS" --timeout 900 "$@"
+varno_run_in_own_network ctest --output-on-failure --parallel "$JOBS" --timeout 900 "$@"

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -53,12 +54,16 @@ QByteArray HttpResponse::header(const QByteArray &name) const
     return {};
 }
 
+QString HttpResponse::message() const
+{
+    const QString text = QString::fromUtf8(body).trimmed();
+    return text.isEmpty() ? QStringLiteral("HTTP %1").arg(statusCode) : text;
+}
+
 const HttpResponse &HttpResponse::throwUnlessSuccess() const
 {
-    if (statusCode >= 400) {
-        const QString text = QString::fromUtf8(body).trimmed();
-        throw OperationError(text.isEmpty() ? QStringLiteral("HTTP %1").arg(statusCode) : text);
-    }
+    if (statusCode >= 400)
+        throw OperationError(message());
     return *this;
 }
 
@@ -121,13 +126,21 @@ QString LocalControlHttpClient::keyFilePath()
         QStringLiteral("Backends"), QStringLiteral("local-control-api-key.txt") });
 }
 
-std::optional<QString> LocalControlHttpClient::readInstalledKey()
+namespace {
+// Throws platform::FileSystemError.
+QByteArray readKeyFile(const QString &path)
 {
     // Room for the blanks and the line break around a key of full length; a
     // longer file is no key, whatever it holds.
-    constexpr qint64 fileLimit = maxKeyLength + 1024;
+    constexpr qint64 fileLimit = LocalControlHttpClient::maxKeyLength + 1024;
+    return platform::files().readSmallRegularFile(path, fileLimit);
+}
+} // namespace
+
+std::optional<QString> LocalControlHttpClient::readInstalledKey()
+{
     try {
-        return plainControlKey(QString::fromUtf8(platform::files().readSmallRegularFile(keyFilePath(), fileLimit)));
+        return plainControlKey(QString::fromUtf8(readKeyFile(keyFilePath())));
     } catch (const platform::FileSystemError &) {
         return std::nullopt;
     }
@@ -136,6 +149,30 @@ std::optional<QString> LocalControlHttpClient::readInstalledKey()
 QCoro::Task<std::optional<QString>> LocalControlHttpClient::loadInstalledKey()
 {
     co_return readInstalledKey();
+}
+
+void LocalControlHttpClient::refreshInstalledKey()
+{
+    const QString path = keyFilePath();
+    const std::optional<platform::FileStamp> stamp = platform::files().stampOf(path);
+    // Nothing there: the held key stays, as when the file cannot be read.
+    if (!stamp || stamp == keyFileRead_)
+        return;
+    // The file system's clock moves by ticks of some milliseconds: a file
+    // written within the last second could be written again, to the same
+    // size, under the same stamp. Such a file is read again next time.
+    constexpr qint64 settledAfterMs = 1000;
+    const bool settled = QDateTime::currentMSecsSinceEpoch() - stamp->modifiedMs > settledAfterMs;
+    QByteArray bytes;
+    try {
+        bytes = readKeyFile(path);
+    } catch (const platform::FileSystemError &) {
+        keyFileRead_.reset();
+        return;
+    }
+    keyFileRead_ = settled ? stamp : std::nullopt;
+    if (auto installed = plainControlKey(QString::fromUtf8(bytes)))
+        key_ = *installed;
 }
 
 QMap<QByteArray, QByteArray> LocalControlHttpClient::headersFor(const QUrl &url) const
@@ -221,10 +258,8 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::send(HttpRequest request, std:
 {
     if (closing_)
         throw ConnectionError(QStringLiteral("Operation canceled"));
-    if (isProtectedLoopback(request.url)) {
-        if (auto installed = co_await loadInstalledKey())
-            key_ = *installed;
-    }
+    if (isProtectedLoopback(request.url))
+        refreshInstalledKey();
 
     QNetworkRequest networkRequest(request.url);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -245,6 +280,20 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::send(HttpRequest request, std:
         reply = network_->sendCustomRequest(networkRequest, request.method, request.body);
     co_return co_await awaitReply(reply, timeout, request.maxReplyBytes);
 }
+
+namespace {
+// What the reply holds unread, read straight to the end of the body.
+void appendAvailable(QNetworkReply &reply, QByteArray &body)
+{
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype start = body.size();
+    body.resize(start + qsizetype(available));
+    const qint64 read = reply.read(body.data() + start, available);
+    body.resize(start + qsizetype(std::max<qint64>(read, 0)));
+}
+} // namespace
 
 QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
     QNetworkReply *reply, std::chrono::milliseconds timeout, qsizetype maxBytes)
@@ -276,16 +325,21 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
             if (guard)
                 guard->abort();
         };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [guard, measure] {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [guard, received, measure, maxBytes] {
             bool known = false;
             const qint64 length = guard ? guard->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known) : 0;
-            if (known)
-                measure(length);
+            if (!known)
+                return;
+            measure(length);
+            // The announced body in one block, so that a long reply is not
+            // copied again each time it outgrows the last.
+            if (length > 0 && length <= maxBytes)
+                received->reserve(qsizetype(length));
         });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [guard, received, measure] {
             if (!guard || !guard->isOpen())
                 return;
-            received->append(guard->readAll());
+            appendAvailable(*guard, *received);
             measure(received->size());
         });
     }
@@ -315,7 +369,7 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
     }
     HttpResponse response;
     response.statusCode = status.toInt();
-    received->append(reply->readAll());
+    appendAvailable(*reply, *received);
     response.body = std::move(*received);
     if (maxBytes >= 0 && response.body.size() > maxBytes)
         refuseOversizedReply(response.body.size(), maxBytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/Json.h"
+#include "platform/Platform.h"
 
 #include <QByteArray>
 #include <QList>
@@ -41,7 +42,8 @@ inline constexpr qsizetype polled = 4 * 1024 * 1024;
 // The settings document and what is built from it: the operator's own data,
 // never cut, with room for tens of thousands of branches and rules.
 inline constexpr qsizetype operatorData = 64 * 1024 * 1024;
-// A file the console saves or shows: a product report, a product photo.
+// A file the console saves or shows: a product report, a product photo, a
+// SPED TXT file.
 inline constexpr qsizetype file = 128 * 1024 * 1024;
 } // namespace reply_limit
 
@@ -75,8 +77,10 @@ struct HttpResponse {
     // The same for a document polled again and again: a body past maxBytes
     // is refused as a FormatError before any decoding.
     Json jsonWithin(qsizetype maxBytes) const;
+    // The body trimmed, or "HTTP " and the status code when it is blank.
+    QString message() const;
     // Throws OperationError with the reply's message when the status is 400
-    // or more; the text then reads "Exception: " and the body.
+    // or more; the text then reads "Exception: " and the message.
     const HttpResponse &throwUnlessSuccess() const;
 };
 
@@ -169,7 +173,13 @@ public:
         QNetworkReply *reply, std::chrono::milliseconds timeout, qsizetype maxBytes = -1);
 
 private:
+    // Takes the installed key when the key file changed since it was last
+    // read, so a key installed or changed is used from the next request on
+    // without a read of the file at every request.
+    void refreshInstalledKey();
+
     QString key_;
+    std::optional<platform::FileStamp> keyFileRead_;
     QNetworkAccessManager *network_;
     // Set while the client is destroyed: requests still in flight are ended
     // then, and no new one goes out.

@@ -315,12 +315,13 @@ QCoro::Task<> IntegrationMonitorState::sendFiscalDocumentsFullLoad()
     }
     if (!self || !confirmed)
         co_return;
-    co_await sendFiscalDocumentsManual(
-        QStringLiteral("Enviando todos os documentos fiscais para a VarnoFiscal."),
-        QStringLiteral("Enviando carga geral"),
-        [](const SettingsForm &form, const QList<BranchConfig> &branches) { return settingsPayload(form, branches); },
-        QStringLiteral("Nenhum documento enviado"), QStringLiteral("fiscal-documents/send-full-load"),
-        &IntegrationMonitorState::sendingFiscalDocumentsFullLoad_, QStringLiteral("Carga geral enviada"));
+    RoutineBody body = [](const SettingsForm &form, const QList<BranchConfig> &branches) {
+        return settingsPayload(form, branches);
+    };
+    co_await sendFiscalDocumentsManual(QStringLiteral("Enviando todos os documentos fiscais para a VarnoFiscal."),
+        QStringLiteral("Enviando carga geral"), std::move(body), QStringLiteral("Nenhum documento enviado"),
+        QStringLiteral("fiscal-documents/send-full-load"), &IntegrationMonitorState::sendingFiscalDocumentsFullLoad_,
+        QStringLiteral("Carga geral enviada"));
 }
 
 QCoro::Task<> IntegrationMonitorState::resendFiscalDocumentsPeriod()
@@ -345,18 +346,19 @@ QCoro::Task<> IntegrationMonitorState::resendFiscalDocumentsPeriod()
         co_return;
     const QDate first = *start;
     const QDate last = *end;
-    co_await sendFiscalDocumentsManual(
-        QStringLiteral("Reenviando documentos fiscais de ") + dateLabel(first) + QStringLiteral(" a ") + dateLabel(last)
-            + QLatin1Char('.'),
-        QStringLiteral("Reenviando periodo"),
-        [first, last](const SettingsForm &, const QList<BranchConfig> &) {
-            Json period = Json::object();
-            period["startDate"] = jsonString(dateOnlyIso(first));
-            period["endDate"] = jsonString(dateOnlyIso(last));
-            return period;
-        },
-        QStringLiteral("Nenhum documento no periodo"), QStringLiteral("fiscal-documents/resend-period"),
-        &IntegrationMonitorState::resendingFiscalDocumentsPeriod_, QStringLiteral("Periodo reenviado"));
+    // Named before it is awaited, as every capturing lambda: g++ 12 destroys
+    // one written inside the co_await twice.
+    RoutineBody body = [first, last](const SettingsForm &, const QList<BranchConfig> &) {
+        Json period = Json::object();
+        period["startDate"] = jsonString(dateOnlyIso(first));
+        period["endDate"] = jsonString(dateOnlyIso(last));
+        return period;
+    };
+    co_await sendFiscalDocumentsManual(QStringLiteral("Reenviando documentos fiscais de ") + dateLabel(first)
+            + QStringLiteral(" a ") + dateLabel(last) + QLatin1Char('.'),
+        QStringLiteral("Reenviando periodo"), std::move(body), QStringLiteral("Nenhum documento no periodo"),
+        QStringLiteral("fiscal-documents/resend-period"), &IntegrationMonitorState::resendingFiscalDocumentsPeriod_,
+        QStringLiteral("Periodo reenviado"));
 }
 
 // ----- Return check ----------------------------------------------------------------

@@ -91,6 +91,9 @@ QCoro::Task<> IntegrationMonitorState::bootstrapStoredSettings()
         vireveveStatusMessage_ = settingsRecoveryRequired_
             ? QStringLiteral("A configuracao anterior esta preservada, mas precisa ser recuperada. A gravacao "
                              "esta bloqueada.")
+            : settingsRefusal_
+            ? QStringLiteral("Aguardando o backend para recuperar a configuracao salva (") + *settingsRefusal_
+                + QStringLiteral("). Tentando novamente...")
             : QStringLiteral("Aguardando o backend para recuperar a configuracao salva. Tentando novamente...");
         notify(MonitorChange::connection);
         if (!settingsRecoveryRequired_)
@@ -104,8 +107,14 @@ QCoro::Task<bool> IntegrationMonitorState::loadSettingsFromBackend()
 {
     QPointer<IntegrationMonitorState> self(this);
     HttpResponse response;
+    settingsRefusal_.reset();
     try {
         response = co_await monitorGet(QStringLiteral("/api/monitor/settings/current"), 5s, reply_limit::operatorData);
+    } catch (const FormatError &error) {
+        // A reply past its bound: the waiting line says why (its size).
+        if (self)
+            settingsRefusal_ = error.message();
+        co_return false;
     } catch (const std::exception &) {
         co_return false;
     }

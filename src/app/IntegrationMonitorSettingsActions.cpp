@@ -6,10 +6,10 @@
 
 #include "api/PathSegment.h"
 #include "app/MonitorRequests.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
+#include "models/BranchLookups.h"
 #include "platform/Dialogs.h"
 
 #include <QPointer>

@@ -3,7 +3,6 @@
 #include "features/MonitorScreens.h"
 #include "features/settings/SettingsViewSource.h"
 #include "helpers/Json.h"
-#include "helpers/VarnoFiscalActivityTexts.h"
 #include "models/BranchConfig.h"
 #include "models/BranchDiagnostic.h"
 #include "models/CfopPendingRule.h"
@@ -12,6 +11,7 @@
 #include "models/MonitorChanges.h"
 #include "models/MonitorView.h"
 #include "models/SettingsForm.h"
+#include "models/VarnoFiscalActivityTexts.h"
 #include "models/VarnoFiscalLockStatus.h"
 #include "models/VireveveBootstrapResult.h"
 #include "services/AppUpdateTypes.h"
@@ -342,6 +342,9 @@ private:
     // Settings load and ERP connection.
     bool settingsLoaded_ = false;
     bool settingsRecoveryRequired_ = false;
+    // Why the last read of the stored settings was refused, when its reply
+    // was: the waiting line names it.
+    std::optional<QString> settingsRefusal_;
     bool bootstrapping_ = false;
     bool vireveveReady_ = false;
     bool validatingVireveve_ = false;

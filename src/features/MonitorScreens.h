@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/sped/SpedModuleKind.h"
 #include "models/BranchConfig.h"
 #include "models/BranchDiagnostic.h"
+#include "models/SpedModuleKind.h"
 #include "models/VarnoFiscalLockStatus.h"
 
 #include <QDateTime>
@@ -24,7 +24,7 @@ class SettingsViewSource;
 // Throws OperationError with the message when the ERP is not ready.
 using RefreshMonitorData = std::function<QCoro::Task<>()>;
 using StartActivity = std::function<void(const QString &title, const QString &message,
-                                         std::optional<QString> progressKey, std::optional<QDateTime> startedAt)>;
+    std::optional<QString> progressKey, std::optional<QDateTime> startedAt)>;
 using FinishActivity = std::function<void(const QString &title, const QString &message)>;
 
 struct MonitorCallbacks {
@@ -47,7 +47,7 @@ class DashboardDataConsumer {
 public:
     virtual ~DashboardDataConsumer() = default;
     virtual void setDashboardData(const QList<BranchConfig> &branches, const QList<BranchDiagnostic> &diagnostics,
-                                  const VarnoFiscalLockStatus &lockStatus) = 0;
+        const VarnoFiscalLockStatus &lockStatus) = 0;
 };
 
 // The slots through which the controller's view builds each screen, with what
@@ -56,16 +56,16 @@ public:
 // is deleted when another screen is selected; it loads its own data when built.
 // Each slot returns a widget parented to `parent`.
 QWidget *buildDashboardView(const QList<BranchConfig> &branches, const QList<BranchDiagnostic> &diagnostics,
-                            const VarnoFiscalLockStatus &lockStatus, QWidget *parent);
-QWidget *buildProductsView(const QList<BranchConfig> &branches, RefreshMonitorData onRefreshMonitorData,
-                           QWidget *parent);
+    const VarnoFiscalLockStatus &lockStatus, QWidget *parent);
+QWidget *buildProductsView(
+    const QList<BranchConfig> &branches, RefreshMonitorData onRefreshMonitorData, QWidget *parent);
 QWidget *buildPricingView(QWidget *parent);
 QWidget *buildFiscalEntryView(const QList<BranchConfig> &branches, RefreshMonitorData onRefreshMonitorData,
-                              FinishActivity onFinishActivity, QWidget *parent);
+    FinishActivity onFinishActivity, QWidget *parent);
 QWidget *buildFiscalDocumentsView(QWidget *parent);
 QWidget *buildSpedView(SpedModuleKind module, const QList<BranchConfig> &branches, QWidget *parent);
 QWidget *buildEventsView(const QList<BranchConfig> &branches, StartActivity onStartActivity,
-                         FinishActivity onFinishActivity, QWidget *parent);
+    FinishActivity onFinishActivity, QWidget *parent);
 // The settings screen reads the controller through its source and redraws on
 // its `changed` signal; it has no identity of its own.
 QWidget *buildSettingsView(SettingsViewSource &source, QWidget *parent);

@@ -206,7 +206,9 @@ bool readIsoFields(View text, qsizetype begin, qsizetype end, int yearDigits, Is
     return i == end;
 }
 
-template <typename View> std::optional<QDateTime> parseIso(View text, qsizetype size)
+// The fields of a whole text (blanks around ignored), or false when it is no
+// ISO 8601 date or date-time.
+template <typename View> bool readIso(View text, qsizetype size, IsoFields &fields)
 {
     qsizetype begin = 0;
     qsizetype end = size;
@@ -223,7 +225,6 @@ template <typename View> std::optional<QDateTime> parseIso(View text, qsizetype 
 
     // The year takes as many of the leading digits as leave a month and a
     // day to read, six at most.
-    IsoFields fields;
     bool matched = false;
     for (int yearDigits = int(std::min<qsizetype>(6, digitsEnd - digitsBegin)); yearDigits >= 4 && !matched;
          --yearDigits) {
@@ -231,18 +232,35 @@ template <typename View> std::optional<QDateTime> parseIso(View text, qsizetype 
         matched = readIsoFields(text, begin, end, yearDigits, fields);
     }
     if (!matched)
-        return std::nullopt;
-
+        return false;
     const QDate date(fields.year, fields.month, fields.day);
     const QTime time(fields.hour, fields.minute, fields.second, fields.millisecond);
-    if (!date.isValid() || !time.isValid() || fields.zoneHours > 23 || fields.zoneMinutes > 59)
-        return std::nullopt;
+    return date.isValid() && time.isValid() && fields.zoneHours <= 23 && fields.zoneMinutes <= 59;
+}
 
-    const qint64 wallMsecs = (date.toJulianDay() - unixEpochJulianDay) * msecsPerDay + time.msecsSinceStartOfDay();
+// The fields as written, counted as if they were UTC.
+qint64 wallMsecsOf(const IsoFields &fields)
+{
+    const QDate date(fields.year, fields.month, fields.day);
+    const QTime time(fields.hour, fields.minute, fields.second, fields.millisecond);
+    return (date.toJulianDay() - unixEpochJulianDay) * msecsPerDay + time.msecsSinceStartOfDay();
+}
+
+qint64 utcMsecsOfZoned(const IsoFields &fields)
+{
+    return wallMsecsOf(fields) - fields.zoneSign * (fields.zoneHours * 3600 + fields.zoneMinutes * 60) * qint64(1000);
+}
+
+template <typename View> std::optional<QDateTime> parseIso(View text, qsizetype size)
+{
+    IsoFields fields;
+    if (!readIso(text, size, fields))
+        return std::nullopt;
+    const qint64 wallMsecs = wallMsecsOf(fields);
     qint64 utcMsecs = 0;
     int offset = 0;
     if (fields.zoned) {
-        utcMsecs = wallMsecs - fields.zoneSign * (fields.zoneHours * 3600 + fields.zoneMinutes * 60) * qint64(1000);
+        utcMsecs = utcMsecsOfZoned(fields);
         offset = localOffsetAtUtc(utcMsecs);
     } else {
         offset = localOffsetAtWallClock(wallMsecs);
@@ -271,6 +289,30 @@ std::optional<QDateTime> readDate(const Json &value)
             return parseIso(std::string_view(bytes), qsizetype(bytes.size()));
     }
     return parseIsoDateTime(jsonText(value));
+}
+
+std::optional<QDate> readDay(const Json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    IsoFields fields;
+    bool read = false;
+    const std::string *bytes = value.is_string() ? &value.get_ref<const std::string &>() : nullptr;
+    // As readDate: straight from ASCII bytes, the long way otherwise.
+    if (bytes && std::all_of(bytes->begin(), bytes->end(), [](char c) { return (unsigned char)c < 0x80; })) {
+        read = readIso(std::string_view(*bytes), qsizetype(bytes->size()), fields);
+    } else {
+        const QString text = jsonText(value);
+        read = readIso(QStringView(text), text.size(), fields);
+    }
+    if (!read)
+        return std::nullopt;
+    if (!fields.zoned)
+        return QDate(fields.year, fields.month, fields.day);
+    const qint64 utcMsecs = utcMsecsOfZoned(fields);
+    const qint64 days = utcMsecs >= 0 ? utcMsecs / msecsPerDay : -((-utcMsecs + msecsPerDay - 1) / msecsPerDay);
+    const QDate day = QDate::fromJulianDay(unixEpochJulianDay + days);
+    return day.isValid() ? std::optional(day) : std::nullopt;
 }
 
 QDateTime epochLocal()

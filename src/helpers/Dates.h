@@ -27,6 +27,13 @@ std::optional<QDateTime> parseIsoDateTime(QStringView text);
 // A JSON value's text form through parseIsoDateTime; nothing for null.
 std::optional<QDateTime> readDate(const Json &value);
 
+// A value that names a day rather than an instant (a fiscal date, a
+// competence, a period), read by the same rules: a date alone, or a date and
+// time without a designator, is the day written; one with Z or an offset is
+// the day of its UTC reading ("2025-06-01T00:00:00Z" is 1 June on any clock).
+// Never moved to the local clock. Nothing for null or what does not parse.
+std::optional<QDate> readDay(const Json &value);
+
 // Instant 0 as a local date-time: the default of dates that may not be empty.
 QDateTime epochLocal();
 

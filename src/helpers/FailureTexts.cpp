@@ -1,6 +1,5 @@
 #include "helpers/FailureTexts.h"
 
-#include "api/LocalControlHttpClient.h"
 #include "helpers/Failures.h"
 
 #include <QStringList>
@@ -33,12 +32,6 @@ QString formatFailure(const QString &textForm, const std::exception *error)
 }
 
 } // namespace
-
-QString responseMessage(const HttpResponse &response)
-{
-    const QString body = QString::fromUtf8(response.body).trimmed();
-    return body.isEmpty() ? QStringLiteral("HTTP ") + QString::number(response.statusCode) : body;
-}
 
 QString vireveveSequenceNotice(const QString &text)
 {

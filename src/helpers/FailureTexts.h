@@ -6,11 +6,6 @@
 
 namespace varno {
 
-struct HttpResponse;
-
-// The reply body trimmed, or "HTTP " and the status code when it is blank.
-QString responseMessage(const HttpResponse &response);
-
 // Reduces the ERP's sequence-table errors to one notice; any other text comes
 // back unchanged.
 QString vireveveSequenceNotice(const QString &text);

@@ -18,9 +18,10 @@ namespace {
 
 // Builds the document the way Json::parse does (a repeated key keeps its
 // first place and takes the last value), but gathers each object's members
-// and each list's items first and sizes the container once, and takes the
-// texts over from the reader instead of copying them. Large replies decode
-// about a third faster.
+// and each list's items first and sizes the container once. Texts and names
+// are copied out of the reader's buffer, not taken over: a buffer taken
+// leaves the reader to grow a new one, a few times over, for the next long
+// text.
 //
 // A reply from outside is bounded here, once, so that every later step may
 // walk it freely: nesting deeper than any real document is refused (writing
@@ -43,7 +44,7 @@ public:
     bool number_integer(number_integer_t value) override { return skipsValue() || add(Json(value)); }
     bool number_unsigned(number_unsigned_t value) override { return skipsValue() || add(Json(value)); }
     bool number_float(number_float_t value, const string_t &) override { return skipsValue() || add(Json(value)); }
-    bool string(string_t &value) override { return skipsValue() || add(Json(std::move(value))); }
+    bool string(string_t &value) override { return skipsValue() || add(Json(value)); }
     bool binary(binary_t &) override { return false; }
 
     bool start_object(std::size_t) override
@@ -57,7 +58,7 @@ public:
     bool key(string_t &key) override
     {
         if (skipped_ == 0)
-            keys_.push_back(std::move(key));
+            keys_.push_back(key);
         return true;
     }
     bool end_object() override

@@ -1,8 +1,8 @@
 #include "models/SettingsDocument.h"
 
-#include "helpers/BranchLookups.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
+#include "models/BranchLookups.h"
 #include "models/IcmsRules.h"
 
 #include <QRegularExpression>

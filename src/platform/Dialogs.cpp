@@ -3,6 +3,7 @@
 #include "helpers/Async.h"
 #include "helpers/Clock.h"
 #include "helpers/Dates.h"
+#include "helpers/PlainText.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -76,10 +77,9 @@ QDialogButtonBox *dialogButtons(QDialog *dialog, const QString &acceptLabel, con
 
 QLabel *dialogText(QWidget *parent, const QString &text, const QString &name)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = plainLabel(text, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

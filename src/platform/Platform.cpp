@@ -133,6 +133,28 @@ public:
         return bytes;
     }
 
+    std::optional<FileStamp> stampOf(const QString &path) const override
+    {
+#ifdef Q_OS_UNIX
+        struct stat status { };
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return std::nullopt;
+        return FileStamp { .size = qint64(status.st_size),
+            .modifiedMs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000,
+            .changedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec,
+            .identity = quint64(status.st_ino),
+            .device = quint64(status.st_dev) };
+#else
+        // A file put in another's place is born anew.
+        const QFileInfo info(path);
+        if (!info.exists())
+            return std::nullopt;
+        return FileStamp { .size = info.size(),
+            .modifiedMs = info.lastModified().toMSecsSinceEpoch(),
+            .changedNs = info.birthTime().toMSecsSinceEpoch() * 1000000 };
+#endif
+    }
+
     bool exists(const QString &path) const override
     {
         return QFileInfo::exists(path);

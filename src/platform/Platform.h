@@ -38,6 +38,17 @@ public:
     virtual void discard() = 0;
 };
 
+// What tells one state of a file from another without reading it: its size,
+// its last change and which file it is (a file put in its place is another).
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modifiedMs = 0; // the content's last write, since the epoch
+    qint64 changedNs = 0; // the entry's last change (the file's birth on Windows)
+    quint64 identity = 0; // the inode where there is one
+    quint64 device = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
 // The few file-system services the console needs.
 class FileSystem {
 public:
@@ -48,6 +59,8 @@ public:
     // blocks, and refused when it holds more than maxBytes. Throws
     // FileSystemError in every such case.
     virtual QByteArray readSmallRegularFile(const QString &path, qint64 maxBytes) const = 0;
+    // Absent when there is nothing at the path or it cannot be looked at.
+    virtual std::optional<FileStamp> stampOf(const QString &path) const = 0;
     virtual bool exists(const QString &path) const = 0;
     virtual void rename(const QString &from, const QString &to) = 0; // throws FileSystemError
     // Written through a temporary file so a failed write never truncates.

@@ -1,3 +1,19 @@
+// The installer of a downloaded version, as the console writes it beside the
+// verified package and starts it (Windows only):
+// 1. A plain PowerShell asks Windows for administrator rights for a second
+//    one and waits for it.
+// 2. The elevated PowerShell checks the script's SHA-256 against the digest
+//    the console computed when it wrote it, before it runs any of it.
+// 3. It refuses a product folder that other accounts may create things in,
+//    and anything under %ProgramData%\VorideradoVarno\Updates that is a link
+//    or that another account owns.
+// 4. It copies the package into Updates\work (a folder only Administrators
+//    and SYSTEM may touch) and checks the copy's digest again.
+// 5. It backs the application folder up under Updates\backups (protected the
+//    same way) and replaces it, removing a link it finds there as a link.
+// 6. When that has ended well, the plain PowerShell that asked for it starts
+//    the new version, with the operator's own rights.
+
 #include "services/AppUpdateInstaller.h"
 
 #include <QByteArray>

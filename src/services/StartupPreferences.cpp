@@ -80,7 +80,8 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> StartupPreferences::openStore()
     // the blocking read runs on the worker.
     const QString folder = storeFolder();
     auto files = platform::services().files;
-    auto opening = runInThread([folder, files] { return PreferencesStore::open(folder, files); });
+    auto open = [folder, files] { return PreferencesStore::open(folder, files); };
+    auto opening = runInThread(std::move(open));
     co_return co_await withTimeout(std::move(opening), Clock::period(openLimit));
 }
 

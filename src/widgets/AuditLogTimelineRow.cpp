@@ -1,7 +1,7 @@
 #include "widgets/AuditLogTimelineRow.h"
 
-#include "helpers/AuditLogTexts.h"
 #include "helpers/Dates.h"
+#include "models/AuditLogTexts.h"
 #include "theme/AppOrvellaTheme.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "widgets/ElidedLabel.h"
 
+#include "helpers/PlainText.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/PlainText.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,10 +1,10 @@
 #include "widgets/VarnoFiscalOperationIndicator.h"
 
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/PlainText.h"
 #include "widgets/ViewText.h"
 
 #include <QAccessible>

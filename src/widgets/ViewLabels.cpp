@@ -1,6 +1,6 @@
 #include "widgets/ViewLabels.h"
 
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 
 namespace varno {
 

@@ -4,6 +4,7 @@
 #include "theme/AppOrvellaTheme.h"
 
 #include <QEvent>
+#include <QList>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -39,6 +40,27 @@ bool ViewRebuild::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
+// The widgets drawn over a part of `widget` by a sibling above it or above
+// one of its ancestors (the shell's top shadow and credit line over the
+// body): Qt moves no pixels under such a widget, since they would move with
+// the page.
+QList<QWidget *> overlaysOver(QWidget *widget)
+{
+    QList<QWidget *> overlays;
+    QRect area = widget->rect();
+    for (QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        area.translate(w->pos());
+        const QObjectList &siblings = w->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            auto *sibling = qobject_cast<QWidget *>(siblings.at(i));
+            if (sibling && sibling->isVisible() && !sibling->isWindow() && sibling->mask().isEmpty()
+                && sibling->geometry().intersects(area))
+                overlays << sibling;
+        }
+    }
+    return overlays;
+}
+
 // A page that scrolls by moving the pixels already drawn: its viewport is
 // opaque, painted with the page's background (the shell's pane under it has
 // the same), so that a step blits the page and paints only the strip that
@@ -63,10 +85,31 @@ protected:
     void scrollContentsBy(int dx, int dy) override
     {
         if (widget() && widget()->isVisible())
-            viewport()->scroll(dx, dy);
+            movePixels(dx, dy);
         // Puts the content where the bars say; nothing moves when the scroll
         // above already did.
         QScrollArea::scrollContentsBy(dx, dy);
+    }
+
+private:
+    // The overlays step aside while the pixels move, and what they covered
+    // before and after the move is painted again, under them.
+    void movePixels(int dx, int dy)
+    {
+        QWidget *view = viewport();
+        const QList<QWidget *> overlays = overlaysOver(view);
+        QRegion covered;
+        for (QWidget *overlay : overlays) {
+            const QRect rect(view->mapFromGlobal(overlay->mapToGlobal(QPoint(0, 0))), overlay->size());
+            covered += rect;
+            covered += rect.translated(dx, dy);
+            overlay->hide();
+        }
+        view->scroll(dx, dy);
+        for (QWidget *overlay : overlays)
+            overlay->show();
+        if (!covered.isEmpty())
+            view->update(covered);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "api/LocalControlHttpClient.h"
 #include "helpers/Failures.h"
-#include "platform/Fakes.h"
 #include "platform/Platform.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -32,19 +32,16 @@ void removeKeyFile()
 
 class LocalControlHttpClientTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        backend_.on("GET", "/api/monitor/ping", FakeReply::json(Json { { "ok", true } }));
-        backend_.on("GET", "/health", FakeReply::json(Json { { "status", "ok" } }));
-    }
+    void initTestCase() { QVERIFY(fixture_.start({ .processClient = false })); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRequests();
+        QVERIFY(fixture_.reset());
+        backend_.on("GET", "/api/monitor/ping", FakeReply::json(Json { { "ok", true } }));
+        backend_.on("GET", "/health", FakeReply::json(Json { { "status", "ok" } }));
         removeKeyFile();
     }
 
@@ -246,6 +243,56 @@ private slots:
         QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), QByteArray("anterior"));
     }
 
+    // The key file is read again only when it changed: a request looks at
+    // its stamp, not at its text, and a key installed or changed is still
+    // used from the next request on.
+    void keyFileIsReadAgainOnlyWhenItChanges()
+    {
+        auto files = std::make_shared<platform::FakeFileSystem>();
+        const QString keyPath = LocalControlHttpClient::keyFilePath();
+        platform::ScopedPlatform fakes({ nullptr, files });
+        LocalControlHttpClient client;
+        const auto sentKey = [&] {
+            awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
+            return backend_.requests().back().header("X-VorideradoVarno-Control-Key");
+        };
+        QCOMPARE(sentKey(), QByteArray());
+        QCOMPARE(files->readsOf(keyPath), 0);
+
+        files->put(keyPath, "primeira");
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(sentKey(), QByteArray("primeira"));
+        QCOMPARE(files->readsOf(keyPath), 1);
+
+        files->put(keyPath, "segunda!"); // the same size
+        QCOMPARE(sentKey(), QByteArray("segunda!"));
+        QCOMPARE(sentKey(), QByteArray("segunda!"));
+        QCOMPARE(files->readsOf(keyPath), 2);
+
+        // A read that fails is tried again at the next request.
+        files->put(keyPath, "terceira");
+        files->failReadsOf(keyPath);
+        QCOMPARE(sentKey(), QByteArray("segunda!"));
+        QCOMPARE(sentKey(), QByteArray("segunda!"));
+        QCOMPARE(files->readsOf(keyPath), 4);
+        files->failReadsOf(keyPath, false);
+        QCOMPARE(sentKey(), QByteArray("terceira"));
+        QCOMPARE(sentKey(), QByteArray("terceira"));
+        QCOMPARE(files->readsOf(keyPath), 5);
+    }
+
+    // The file system's clock moves in ticks: a key written again to the
+    // same size within the same tick is still picked up.
+    void keyRewrittenAtOnceIsPickedUp()
+    {
+        LocalControlHttpClient client;
+        for (const QByteArray key : { QByteArray("chave-a"), QByteArray("chave-b"), QByteArray("chave-c") }) {
+            writeKeyFile(key);
+            awaitTask(client.get(apiUrl("/api/monitor/ping"), 5s));
+            QCOMPARE(backend_.requests().back().header("X-VorideradoVarno-Control-Key"), key);
+        }
+    }
+
     void onlyProtectedAddressesReadTheKeyFile()
     {
         auto files = std::make_shared<platform::FakeFileSystem>();
@@ -298,6 +345,27 @@ private slots:
         QCOMPARE(apiUrl("/api/monitor/communications", { { "limit", "80" }, { "branchId", "a b&c" } })
                      .toString(QUrl::FullyEncoded),
             QStringLiteral("http://localhost:5038/api/monitor/communications?limit=80&branchId=a%20b%26c"));
+    }
+
+    void messageIsTheTrimmedBodyOrTheStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blank body") << 404 << QByteArray(" \n ") << "HTTP 404";
+        QTest::newRow("empty body") << 503 << QByteArray() << "HTTP 503";
+        QTest::newRow("body trimmed") << 400 << QByteArray("  CNPJ invalido\n") << "CNPJ invalido";
+        QTest::newRow("UTF-8 body") << 500 << QByteArray("não") << QString::fromUtf8("não");
+    }
+    void messageIsTheTrimmedBodyOrTheStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        HttpResponse response;
+        response.statusCode = status;
+        response.body = body;
+        QCOMPARE(response.message(), expected);
     }
 
     void errorStatusIsAReplyNotAFailure()

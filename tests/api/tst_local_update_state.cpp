@@ -1,5 +1,5 @@
 #include "api/LocalUpdateState.h"
-#include "platform/Fakes.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 using namespace varno;

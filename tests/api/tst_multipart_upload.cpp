@@ -2,7 +2,7 @@
 #include "api/PathSegment.h"
 #include "helpers/Failures.h"
 #include "platform/Platform.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/MemoryUse.h"
 #include "support/TestMain.h"
 
@@ -80,17 +80,13 @@ private:
 
 class MultipartUploadTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     const QString uploadPath_ = QStringLiteral("/api/monitor/fiscal-documents/certificates/01/A");
 
 private slots:
-    void initTestCase() { QVERIFY(backend_.start()); }
-    void init()
-    {
-        QVERIFY(backend_.settle());
-        backend_.clearRequests();
-        backend_.clearRoutes();
-    }
+    void initTestCase() { QVERIFY(fixture_.start({ .processClient = false })); }
+    void init() { QVERIFY(fixture_.reset()); }
 
     void partsArriveInTheCallersOrderWithTheControlKey()
     {

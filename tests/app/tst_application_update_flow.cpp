@@ -2,10 +2,10 @@
 #include "app/IntegrationMonitorState.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "platform/Fakes.h"
 #include "services/AppUpdateService.h"
+#include "support/BackendFixture.h"
 #include "support/ControllerFixture.h"
-#include "support/FakeBackend.h"
+#include "support/PlatformFakes.h"
 #include "support/SampleUpdateChannel.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
@@ -77,7 +77,8 @@ struct Toast {
 
 class ApplicationUpdateFlowTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     QTemporaryDir temp_;
     std::shared_ptr<platform::FakeProcess> process_;
     std::unique_ptr<platform::ScopedPlatform> platform_;
@@ -116,16 +117,12 @@ class ApplicationUpdateFlowTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(backend_.start());
-        QVERIFY(backend_.startTls(5443));
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start({ .tlsPort = 5443 }));
         qputenv("TMPDIR", QFile::encodeName(temp_.path()));
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
+        QVERIFY(fixture_.reset());
         controller::serveIdleMonitor(backend_);
         backend_.on("GET", controller::settingsPath,
             FakeReply::json(controller::storedSettings(controller::twoActiveBranches())));
@@ -142,7 +139,7 @@ private slots:
             if (qobject_cast<QDialog *>(widget))
                 delete widget;
         platform_.reset();
-        Clock::reset();
+        fixture_.cleanup();
     }
 
     void checksOnceTwoSecondsAfterStart()

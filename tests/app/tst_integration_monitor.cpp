@@ -1,4 +1,3 @@
-#include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
 #include "features/MonitorScreens.h"
@@ -8,7 +7,7 @@
 #include "layout/VarnoFiscalCountdownPill.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 #include "widgets/MessageBar.h"
 #include "widgets/ViewText.h"
@@ -52,7 +51,8 @@ Json storedSettings(const Json &branches)
 
 class IntegrationMonitorTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     std::unique_ptr<IntegrationMonitor> shownMonitor(std::optional<QString> startupMessage = std::nullopt)
     {
@@ -73,17 +73,10 @@ class IntegrationMonitorTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         Json lock = Json::object();
         backend_.on("GET", "/api/monitor/diagnostics/varnofiscal-lock", FakeReply::json(lock));
         backend_.on("GET", "/api/monitor/fiscal-documents/certificates", FakeReply::json(Json::array()));

@@ -4,7 +4,7 @@
 #include "helpers/Failures.h"
 #include "models/SettingsDocument.h"
 #include "services/PreferencesStore.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -93,7 +93,8 @@ QString isoIn(qint64 seconds)
 
 class IntegrationMonitorStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     // An idle backend: every routine idle, no lock, empty lists.
     void serveIdleBackend()
@@ -124,18 +125,14 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<varno::MonitorToast>();
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveIdleBackend();
     }
-    void cleanup() { Clock::reset(); }
+    void cleanup() { fixture_.cleanup(); }
 
     // ----- Bootstrap -------------------------------------------------------------
 
@@ -166,6 +163,23 @@ private slots:
             QVERIFY2(lines[i].second - lines[i - 1].second >= 18,
                 qPrintable(QString::number(lines[i].second - lines[i - 1].second)));
         QCOMPARE(backend_.countOf("POST", validatePath), 0);
+    }
+
+    // A stored document past its bound is refused; the waiting line says why,
+    // with the reply's size, and the wait goes on.
+    void oversizedSettingsReplySaysWhy()
+    {
+        const qint64 size = reply_limit::operatorData + 1;
+        backend_.on("GET", settingsPath,
+            FakeReply::generated(size, [](qint64, qint64 length) { return QByteArray(length, ' '); }));
+        IntegrationMonitorState state(nullptr);
+        QTRY_COMPARE(state.vireveveStatusMessage(),
+            QStringLiteral("Aguardando o backend para recuperar a configuracao salva (resposta de %1 bytes acima do "
+                           "limite de %2). Tentando novamente...")
+                .arg(size)
+                .arg(reply_limit::operatorData));
+        QVERIFY(!state.settingsLoaded());
+        QVERIFY(state.validatingVireveve());
     }
 
     void retryWhileABootstrapRunsDoesNothingMore()

@@ -1,10 +1,9 @@
-#include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitorState.h"
 #include "helpers/Clock.h"
-#include "platform/Fakes.h"
 #include "services/PreferencesStore.h"
+#include "support/BackendFixture.h"
 #include "support/ControllerFixture.h"
-#include "support/FakeBackend.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QScopeGuard>
@@ -104,7 +103,8 @@ Json sendReply(qint64 sent, const char *status = "completed")
 
 class ManualRoutinesTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     std::unique_ptr<IntegrationMonitorState> readyState(const Json &branches = twoActiveBranches(),
         bool documentsSwitchOn = true, std::shared_ptr<PreferencesStore> preferences = {})
@@ -130,19 +130,15 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<varno::MonitorToast>();
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         Clock::setNowProvider([] { return fixedNow; });
         serveIdleMonitor(backend_);
     }
-    void cleanup() { Clock::reset(); }
+    void cleanup() { fixture_.cleanup(); }
 
     // ----- Guards -------------------------------------------------------------
 

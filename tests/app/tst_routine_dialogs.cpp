@@ -1,10 +1,9 @@
-#include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitorState.h"
 #include "helpers/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Fakes.h"
+#include "support/BackendFixture.h"
 #include "support/ControllerFixture.h"
-#include "support/FakeBackend.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
@@ -98,7 +97,8 @@ QString buttonText(QDialog *dialog, const char *name)
 // operator sees them, in both themes (pictures in build/screens).
 class RoutineDialogsTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     QWidget window_;
     std::unique_ptr<IntegrationMonitorState> state_;
     std::unique_ptr<platform::ScopedPlatform> dialogs_;
@@ -106,8 +106,7 @@ class RoutineDialogsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
         serveIdleMonitor(backend_);
         Clock::setNowProvider([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); });
         dialogs_ = std::make_unique<platform::ScopedPlatform>(
@@ -124,7 +123,7 @@ private slots:
     {
         state_.reset();
         dialogs_.reset();
-        Clock::reset();
+        fixture_.cleanup();
     }
 
     void pictures_data()

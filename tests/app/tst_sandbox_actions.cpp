@@ -1,9 +1,8 @@
-#include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitorState.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "models/BranchLookups.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -21,7 +20,8 @@ Q_DECLARE_METATYPE(varno::MonitorToast)
 // should.
 class SandboxActionsTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::unique_ptr<IntegrationMonitorState> state_;
     std::shared_ptr<FakeDialogs> dialogs_ = std::make_shared<FakeDialogs>();
     std::unique_ptr<platform::ScopedPlatform> fakes_;
@@ -32,9 +32,8 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<varno::MonitorToast>();
-        QVERIFY(backend_.start());
+        QVERIFY(fixture_.start());
         QVERIFY(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")).isEmpty());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
         Clock::setNowProvider([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); });
         fakes_ = std::make_unique<platform::ScopedPlatform>(platform::Services { .dialogs = dialogs_ });
         state_ = std::make_unique<IntegrationMonitorState>(nullptr);
@@ -46,7 +45,7 @@ private slots:
     {
         state_.reset();
         fakes_.reset();
-        Clock::reset();
+        fixture_.cleanup();
     }
 
     void theProductSendThatSendsNothingExplainsWhy()

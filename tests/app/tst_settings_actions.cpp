@@ -1,9 +1,8 @@
-#include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitorState.h"
 #include "helpers/Clock.h"
-#include "platform/Fakes.h"
+#include "support/BackendFixture.h"
 #include "support/ControllerFixture.h"
-#include "support/FakeBackend.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QScopeGuard>
@@ -88,7 +87,8 @@ Json previewRow(const char *code, bool applies)
 
 class SettingsActionsTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     std::unique_ptr<IntegrationMonitorState> readyState(const Json &branches = actionBranches(), bool ready = true)
     {
@@ -110,18 +110,14 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<varno::MonitorToast>();
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveIdleMonitor(backend_);
     }
-    void cleanup() { Clock::reset(); }
+    void cleanup() { fixture_.cleanup(); }
 
     // ----- Service key capture ---------------------------------------------------------
 

@@ -1,14 +1,13 @@
-#include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitorState.h"
 #include "features/settings/BranchesCard.h"
 #include "features/settings/CertificatePanel.h"
 #include "features/settings/SettingsTabs.h"
 #include "features/settings/SettingsView.h"
+#include "support/BackendFixture.h"
 #include "support/ControllerFixture.h"
-#include "support/FakeBackend.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/StatusChip.h"
 
 #include <QLineEdit>
@@ -34,7 +33,8 @@ Json screenBranches(const QString &firstAlias = QStringLiteral("antiga"))
 // The settings screen on the real controller, against the fake backend.
 class SettingsScreenTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::unique_ptr<IntegrationMonitorState> state_;
     std::unique_ptr<SettingsView> view_;
 
@@ -64,14 +64,11 @@ private slots:
     void initTestCase()
     {
         applyApplicationTheme(Brightness::light);
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
+        QVERIFY(fixture_.reset());
         serveIdleMonitor(backend_);
     }
     void cleanup()

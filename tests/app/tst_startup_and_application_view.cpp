@@ -42,7 +42,8 @@ class StartupAndApplicationViewTest : public QObject {
     // The application view builds the central controller, which starts
     // talking to the backend ports at once; the client must exist, and the
     // requests must not reach another test's FakeBackend (this file takes the
-    // same resource lock by naming it).
+    // same resource lock by naming it). No BackendFixture here: start-up
+    // installs the process client itself, so every case begins without one.
     static void installClient()
     {
         if (!hasLocalMonitorHttp())

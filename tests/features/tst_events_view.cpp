@@ -1,10 +1,9 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/events/EventsListModels.h"
 #include "features/events/EventsView.h"
 #include "features/events/EventsViewState.h"
 #include "helpers/Clock.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"
@@ -64,28 +63,25 @@ Json manyEvents(int count, const QDateTime &at)
 
 class EventsViewTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
 private slots:
     void initTestCase()
     {
         applyApplicationTheme(Brightness::light);
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         Clock::setNowProvider([] { return now; });
         backend_.on("GET", communicationsPath, FakeReply::fixture("events/communications.json"));
         backend_.on("GET", auditPath, FakeReply::fixture("events/audit-logs.json"));
     }
     void cleanup()
     {
-        Clock::reset();
+        fixture_.cleanup();
         applyApplicationTheme(Brightness::light);
     }
 

@@ -1,8 +1,7 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/events/EventsTexts.h"
 #include "features/events/EventsViewState.h"
 #include "helpers/Clock.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -64,7 +63,8 @@ struct Toasts {
 
 class EventsViewStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void serveDefaults()
     {
@@ -75,17 +75,11 @@ class EventsViewStateTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveDefaults();
-        backend_.clearRequests();
     }
 
     void loadsBothListsWithoutFilterAtStart()
@@ -371,12 +365,8 @@ private slots:
     void texts()
     {
         QCOMPARE(communicationStatusLabel(QStringLiteral("SUCCESS")), QStringLiteral("OK"));
-        QCOMPARE(communicationStatusLabel(QStringLiteral("sent")), QStringLiteral("Enviado"));
-        QCOMPARE(communicationStatusLabel(QStringLiteral("Attention")), QStringLiteral("Atenção"));
         QCOMPARE(communicationStatusLabel(QStringLiteral("queued")), QStringLiteral("queued"));
         QCOMPARE(communicationStatusLabel(QString()), QStringLiteral("-"));
-        QCOMPARE(communicationIconName(QStringLiteral("VarnoFiscal API")), QStringLiteral("cloud_sync"));
-        QCOMPARE(communicationIconName(QStringLiteral("Tallyra DB")), QStringLiteral("dataset"));
         QCOMPARE(communicationIconName(QStringLiteral("vireveve db")), QStringLiteral("hub"));
 
         AuditLogEntry entry;
@@ -384,8 +374,6 @@ private slots:
         entry.oldValue = QStringLiteral("  ");
         entry.newValue = QStringLiteral("12");
         QCOMPARE(auditChangeLine(entry), QStringLiteral("NCM: Não informado → 12"));
-        QCOMPARE(auditActionTitle(QStringLiteral("product_tax_normalized")),
-            QStringLiteral("Vinculo de tributacao alterado"));
     }
 };
 

@@ -1,19 +1,20 @@
 #include "FakeSettingsViewSource.h"
 
-#include "api/LocalControlHttpClient.h"
 #include "features/settings/FiscalDeduplication.h"
 #include "features/settings/SettingsCards.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/inputs/ODropdown.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/ODropdown.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ResponsiveRow.h"
 
 #include "orvella_gallery/selection/OSwitchToggle.h"
 #include <QDialog>
+#include <QLineEdit>
 #include <QTableView>
 
 using namespace varno;
@@ -53,22 +54,14 @@ Json groupsReply(bool applied, int groups)
 class FiscalDeduplicationTest final : public QObject {
     Q_OBJECT
 
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void waitIdle(FiscalDeduplicationPanelState &state) { QTRY_VERIFY(!state.busy()); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
-    void init()
-    {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
+    void init() { QVERIFY(fixture_.reset()); }
 
     // The scope never widens: "all" goes as null, a numeric id as its
     // number, and a branch without a numeric code sends nothing at all.
@@ -265,6 +258,55 @@ private slots:
         QCOMPARE(**answer, false);
     }
 
+    // The operator's steps on the real panel: the confirmation cancelled four
+    // times, then typed and applied. Each cancel sends nothing and leaves
+    // "Aplicar" ready; the apply goes out once. Under the sanitizer build a
+    // confirmation handed over twice (freed, then read) fails here.
+    void repeatedCancelThenApplySendsOneApply()
+    {
+        backend_.on("POST", deduplicationPath, FakeReply::json(groupsReply(false, 2)));
+        FakeSettingsViewSource source;
+        std::unique_ptr<QWidget> card(fiscalMaintenanceCard(source, nullptr));
+        card->resize(1100, 700);
+        card->show();
+        auto *apply = card->findChild<OButton *>(QStringLiteral("deduplicationApply"));
+        QVERIFY(apply);
+        QTest::mouseClick(card->findChild<OSwitchToggle *>(QStringLiteral("deduplicationIcms")), Qt::LeftButton);
+        QTest::mouseClick(card->findChild<OButton *>(QStringLiteral("deduplicationPreview")), Qt::LeftButton);
+        QTRY_VERIFY(apply->logicalEnabled());
+
+        const auto openDialog = [&]() -> QDialog * {
+            QTest::mouseClick(apply, Qt::LeftButton);
+            QDialog *dialog = nullptr;
+            const bool opened = QTest::qWaitFor(
+                [&] { return (dialog = card->findChild<QDialog *>(QStringLiteral("deduplicationConfirmDialog"))); });
+            return opened ? dialog : nullptr;
+        };
+        for (int round = 0; round < 4; ++round) {
+            QDialog *dialog = openDialog();
+            QVERIFY2(dialog, qPrintable(QStringLiteral("round %1").arg(round)));
+            QPointer<QDialog> watched(dialog);
+            QTest::mouseClick(
+                dialog->findChild<OButton *>(QStringLiteral("deduplicationConfirmCancel")), Qt::LeftButton);
+            QTRY_VERIFY(!watched);
+            QTRY_VERIFY(apply->logicalEnabled());
+            QCOMPARE(backend_.requestsTo(deduplicationPath).size(), size_t(1));
+        }
+
+        QDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        auto *field =
+            dialog->findChild<LabeledTextInput *>(QStringLiteral("deduplicationConfirmText"))->findChild<QLineEdit *>();
+        QVERIFY(field);
+        QTest::keyClicks(field, QStringLiteral("sanear"));
+        auto *accept = dialog->findChild<OButton *>(QStringLiteral("deduplicationConfirmAccept"));
+        QTRY_VERIFY(accept->logicalEnabled());
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QTRY_COMPARE(backend_.requestsTo(deduplicationPath).size(), size_t(2));
+        QCOMPARE(backend_.requestsTo(deduplicationPath).back().json()["apply"], Json(true));
+        QTRY_VERIFY(!card->findChild<QDialog *>(QStringLiteral("deduplicationConfirmDialog")));
+    }
+
     // Pictures of the panel with a preview, for a person to look at.
     void panelShowsAPreviewWithItsGroups_data()
     {
@@ -313,7 +355,7 @@ private slots:
         std::unique_ptr<QWidget> card(fiscalMaintenanceCard(source, nullptr));
         card->resize(1100, 700);
         card->show();
-        auto *selector = card->findChild<ODropdown<QString> *>(QStringLiteral("deduplicationBranch"));
+        auto *selector = card->findChild<LabeledDropdown<QString> *>(QStringLiteral("deduplicationBranch"));
         QVERIFY(selector);
         selector->dropdown()->toggle();
         QTRY_VERIFY(selector->dropdown()->panel());

@@ -1,4 +1,3 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/FiscalDocumentsTestSupport.h"
 #include "features/fiscal_documents/FiscalCertificates.h"
 #include "features/fiscal_documents/FiscalDocumentDetailsDialog.h"
@@ -6,8 +5,8 @@
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QTableView>
@@ -67,7 +66,8 @@ template <typename T> T *openDialog()
 
 class FiscalDocumentsActionsTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::shared_ptr<platform::FakeDialogs> dialogs_;
     std::shared_ptr<platform::FakeBrowser> browser_;
     std::shared_ptr<platform::FakeClipboard> clipboard_;
@@ -81,18 +81,11 @@ class FiscalDocumentsActionsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
-        backend_.clearRoutes();
+        QVERIFY(fixture_.reset());
         backend_.on("GET", overviewPath, FakeReply::json(overviewJson()));
-        backend_.clearRequests();
         dialogs_ = std::make_shared<platform::FakeDialogs>();
         browser_ = std::make_shared<platform::FakeBrowser>();
         clipboard_ = std::make_shared<platform::FakeClipboard>();

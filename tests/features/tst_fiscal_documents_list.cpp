@@ -1,4 +1,3 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/FiscalDocumentsTestSupport.h"
 #include "features/fiscal_documents/FiscalDocumentsFilters.h"
 #include "features/fiscal_documents/FiscalDocumentsGrid.h"
@@ -7,8 +6,8 @@
 #include "features/fiscal_documents/FiscalDocumentsView.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -80,7 +79,8 @@ void useTheme(bool dark)
 
 class FiscalDocumentsListTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::shared_ptr<platform::FakeDialogs> dialogs_;
     std::shared_ptr<platform::FakeClipboard> clipboard_;
     std::unique_ptr<platform::ScopedPlatform> platform_;
@@ -118,19 +118,12 @@ class FiscalDocumentsListTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
+        QVERIFY(fixture_.reset());
         useTheme(false);
-        Clock::reset();
-        backend_.clearRoutes();
         backend_.on("GET", overviewPath, FakeReply::json(overviewJson()));
-        backend_.clearRequests();
         dialogs_ = std::make_shared<platform::FakeDialogs>();
         clipboard_ = std::make_shared<platform::FakeClipboard>();
         platform::Services fakes;
@@ -142,7 +135,7 @@ private slots:
     {
         view_.reset();
         platform_.reset();
-        Clock::reset();
+        fixture_.cleanup();
     }
 
     void chipsFollowTheFilters_data()

@@ -1,8 +1,7 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/FiscalDocumentsTestSupport.h"
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
 #include "helpers/Clock.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 
 using namespace varno;
@@ -38,7 +37,8 @@ Json overviewJson(const QString &message, int page, const QStringList &keys, int
 
 class FiscalDocumentsStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     QString lastQuery() const
     {
@@ -50,19 +50,12 @@ class FiscalDocumentsStateTest : public QObject {
     std::unique_ptr<FiscalDocumentsViewState> loadedState() { return loadedFiscalState(); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
-        backend_.clearRoutes();
+        QVERIFY(fixture_.reset());
         backend_.on("GET", overviewPath,
             FakeReply::json(overviewJson(QStringLiteral("Motor fiscal online."), 1, { "a", "b", "c" })));
-        backend_.clearRequests();
     }
 
     void firstLoadAsksTheDefaultFilters()

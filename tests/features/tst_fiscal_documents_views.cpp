@@ -12,6 +12,7 @@
 #include "widgets/FollowingScrollBar.h"
 #include "widgets/InlineStates.h"
 #include "widgets/StatusChip.h"
+#include "widgets/ViewText.h"
 
 #include <QAbstractItemModelTester>
 #include <QScrollArea>
@@ -189,6 +190,30 @@ private slots:
         }
         // The first tile's six chips take two rows.
         QVERIFY(tiles[0]->chips().last()->y() > tiles[0]->chips().first()->y());
+    }
+
+    // A reply listing thousands of branches builds 200 cards and 200 tiles,
+    // and says how many there are; 200 branches or fewer need no such line.
+    void manyBranchesDrawTheFirst200()
+    {
+        QList<FiscalDocumentsBranch> branches;
+        for (int i = 0; i < 2000; ++i)
+            branches.append(branch(QString::number(i), "ready", true, 30));
+        FiscalCertificatesOverview overview(branches);
+        QCOMPARE(overview.findChildren<FiscalCertificateStatusCard *>().size(), 200);
+        auto *more = overview.findChild<ThemedText *>(QStringLiteral("certificateCardsMore"));
+        QVERIFY(more);
+        QCOMPARE(more->text(), QStringLiteral("Mostrando 200 de 2000 filiais."));
+        FiscalDocumentsBranchesCard card(branches, std::nullopt, {});
+        QCOMPARE(card.tiles().size(), 200);
+        auto *tilesMore = card.findChild<ThemedText *>(QStringLiteral("branchTilesMore"));
+        QVERIFY(tilesMore);
+        QCOMPARE(tilesMore->text(), QStringLiteral("Mostrando 200 de 2000 filiais."));
+
+        branches.resize(200);
+        QVERIFY(!FiscalCertificatesOverview(branches).findChild<QWidget *>(QStringLiteral("certificateCardsMore")));
+        QVERIFY(!FiscalDocumentsBranchesCard(branches, std::nullopt, {})
+                     .findChild<QWidget *>(QStringLiteral("branchTilesMore")));
     }
 
     void emptyBranchList()

@@ -1,6 +1,5 @@
 #include "FiscalEntryTestSupport.h"
 
-#include "api/LocalControlHttpClient.h"
 #include "features/fiscal_entry/FiscalEntryErrors.h"
 #include "features/fiscal_entry/FiscalEntryProductLinkDialog.h"
 #include "features/fiscal_entry/FiscalEntrySupplierFractionDialog.h"
@@ -8,8 +7,8 @@
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "platform/Dialogs.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
@@ -72,7 +71,8 @@ Q_DECLARE_METATYPE(varno::testing::FakeReply)
 
 class FiscalEntryActionsTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void serveDefaults()
     {
@@ -95,17 +95,11 @@ class FiscalEntryActionsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveDefaults();
-        backend_.clearRequests();
     }
 
     void confirmedActionsSendTheirRequestAndReload_data()

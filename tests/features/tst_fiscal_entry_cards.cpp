@@ -3,14 +3,14 @@
 #include "features/fiscal_entry/FiscalEntryRulesCard.h"
 #include "features/fiscal_entry/FiscalEntryStatus.h"
 #include "orvella_gallery/feedback/OAlert.h"
-#include "platform/Fakes.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/StatusChip.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,5 @@
 #include "FiscalEntryTestSupport.h"
 
-#include "api/LocalControlHttpClient.h"
 #include "features/fiscal_entry/FiscalEntryDialogSupport.h"
 #include "features/fiscal_entry/FiscalEntryErrors.h"
 #include "features/fiscal_entry/FiscalEntryProductLinkDialog.h"
@@ -8,12 +7,12 @@
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/Progress.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ViewText.h"
 
 #include <QLineEdit>
@@ -86,7 +85,8 @@ Q_DECLARE_METATYPE(std::optional<double>)
 
 class FiscalEntryDialogsTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::unique_ptr<QWidget> window_;
 
     QWidget *window()
@@ -98,23 +98,16 @@ class FiscalEntryDialogsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         applyApplicationTheme(Brightness::light);
-        backend_.clearRoutes();
         backend_.on("GET", fractionsPath, FakeReply::json(fractionItems));
         backend_.on("POST", fractionsPath, FakeReply::json(Json::object()));
         backend_.on("GET", pendingPath, FakeReply::json(pendingItems));
         backend_.on("GET", productsPath, FakeReply::json(productsNamed({ "CAFE TORRADO 500G", "CAFE MOIDO 250G" })));
         backend_.on("POST", linksPath, FakeReply::json(Json::object()));
-        backend_.clearRequests();
     }
     void cleanup() { window_.reset(); }
 

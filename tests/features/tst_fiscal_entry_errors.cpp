@@ -1,33 +1,12 @@
 #include "api/LocalControlHttpClient.h"
 #include "features/fiscal_entry/FiscalEntryErrors.h"
 #include "helpers/Failures.h"
+#include "support/FailureKinds.h"
 #include "support/TestMain.h"
 
-#include <stdexcept>
-
 using namespace varno;
+using varno::testing::failureOf;
 namespace errors = varno::fiscal_entry_errors;
-
-namespace {
-
-std::exception_ptr failureOf(const QString &kind, const QString &message)
-{
-    if (kind == QLatin1String("timeout"))
-        return std::make_exception_ptr(TimeoutError(message));
-    if (kind == QLatin1String("state"))
-        return std::make_exception_ptr(StateError(message));
-    if (kind == QLatin1String("operation"))
-        return std::make_exception_ptr(OperationError(message));
-    if (kind == QLatin1String("connection"))
-        return std::make_exception_ptr(ConnectionError(message));
-    if (kind == QLatin1String("format"))
-        return std::make_exception_ptr(FormatError(message));
-    if (kind == QLatin1String("std"))
-        return std::make_exception_ptr(std::runtime_error(message.toStdString()));
-    return std::make_exception_ptr(42);
-}
-
-} // namespace
 
 class FiscalEntryErrorsTest : public QObject {
     Q_OBJECT

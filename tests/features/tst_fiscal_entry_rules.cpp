@@ -1,15 +1,14 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/fiscal_entry/FiscalEntryDocumentsCard.h"
 #include "features/fiscal_entry/FiscalEntryErrors.h"
 #include "features/fiscal_entry/FiscalEntryRulesCard.h"
 #include "features/fiscal_entry/FiscalEntryView.h"
 #include "features/fiscal_entry/FiscalEntryViewState.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 
 #include <QToolButton>
 
@@ -81,7 +80,8 @@ FiscalEntryDocument documentWithCfop(const QString &branchId, const QString &cfo
 
 class FiscalEntryRulesTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     std::unique_ptr<FiscalEntryViewState> loadedState(QList<BranchConfig> branches)
     {
@@ -104,19 +104,16 @@ private slots:
     void initTestCase()
     {
         applyApplicationTheme(Brightness::light);
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
+        QVERIFY(fixture_.reset());
         backend_.on("GET", documentsPath, FakeReply::json(Json::array()));
         backend_.on("GET", summaryPath, FakeReply::json({ { "launchedToday", 0 } }));
         backend_.on("GET", rulesPath, FakeReply::json(Json::array()));
         backend_.on("GET", operationsPath, FakeReply::json(operationsReply));
         backend_.on("PUT", rulesPath, FakeReply::json({ { "id", 90 } }));
-        backend_.clearRequests();
     }
 
     // The body's keys in their order, trimmed texts, numbers or null, the
@@ -468,7 +465,7 @@ private slots:
 
         // Picking in the form's dropdowns goes to the state, and the save
         // sends what the form shows.
-        const auto pick = [](ODropdown<QString> *dropdown, int index) {
+        const auto pick = [](LabeledDropdown<QString> *dropdown, int index) {
             dropdown->dropdown()->toggle();
             QTRY_VERIFY(dropdown->dropdown()->panel());
             QTest::mouseClick(dropdown->dropdown()->panel()->items().at(index), Qt::LeftButton);

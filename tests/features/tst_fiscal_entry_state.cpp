@@ -4,8 +4,8 @@
 #include "features/fiscal_entry/FiscalEntryViewState.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -144,7 +144,8 @@ Json documentsNumbered(std::initializer_list<const char *> numbers)
 
 class FiscalEntryStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void serveDefaults()
     {
@@ -170,18 +171,12 @@ class FiscalEntryStateTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         QFile::remove(localUpdateStatePath());
         serveDefaults();
-        backend_.clearRequests();
     }
 
     void startsWithTheFirstBranchAndLoadsEverything()

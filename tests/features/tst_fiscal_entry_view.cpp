@@ -1,10 +1,9 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/fiscal_entry/FiscalEntryDonutSummary.h"
 #include "features/fiscal_entry/FiscalEntryHeader.h"
 #include "features/fiscal_entry/FiscalEntryHelpSection.h"
 #include "features/fiscal_entry/FiscalEntryView.h"
 #include "features/fiscal_entry/FiscalEntryViewState.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -62,19 +61,18 @@ PressHandler noop()
 
 class FiscalEntryViewTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
 private slots:
     void initTestCase()
     {
         applyApplicationTheme(Brightness::light);
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
+        QVERIFY(fixture_.reset());
         backend_.on("GET", QStringLiteral("/api/monitor/fiscal-entry/documents"),
             FakeReply::fixture("fiscal_entry/documents.json"));
         backend_.on("GET", QStringLiteral("/api/monitor/fiscal-entry/summary"),
@@ -83,7 +81,6 @@ private slots:
             FakeReply::fixture("fiscal_entry/operation-rules.json"));
         backend_.on("GET", QStringLiteral("/api/monitor/fiscal-entry/operations"),
             FakeReply::fixture("fiscal_entry/operations.json"));
-        backend_.clearRequests();
     }
 
     void headerButtons_data()

@@ -6,8 +6,8 @@
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/InlineStates.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ResponsiveRow.h"
 
 #include <QScrollBar>
@@ -40,25 +40,25 @@ BranchConfig lc224Branch(const QString &id, const QString &tradeName)
 }
 
 struct Lc224CardParts {
-    ODropdown<QString> *branch = nullptr;
+    LabeledDropdown<QString> *branch = nullptr;
     OButton *preview = nullptr;
     OButton *apply = nullptr;
     QList<OButton *> imports;
-    QList<OTextInput *> lists;
+    QList<LabeledTextInput *> lists;
     QTableView *table = nullptr;
 };
 
 Lc224CardParts lc224Parts(QWidget &card)
 {
     Lc224CardParts parts;
-    parts.branch = card.findChild<ODropdown<QString> *>(QStringLiteral("lc224Branch"));
+    parts.branch = card.findChild<LabeledDropdown<QString> *>(QStringLiteral("lc224Branch"));
     parts.preview = card.findChild<OButton *>(QStringLiteral("lc224Preview"));
     parts.apply = card.findChild<OButton *>(QStringLiteral("lc224Apply"));
     for (const QString &name : { QStringLiteral("lc224Inclusion"), QStringLiteral("lc224Exception") }) {
         QWidget *box = card.findChild<QWidget *>(name);
         for (OButton *button : box->findChildren<OButton *>())
             parts.imports << button;
-        parts.lists << box->findChild<OTextInput *>();
+        parts.lists << box->findChild<LabeledTextInput *>();
     }
     parts.table = card.findChild<QTableView *>(QStringLiteral("lc224PreviewTable"));
     return parts;
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(parts.apply->label(), applyLabel);
         for (OButton *import : parts.imports)
             QCOMPARE(import->logicalEnabled(), idleControls);
-        for (OTextInput *list : parts.lists)
+        for (LabeledTextInput *list : parts.lists)
             QCOMPARE(list->logicalEnabled(), idleControls);
         QCOMPARE(parts.table->isVisible(), !rowsApply.isEmpty());
     }
@@ -157,7 +157,7 @@ private slots:
         source.setBranches({ lc224Branch(QStringLiteral("7"), QStringLiteral("Loja Centro")) });
         source.lc224Branch = selection;
         std::unique_ptr<QWidget> card(lc224Card(source, nullptr));
-        auto *branch = card->findChild<ODropdown<QString> *>(QStringLiteral("lc224Branch"));
+        auto *branch = card->findChild<LabeledDropdown<QString> *>(QStringLiteral("lc224Branch"));
         QVERIFY(branch);
         QCOMPARE(branch->dropdown()->triggerText(), shown);
         QCOMPARE(branch->dropdown()->items(), (std::vector<QString> { QStringLiteral("all"), QStringLiteral("7") }));

@@ -1,8 +1,7 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/pricing/PricingViewState.h"
 #include "helpers/Clock.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <limits>
@@ -61,7 +60,8 @@ QList<qint64> sortedIds(const QSet<qint64> &ids)
 
 class PricingStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::shared_ptr<platform::FakeDialogs> dialogs_;
     std::unique_ptr<platform::ScopedPlatform> platform_;
 
@@ -74,22 +74,15 @@ class PricingStateTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
-        backend_.clearRoutes();
+        QVERIFY(fixture_.reset());
         backend_.on("GET", settingsPath,
             FakeReply::json(Json { { "pricing", { { "priceCheckIntervalMinutes", 7 } } },
                 { "vireveve", { { "password", "segredo" } } } }));
         backend_.on("GET", filtersPath, FakeReply::json(filtersJson()));
         backend_.on("GET", root, FakeReply::json(listJson()));
-        backend_.clearRequests();
         dialogs_ = std::make_shared<platform::FakeDialogs>();
         platform::Services fakes;
         fakes.dialogs = dialogs_;
@@ -98,7 +91,7 @@ private slots:
     void cleanup()
     {
         platform_.reset();
-        Clock::reset();
+        fixture_.cleanup();
     }
 
     void startLoadsInOrderAndStartsTheCountdown()

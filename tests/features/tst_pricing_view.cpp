@@ -1,11 +1,10 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/pricing/PricingReturnsGrid.h"
 #include "features/pricing/PricingView.h"
 #include "features/pricing/PricingViewState.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -38,7 +37,8 @@ void useTheme(bool dark)
 
 class PricingViewTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::shared_ptr<platform::FakeDialogs> dialogs_;
     std::unique_ptr<platform::ScopedPlatform> platform_;
 
@@ -52,16 +52,10 @@ class PricingViewTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
-        backend_.clearRoutes();
+        QVERIFY(fixture_.reset());
         backend_.on("GET", "/api/monitor/settings/current",
             FakeReply::json(Json { { "pricing", { { "priceCheckIntervalMinutes", 1440 } } } }));
         backend_.on("GET", "/api/monitor/products/filters",

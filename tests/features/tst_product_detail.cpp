@@ -8,8 +8,8 @@
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/ProductSamples.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
@@ -126,7 +126,8 @@ struct DetailWindow {
 
 class ProductDetailTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::shared_ptr<platform::FakeClipboard> clipboard_;
     std::unique_ptr<platform::ScopedPlatform> platform_;
     std::unique_ptr<ProductsViewState> state_;
@@ -143,16 +144,12 @@ private slots:
     void initTestCase()
     {
         applyApplicationTheme(Brightness::light);
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>(QStringLiteral("chave-de-teste")));
+        QVERIFY(fixture_.start({ .controlKey = QStringLiteral("chave-de-teste") }));
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
-        backend_.clearRoutes();
+        QVERIFY(fixture_.reset());
         serveHistory();
-        backend_.clearRequests();
         clipboard_ = std::make_shared<platform::FakeClipboard>();
         platform::Services fakes;
         fakes.clipboard = clipboard_;
@@ -342,6 +339,29 @@ private slots:
         // Nothing was lost on screen: the content stays, not the failure view.
         QVERIFY(!detail.loader->findChild<QWidget *>(QStringLiteral("productDetailFailure")));
         QVERIFY(detail.loader->state()->data().has_value());
+    }
+
+    // A reply of 20,000 endpoints draws the first 50 and how many there are;
+    // an item that is not an object counts for nothing.
+    void manyEndpointsDrawTheFirst50()
+    {
+        ProductIntegration product;
+        product.branchId = QStringLiteral("1");
+        product.productCode = QStringLiteral("10001");
+        Json endpoints = Json::array({ 7 });
+        for (int i = 0; i < 20000; ++i)
+            endpoints.push_back({ { "name", "Rota " + std::to_string(i) }, { "message", "ok" }, { "success", true } });
+        const Json reply = { { "branchId", "1" }, { "productCode", "10001" }, { "endpoints", endpoints } };
+        ProductVarnoFiscalConsultationState state;
+        ProductVarnoFiscalConsultation box(
+            product, [reply](ProductIntegration) -> QCoro::Task<Json> { co_return reply; }, {}, &state);
+        QTest::mouseClick(childNamed<OButton>(&box, QStringLiteral("productConsultNow")), Qt::LeftButton);
+        QTRY_VERIFY(state.reply().has_value() && !state.busy());
+        const QStringList lines = themedTexts(&box, QStringLiteral("productConsultationEndpoint"));
+        QCOMPARE(lines.size(), 50);
+        QCOMPARE(lines.front(), QStringLiteral("Rota 0: ok"));
+        QCOMPARE(themedTexts(&box, QStringLiteral("productConsultationEndpointsMore")),
+            QStringList { QStringLiteral("Mostrando 50 de 20000 endpoints.") });
     }
 
     void theSelectedSectionAndTheConsultationSurviveAReload()

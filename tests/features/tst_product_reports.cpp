@@ -1,12 +1,11 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/products/ProductReportFormatDialog.h"
 #include "features/products/ProductReports.h"
 #include "features/products/ProductsView.h"
 #include "features/products/ProductsViewState.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
@@ -88,7 +87,8 @@ template <typename T> T *shownTopLevel(const QString &name = {})
 
 class ProductReportsTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::shared_ptr<platform::FakeFileSystem> files_;
     std::shared_ptr<platform::FakeDialogs> dialogs_;
     FormatScript formats_;
@@ -127,18 +127,11 @@ class ProductReportsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
 
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         Clock::setNowProvider([] { return QDateTime(QDate(2025, 3, 25), QTime(14, 30)); });
         files_ = std::make_shared<platform::FakeFileSystem>();
         dialogs_ = std::make_shared<platform::FakeDialogs>();
@@ -152,7 +145,7 @@ private slots:
     void cleanup()
     {
         platform::restoreDefaults();
-        Clock::reset();
+        fixture_.cleanup();
     }
 
     void reportDatesAndFileNames()

@@ -5,7 +5,7 @@
 #include "features/products/VarnoFiscalPanel.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
-#include "platform/Fakes.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -330,6 +330,32 @@ private slots:
         QTRY_VERIFY(list->paintedRows() > 0);
         // 400 px show a dozen or so of the 1,089 rows (captions and values).
         QVERIFY2(list->paintedRows() < 100, qPrintable(QString::number(list->paintedRows())));
+        // Texts that fit on their line are never laid out line by line, at
+        // whatever width the layout asks.
+        for (const int width : { 700, 320, 500 })
+            QVERIFY(list->heightForWidth(width) > 0);
+        QCOMPARE(list->shapedTexts(), 0);
+    }
+
+    // A value too long for its line is wrapped once per width: the layout's
+    // questions at the widths it asked before are answered from what it has.
+    void longValuesAreWrappedOncePerWidth()
+    {
+        const QString longValue = QStringLiteral("aliquota reduzida conforme convenio ").repeated(8);
+        QList<std::pair<QString, QString>> values;
+        for (int v = 0; v < 10; ++v)
+            values.append({ QStringLiteral("Valor %1").arg(v), longValue });
+        TaxRuleColumn column(rule("ICMS", "active", { condition(QStringLiteral("Saída"), values) }));
+        auto *list = column.findChild<TaxValueList *>();
+        QVERIFY(list);
+        const int narrow = list->heightForWidth(300);
+        const int wide = list->heightForWidth(900);
+        QVERIFY(narrow > wide);
+        const int shaped = list->shapedTexts();
+        QVERIFY(shaped >= 10);
+        QCOMPARE(list->heightForWidth(300), narrow);
+        QCOMPARE(list->heightForWidth(900), wide);
+        QCOMPARE(list->shapedTexts(), shaped);
     }
 
     // A reply of thousands of rules, values or topics keeps what the detail

@@ -1,8 +1,7 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/products/ProductBlockConsent.h"
 #include "features/products/ProductsViewState.h"
 #include "helpers/Clock.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 
 using namespace varno;
@@ -93,7 +92,8 @@ const ProductBlockConsent signature { QStringLiteral("Maria da Silva"), QStringL
 
 class ProductsBlockingTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     ConsentScript consent_;
     Toasts toasts_;
 
@@ -135,20 +135,14 @@ class ProductsBlockingTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         consent_ = {};
         toasts_ = {};
         serve(pageOf(Json::array({ productJson("1", "A1"), productJson("1", "B2"), productJson("9", "C3") })),
             blockList({ QStringLiteral("1|B2") }));
-        backend_.clearRequests();
     }
 
     void blockingSendsTheSignedChangeInItsKeyOrder()

@@ -2,7 +2,7 @@
 #include "features/products/ProductsViewState.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -59,7 +59,8 @@ QByteArray documentOfSize(Json document, qsizetype size)
 
 class ProductsConsultationsTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void serveDefaults()
     {
@@ -82,17 +83,11 @@ class ProductsConsultationsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveDefaults();
-        backend_.clearRequests();
     }
 
     void consultNowReturnsTheReplyObject()

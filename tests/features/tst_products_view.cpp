@@ -1,4 +1,3 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/products/ProductBlockConsentDialog.h"
 #include "features/products/ProductCompanySelector.h"
 #include "features/products/ProductDetailDialog.h"
@@ -14,8 +13,8 @@
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
@@ -81,7 +80,8 @@ void clickRow(QTableView *table, int row)
 
 class ProductsViewTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void serveDefaults()
     {
@@ -94,15 +94,12 @@ private slots:
     void initTestCase()
     {
         applyApplicationTheme(Brightness::light);
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveDefaults();
-        backend_.clearRequests();
     }
 
     void headerAndInterimList()

@@ -1,9 +1,8 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/products/ProductsViewState.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
 #include "helpers/TextController.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -74,7 +73,8 @@ Json pageJson(const Json &products, qint64 page, qint64 totalItems)
 
 class ProductsViewStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void serveDefaults()
     {
@@ -106,17 +106,11 @@ class ProductsViewStateTest : public QObject {
     std::vector<RecordedRequest> pageRequests() const { return backend_.requestsTo(pagePath); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveDefaults();
-        backend_.clearRequests();
     }
 
     void startLoadsBlockListFiltersPageAndDashboard()

@@ -13,8 +13,8 @@
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/InlineStates.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/StatusChip.h"
 #include "widgets/VarnoFiscalRoutineProgress.h"
@@ -188,7 +188,7 @@ private slots:
         source.notify(MonitorChange::navigation);
         QVERIFY(!routine.taxCorrectionsSwitch()->logicalEnabled());
         QVERIFY(routine.fiscalEntryIntervalField()->isReadOnly());
-        QVERIFY(!routine.findChild<OTextInput *>(QStringLiteral("returnCheckTime"))->isReadOnly());
+        QVERIFY(!routine.findChild<LabeledTextInput *>(QStringLiteral("returnCheckTime"))->isReadOnly());
     }
 
     void progressShowsWhileTheRoutineIsFollowed()
@@ -279,7 +279,7 @@ private slots:
         source.unlocked = true;
         source.form.vireveveUserController.setText(QStringLiteral("integracao"));
         VireveveCard card(source);
-        for (OTextInput *field : { card.userField(), card.passwordField() }) {
+        for (LabeledTextInput *field : { card.userField(), card.passwordField() }) {
             QVERIFY(field->field()->isObscured());
             QVERIFY(!field->offersReveal());
         }
@@ -471,7 +471,7 @@ private slots:
         QVERIFY(!two->isExpanded() && !two->body());
         QTest::mouseClick(two->header(), Qt::LeftButton);
         QVERIFY(two->isExpanded() && two->body());
-        OTextInput *name = two->field("branchName");
+        LabeledTextInput *name = two->field("branchName");
         QVERIFY(name);
         auto *editor = qobject_cast<QLineEdit *>(name->field()->editor());
         editor->setFocus();
@@ -542,7 +542,7 @@ private slots:
         QTRY_COMPARE(form->fieldGrid()->columns(), 3);
 
         // A choice goes to the controller; "Ambiente" stays on production.
-        auto pick = [](ODropdown<QString> *dropdown, int index) {
+        auto pick = [](LabeledDropdown<QString> *dropdown, int index) {
             dropdown->dropdown()->toggle();
             QTRY_VERIFY(dropdown->dropdown()->panel());
             QTest::mouseClick(dropdown->dropdown()->panel()->items().at(index), Qt::LeftButton);

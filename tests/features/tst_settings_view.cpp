@@ -3,6 +3,7 @@
 #include "features/settings/SettingsTabs.h"
 #include "features/settings/SettingsView.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
+#include "support/PaintLog.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
@@ -219,7 +220,14 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QPointer<QWidget> fiscal = view.tabs()->content();
-        QTest::mouseClick(view.tabs()->buttons().at(3), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(&view, QEvent::UpdateRequest);
+        // The picture is the window's last frame: the old tab is not drawn
+        // again for it.
+        {
+            PaintedWidgets painted;
+            QTest::mouseClick(view.tabs()->buttons().at(3), Qt::LeftButton);
+            QCOMPARE(painted.within(fiscal), 0);
+        }
         QCOMPARE(view.tabs()->shownIndex(), 3);
         QVERIFY(view.tabs()->fadeOverlay());
         // Only what the window showed of the old tab is pictured.

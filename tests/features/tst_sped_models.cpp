@@ -48,6 +48,31 @@ class SpedModelsTest : public QObject {
 private slots:
     void cleanup() { Clock::reset(); }
 
+    void nullableIntReadsSignsAndHex_data()
+    {
+        QTest::addColumn<Json>("value");
+        QTest::addColumn<std::optional<qint64>>("expected");
+        QTest::newRow("integer") << Json(42) << std::optional<qint64>(42);
+        QTest::newRow("text with blanks") << Json(" 42 ") << std::optional<qint64>(42);
+        QTest::newRow("signed text") << Json("-17") << std::optional<qint64>(-17);
+        QTest::newRow("plus sign") << Json("+7") << std::optional<qint64>(7);
+        QTest::newRow("hex") << Json("0x1A") << std::optional<qint64>(26);
+        QTest::newRow("negative hex") << Json("-0x10") << std::optional<qint64>(-16);
+        QTest::newRow("whole real") << Json(42.0) << std::optional<qint64>();
+        QTest::newRow("decimal text") << Json("4.2") << std::optional<qint64>();
+        QTest::newRow("null") << Json() << std::optional<qint64>();
+        QTest::newRow("boolean") << Json(true) << std::optional<qint64>();
+        QTest::newRow("empty") << Json("") << std::optional<qint64>();
+        QTest::newRow("bare prefix") << Json("0x") << std::optional<qint64>();
+        QTest::newRow("too large") << Json("99999999999999999999") << std::optional<qint64>();
+    }
+    void nullableIntReadsSignsAndHex()
+    {
+        QFETCH(Json, value);
+        QFETCH(std::optional<qint64>, expected);
+        QCOMPARE(spedNullableInt(value), expected);
+    }
+
     void blockCountsRecordsFromItsCountOrItsList_data()
     {
         QTest::addColumn<Json>("recordCount");
@@ -55,7 +80,6 @@ private slots:
         QTest::newRow("text with blanks") << Json(" 42 ") << qint64(42);
         QTest::newRow("whole real") << Json(42.0) << qint64(2);
         QTest::newRow("decimal text") << Json("4.2") << qint64(2);
-        QTest::newRow("hexadecimal text") << Json("0x10") << qint64(2);
         QTest::newRow("absent") << Json() << qint64(2);
     }
     void blockCountsRecordsFromItsCountOrItsList()
@@ -121,14 +145,18 @@ private slots:
             !SpedConsolidation::fromJson(Json { { "status", "valid" }, { "totalCritiques", 1 } }).isValidForExport());
         QVERIFY(!SpedConsolidation::fromJson(Json { { "totalCritiques", 0 } }).isValidForExport());
 
-        // A fiscal date alone is that local day; one with a zone is read on the
-        // local clock, like every other date.
+        // A fiscal date names a day: alone it is that day, with a zone it
+        // keeps its UTC reading, and the export takes its month. The
+        // consolidation's time is an instant, on the local clock.
         const auto local = SpedConsolidation::fromJson(Json { { "fiscalDate", "2025-05-31" } });
-        QCOMPARE(local.fiscalDate->date(), QDate(2025, 5, 31));
+        QCOMPARE(local.fiscalDate, std::optional(QDate(2025, 5, 31)));
         const auto zoned = SpedConsolidation::fromJson(
-            Json { { "fiscalDate", "2025-05-31T23:30:00-03:00" }, { "consolidatedAt", "2025-03-05T17:07:00Z" } });
-        QCOMPARE(zoned.fiscalDate->date(), QDate(2025, 5, 31));
-        QCOMPARE(zoned.consolidatedAt->time(), QTime(14, 7));
+            Json { { "fiscalDate", "2025-06-01T00:00:00Z" }, { "consolidatedAt", "2025-06-01T00:00:00Z" } });
+        QCOMPARE(zoned.fiscalDate, std::optional(QDate(2025, 6, 1)));
+        QCOMPARE(spedExportFileName(SpedModuleKind::icmsIpi, zoned.fiscalDate, std::nullopt),
+            QStringLiteral("SPED_ICMS_IPI_202506.txt"));
+        QCOMPARE(zoned.consolidatedAt->date(), QDate(2025, 5, 31));
+        QCOMPARE(zoned.consolidatedAt->time(), QTime(21, 0));
         const auto unreadable = SpedConsolidation::fromJson(Json { { "fiscalDate", "maio" }, { "consolidatedAt", 3 } });
         QVERIFY(!unreadable.fiscalDate);
         QVERIFY(!unreadable.consolidatedAt);
@@ -266,8 +294,7 @@ private slots:
         QFETCH(QDate, fiscalDate);
         QFETCH(QString, name);
         Clock::setNowProvider([] { return QDateTime(QDate(2024, 11, 30), QTime(23, 59)); });
-        const std::optional<QDateTime> date =
-            fiscalDate.isValid() ? std::optional<QDateTime>(fiscalDate.startOfDay()) : std::nullopt;
+        const std::optional<QDate> date = fiscalDate.isValid() ? std::optional(fiscalDate) : std::nullopt;
         QCOMPARE(spedExportFileName(kind, date, root), name);
     }
 

@@ -1,8 +1,7 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/sped/SpedRecordsPreviewState.h"
 #include "helpers/Clock.h"
 #include "helpers/TextController.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/FakeSpedRecords.h"
 #include "support/TestMain.h"
 
@@ -61,7 +60,8 @@ QStringList methodsAndPaths(const std::vector<RecordedRequest> &requests)
 
 class SpedRecordsStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     // What happened, in order: the requests and the host's reloads.
     QStringList events_;
     int reloads_ = 0;
@@ -110,8 +110,7 @@ class SpedRecordsStateTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
+        QVERIFY(fixture_.start());
         connect(&backend_, &FakeBackend::requestReceived, this, [this] {
             const RecordedRequest &request = backend_.requests().back();
             events_.append(QString::fromLatin1(request.method) + u' ' + request.path);
@@ -119,10 +118,7 @@ private slots:
     }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
-        backend_.clearRoutes();
-        backend_.clearRequests();
+        QVERIFY(fixture_.reset());
         events_.clear();
         reloads_ = 0;
     }

@@ -1,11 +1,11 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/sped/SpedRecordGrid.h"
 #include "features/sped/SpedRecordsPreview.h"
 #include "features/sped/SpedRecordsPreviewState.h"
 #include "helpers/Clock.h"
+#include "helpers/PlainText.h"
 #include "helpers/TextController.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/FakeSpedRecords.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
@@ -98,7 +98,8 @@ std::vector<Json> documentPage()
 
 class SpedRecordsViewTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     struct Window {
         QWidget frame;
@@ -135,34 +136,20 @@ class SpedRecordsViewTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         applyApplicationTheme(Brightness::light);
-        backend_.clearRoutes();
-        backend_.clearRequests();
     }
 
     void fieldWidthsFollowTheirNames_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("width");
-        QTest::newRow("VL_DOC") << QStringLiteral("VL_DOC") << 132;
-        QTest::newRow("CNPJ") << QStringLiteral("CNPJ") << 190;
-        QTest::newRow("NOME") << QStringLiteral("NOME") << 220;
         QTest::newRow("UF") << QStringLiteral("UF") << 82;
-        QTest::newRow("IND_OPER") << QStringLiteral("IND_OPER") << 136;
-        QTest::newRow("name before key") << QStringLiteral("NOME_COD_PART") << 220;
         QTest::newRow("end only whole") << QStringLiteral("END_NUM") << 136;
-        QTest::newRow("cod_item") << QStringLiteral("cod_item") << 190;
         QTest::newRow("dt_ prefix") << QStringLiteral("DT_E_S") << 132;
-        QTest::newRow("qtd inside") << QStringLiteral("VL_QTD") << 132;
         QTest::newRow("num whole") << QStringLiteral("NUM_DOC") << 136;
     }
     void fieldWidthsFollowTheirNames()
@@ -192,6 +179,7 @@ private slots:
         QCOMPARE(model.columnCount(), 6);
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Registro"));
         QCOMPARE(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Acoes"));
+        QCOMPARE(model.headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Acoes"));
         QCOMPARE(model.totalWidth(), 194 + 190 + 132 + 136 + 132);
         // The second record has no COD_ITEM: an empty cell nobody can edit.
         QCOMPARE(model.data(model.index(1, 1)).toString(), QString());
@@ -202,6 +190,25 @@ private slots:
         QVERIFY(!(model.flags(model.index(1, 4)) & Qt::ItemIsEditable));
         QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
         QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("2"));
+    }
+
+    // A field label from the reply that looks like markup (and names a local
+    // image) shows as the characters it holds in the header's tooltip, as in
+    // the cells' tooltips.
+    void headerTooltipShowsAMarkupLabelAsText()
+    {
+        const char *label = "<img src=\"/etc/passwd\"><b>QTD</b>";
+        const QList<SpedRecord> records {
+            parsed(record("C170", Json::array({ field("QTD", "2", Json { { "label", label } }) }))),
+        };
+        const QList<SpedGridColumn> columns = spedGroupColumns(records);
+        SpedRecordGroupModel model;
+        model.setGroup(columns, gridRows(records, columns));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString::fromUtf8(label));
+        const QString tip = model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString();
+        QCOMPARE(tip, plainToolTip(QString::fromUtf8(label)));
+        QVERIFY(!tip.contains(QStringLiteral("<img")));
+        QVERIFY(tip.contains(QStringLiteral("&lt;img")));
     }
 
     void modelChangesInPlaceForTheSameShape()

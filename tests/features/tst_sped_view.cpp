@@ -1,4 +1,3 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/sped/SpedConsolidationPanel.h"
 #include "features/sped/SpedModuleHeader.h"
 #include "features/sped/SpedStateCards.h"
@@ -7,14 +6,14 @@
 #include "features/sped/SpedWorkspace.h"
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/MessageBar.h"
-#include "widgets/ODropdown.h"
 #include "widgets/StatusChip.h"
 
 #include <QTemporaryDir>
@@ -59,7 +58,8 @@ bool shown(const QWidget *widget)
 
 class SpedViewTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     void serveEngine()
     {
@@ -101,18 +101,12 @@ class SpedViewTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         applyApplicationTheme(Brightness::light);
         serveEngine();
-        backend_.clearRequests();
     }
 
     void engineNotRunningShowsTheErrorAndTheEmptyCard_data()

@@ -2,8 +2,8 @@
 #include "features/sped/SpedViewState.h"
 #include "helpers/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Fakes.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QScopeGuard>
@@ -90,7 +90,8 @@ const QByteArray contribTxt = QByteArray("|0000|006|0|01052025|31052025|LOJA CEN
 
 class SpedViewStateTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     std::shared_ptr<platform::FakeDialogs> dialog_;
 
     // The folder dialog's titles, in order.
@@ -120,17 +121,11 @@ class SpedViewStateTest : public QObject {
     static void waitLoaded(SpedViewState &state) { QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         serveEngine();
-        backend_.clearRequests();
         dialog_ = std::make_shared<platform::FakeDialogs>();
         platform::install({ nullptr, nullptr, dialog_ });
     }
@@ -518,6 +513,22 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.front().front().toString(), QStringLiteral("Arquivos SPED salvos em ") + folder.path());
+    }
+
+    // A TXT file is a file, held to the files' bound: one past the bound of
+    // ordinary replies is written whole.
+    void exportPastTheOrdinaryBoundIsWrittenWhole()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        dialog_->script(platform::DialogAnswer::path(folder.path()));
+        const QByteArray big = QByteArray(reply_limit::ordinary + 4096, 'x');
+        backend_.on("GET", icmsExport, FakeReply::text(big));
+        SpedViewState state(SpedModuleKind::icmsIpi, {});
+        waitLoaded(state);
+        awaitTask(state.exportTxt());
+        QVERIFY(!state.error());
+        QCOMPARE(readFile(QDir(folder.path()).filePath("SPED_ICMS_IPI_RAIZ_12345678_202505.txt")).size(), big.size());
     }
 
     void cancelledFolderExportsNothing()

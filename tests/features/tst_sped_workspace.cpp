@@ -1,4 +1,3 @@
-#include "api/LocalControlHttpClient.h"
 #include "features/sped/SpedBlockDetail.h"
 #include "features/sped/SpedBlockIndex.h"
 #include "features/sped/SpedBlockTexts.h"
@@ -13,7 +12,7 @@
 #include "helpers/Clock.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/FakeSpedRecords.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
@@ -146,21 +145,15 @@ bool shown(const QWidget *widget)
 
 class SpedWorkspaceTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(backend_.start());
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
-    }
+    void initTestCase() { QVERIFY(fixture_.start()); }
     void init()
     {
-        QVERIFY(backend_.settle());
-        Clock::reset();
+        QVERIFY(fixture_.reset());
         applyApplicationTheme(Brightness::light);
-        backend_.clearRoutes();
-        backend_.clearRequests();
     }
 
     void critiqueTitles_data()

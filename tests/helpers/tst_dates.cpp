@@ -141,6 +141,41 @@ private slots:
         QCOMPARE(epochLocal().timeSpec(), Qt::LocalTime);
     }
 
+    // The same texts read as a day (a fiscal date, a competence) and as an
+    // instant (issued, received, sent, last run) in Sao Paulo: the day keeps
+    // its UTC reading or its written day, the instant moves to the local clock.
+    void daysKeepTheirDayInstantsTakeTheLocalClock_data()
+    {
+        QTest::addColumn<Json>("value");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("instant");
+        QTest::newRow("midnight UTC") << Json("2025-06-01T00:00:00Z") << QDate(2025, 6, 1) << "31/05/2025 21:00:00.000";
+        QTest::newRow("a local evening is the next UTC day")
+            << Json("2025-05-31T23:30:00-03:00") << QDate(2025, 6, 1) << "31/05/2025 23:30:00.000";
+        QTest::newRow("an offset east") << Json("2025-06-01T00:30:00+03:00") << QDate(2025, 5, 31)
+                                        << "31/05/2025 18:30:00.000";
+        QTest::newRow("date alone") << Json("2025-06-01") << QDate(2025, 6, 1) << "01/06/2025 00:00:00.000";
+        QTest::newRow("no designator") << Json("2025-06-01T00:00:00") << QDate(2025, 6, 1) << "01/06/2025 00:00:00.000";
+        QTest::newRow("before 1970") << Json("1969-12-31T22:00:00Z") << QDate(1969, 12, 31)
+                                     << "31/12/1969 19:00:00.000";
+        QTest::newRow("a number") << Json(20250601) << QDate(2025, 6, 1) << "01/06/2025 00:00:00.000";
+        QTest::newRow("a blank outside ASCII")
+            << Json("\u00a02025-06-01T00:00:00Z") << QDate(2025, 6, 1) << "31/05/2025 21:00:00.000";
+        QTest::newRow("not a date") << Json("junho") << QDate() << "";
+        QTest::newRow("null") << Json() << QDate() << "";
+    }
+    void daysKeepTheirDayInstantsTakeTheLocalClock()
+    {
+        QFETCH(Json, value);
+        QFETCH(QDate, day);
+        QFETCH(QString, instant);
+        const std::optional<QDate> read = readDay(value);
+        QCOMPARE(read.value_or(QDate()), day);
+        QCOMPARE(read.has_value(), day.isValid());
+        const std::optional<QDateTime> time = readDate(value);
+        QCOMPARE(time ? shown(*time) : QString(), instant);
+    }
+
     // The offset is remembered, so a change of the machine's zone must be
     // seen at the next date read.
     void followsAChangeOfZone()

@@ -1,11 +1,10 @@
-#include "api/LocalControlHttpClient.h"
 #include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
+#include "support/FailureKinds.h"
 #include "support/TestMain.h"
 
-#include <stdexcept>
-
 using namespace varno;
+using varno::testing::failureOf;
 
 namespace {
 
@@ -16,49 +15,11 @@ const QString monitorPrefix = QStringLiteral(
     "Nao foi possivel falar com o monitor local. Confira se a API esta aberta e tente novamente. Detalhe: ");
 const QString otherPrefix = QStringLiteral("Nao foi possivel validar a conexao com o Vireveve. Detalhe: ");
 
-std::exception_ptr failureOf(const QString &kind, const QString &message)
-{
-    if (kind == QLatin1String("timeout"))
-        return std::make_exception_ptr(TimeoutError(message));
-    if (kind == QLatin1String("connection"))
-        return std::make_exception_ptr(ConnectionError(message));
-    if (kind == QLatin1String("operation"))
-        return std::make_exception_ptr(OperationError(message));
-    if (kind == QLatin1String("format"))
-        return std::make_exception_ptr(FormatError(message));
-    if (kind == QLatin1String("state"))
-        return std::make_exception_ptr(StateError(message));
-    if (kind == QLatin1String("std"))
-        return std::make_exception_ptr(std::runtime_error(message.toStdString()));
-    return std::make_exception_ptr(42);
-}
-
 } // namespace
 
 class FailureTextsTest : public QObject {
     Q_OBJECT
 private slots:
-    void responseMessage_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("blank body") << 404 << QByteArray(" \n ") << "HTTP 404";
-        QTest::newRow("empty body") << 503 << QByteArray() << "HTTP 503";
-        QTest::newRow("body trimmed") << 400 << QByteArray("  CNPJ invalido\n") << "CNPJ invalido";
-        QTest::newRow("UTF-8 body") << 500 << QByteArray("não") << QString::fromUtf8("não");
-    }
-    void responseMessage()
-    {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, expected);
-        HttpResponse response;
-        response.statusCode = status;
-        response.body = body;
-        QCOMPARE(varno::responseMessage(response), expected);
-    }
-
     void sequenceNotices_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,25 +1,9 @@
-#include "helpers/BranchLookups.h"
 #include "helpers/Texts.h"
 #include "support/TestMain.h"
 
 #include <limits>
 
 using namespace varno;
-
-namespace {
-
-BranchConfig branchWith(
-    const QString &id, const QString &name = {}, const QString &trade = {}, const QString &legal = {})
-{
-    BranchConfig branch;
-    branch.id = id;
-    branch.name = name;
-    branch.tradeName = trade;
-    branch.legalName = legal;
-    return branch;
-}
-
-} // namespace
 
 class TextsTest : public QObject {
     Q_OBJECT
@@ -109,51 +93,6 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, expected);
         QCOMPARE(productFieldLabel(field), expected);
-    }
-
-    void branchLookups()
-    {
-        const QList<BranchConfig> branches { branchWith("1", "Um"), branchWith("2", "Dois"), branchWith("1", "Outro") };
-        QCOMPARE(branchById(branches, "1")->name, QStringLiteral("Um"));
-        QVERIFY(!branchById(branches, " 1"));
-        QVERIFY(!branchById(branches, "3"));
-        QCOMPARE(validBranchSelection(branches, "2"), QStringLiteral("2"));
-        QCOMPARE(validBranchSelection(branches, "all"), QStringLiteral("all"));
-        QCOMPARE(validBranchSelection(branches, "9"), QStringLiteral("all"));
-        QCOMPARE(validBranchSelection({}, "1"), QStringLiteral("all"));
-        QCOMPARE(validBranchSelection({}, ""), QStringLiteral("all"));
-    }
-
-    void displayName_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("trade");
-        QTest::addColumn<QString>("legal");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("trade name") << "N"
-                                    << " T "
-                                    << "L"
-                                    << "T";
-        QTest::newRow("blank trade takes name") << " N "
-                                                << "  "
-                                                << "L"
-                                                << "N";
-        QTest::newRow("legal last") << ""
-                                    << " "
-                                    << " L "
-                                    << "L";
-        QTest::newRow("all blank") << ""
-                                   << ""
-                                   << " "
-                                   << "";
-    }
-    void displayName()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, trade);
-        QFETCH(QString, legal);
-        QFETCH(QString, expected);
-        QCOMPARE(branchDisplayName(branchWith("x", name, trade, legal)), expected);
     }
 };
 

@@ -1,4 +1,3 @@
-#include "api/LocalControlHttpClient.h"
 #include "app/IntegrationMonitor.h"
 #include "app/IntegrationMonitorState.h"
 #include "app/VarnoFiscalApp.h"
@@ -16,10 +15,10 @@
 #include "layout/ThemeModeButton.h"
 #include "layout/TopBar.h"
 #include "orvella_gallery/feedback/OAlert.h"
-#include "platform/Fakes.h"
 #include "services/PreferencesStore.h"
 #include "services/StartupPreferences.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"
 #include "theme/ApplicationStyle.h"
@@ -48,7 +47,8 @@ QString screensFolder()
 // The whole console in its shells against the sandbox's sample replies.
 class ConsoleShellTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
 
     std::unique_ptr<VarnoFiscalApp> shownApp(std::shared_ptr<PreferencesStore> store, QSize size)
     {
@@ -74,9 +74,8 @@ class ConsoleShellTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(backend_.start());
+        QVERIFY(fixture_.start());
         backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox"));
-        setLocalMonitorHttp(std::make_unique<LocalControlHttpClient>());
     }
 
     void themeMenuStoresTheMode()

@@ -239,6 +239,27 @@ private slots:
         QVERIFY(open[1]->cardGeometry().height() > open[0]->cardGeometry().height());
     }
 
+    // A reason of 100,000 characters: of it only a bound that eight lines of
+    // the card cannot exceed is laid out, and the lines read as before.
+    void aHugeReasonLaysOutOnlyWhatItsLinesShow()
+    {
+        const QFont font = applicationTheme().text.bodyMedium.font();
+        const QString huge = QStringLiteral("Motivo sem fim; ").repeated(6250);
+        QCOMPARE(huge.size(), 100000);
+        const qsizetype bound = elidedLinesTextBound(font, 300, 8);
+        QVERIFY2(bound < 10000, qPrintable(QString::number(bound)));
+        const QStringList lines = elidedLines(huge, font, 300, 8);
+        QCOMPARE(lines.size(), 8);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QCOMPARE(lines.first(), elidedLines(huge.left(200), font, 300, 8).first());
+        qsizetype shown = 0;
+        for (const QString &line : lines)
+            shown += line.size();
+        QVERIFY(shown < bound);
+        QCOMPARE(ONotificationCard::heightFor(520, QStringLiteral("Aviso"), huge),
+            ONotificationCard::heightFor(520, QStringLiteral("Aviso"), huge.left(bound)));
+    }
+
     void screenshots()
     {
         for (const Brightness brightness : { Brightness::light, Brightness::dark }) {

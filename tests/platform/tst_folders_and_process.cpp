@@ -1,5 +1,5 @@
-#include "platform/Fakes.h"
 #include "platform/Platform.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "platform/Dialogs.h"
-#include "platform/Fakes.h"
 #include "platform/Platform.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "helpers/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Fakes.h"
+#include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"

@@ -1,6 +1,6 @@
-#include "platform/Fakes.h"
 #include "platform/Platform.h"
 #include "support/MemoryUse.h"
+#include "support/PlatformFakes.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 

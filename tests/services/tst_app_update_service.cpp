@@ -1,11 +1,11 @@
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
-#include "platform/Fakes.h"
 #include "services/AppUpdateInstaller.h"
 #include "services/AppUpdateService.h"
 #include "services/AppUpdateVersion.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/MemoryUse.h"
+#include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 
 #include <QCryptographicHash>
@@ -97,7 +97,8 @@ QByteArray patternBytes(qint64 offset, qint64 length)
 
 class AppUpdateServiceTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     QTemporaryDir temp_;
 
     std::shared_ptr<AppUpdateHttpClient> trustingClient()
@@ -116,19 +117,13 @@ class AppUpdateServiceTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(backend_.startTls(5443));
+        QVERIFY(fixture_.start({ .plainPorts = false, .tlsPort = 5443, .processClient = false }));
         QDir().mkpath(tempRoot());
         // The system temporary folder, with blanks and quotes in its path.
         qputenv("TMPDIR", QFile::encodeName(tempRoot()));
     }
-    void init()
-    {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-        Clock::reset();
-    }
-    void cleanup() { Clock::reset(); }
+    void init() { QVERIFY(fixture_.reset()); }
+    void cleanup() { fixture_.cleanup(); }
 
     void versionsComparedWithTheConsolesOwn_data()
     {

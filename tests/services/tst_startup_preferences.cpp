@@ -1,6 +1,6 @@
 #include "helpers/Clock.h"
-#include "platform/Fakes.h"
 #include "services/StartupPreferences.h"
+#include "support/PlatformFakes.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 

@@ -291,10 +291,14 @@ bool FakeBackend::tryStart(const QList<int> &ports, bool tls)
                 server = new QTcpServer(this);
             }
             if (!server->listen(address, quint16(port))) {
-                const bool ipv6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+                // A machine without IPv6 loopback still serves IPv4; a port
+                // another program holds on ::1 is held all the same (a client
+                // of "localhost" may reach that program first).
+                const bool noIpv6 = address.protocol() == QAbstractSocket::IPv6Protocol
+                    && server->serverError() != QAbstractSocket::AddressInUseError;
                 delete server;
-                if (ipv6)
-                    continue; // a machine without IPv6 loopback still serves IPv4
+                if (noIpv6)
+                    continue;
                 // Only what this attempt opened: the other listeners stay.
                 for (QTcpServer *own : std::as_const(opened)) {
                     servers_.removeOne(own);

@@ -1,5 +1,5 @@
 #include "api/LocalControlHttpClient.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -16,19 +16,15 @@ using namespace std::chrono_literals;
 // recorded multipart bodies, reply sequences and held replies.
 class FakeBackendTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     QNetworkAccessManager network_;
 
     QNetworkReply *startGet(const QString &path) { return network_.get(QNetworkRequest(apiUrl(path))); }
 
 private slots:
-    void initTestCase() { QVERIFY(backend_.start()); }
-    void init()
-    {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
-        backend_.clearRequests();
-    }
+    void initTestCase() { QVERIFY(fixture_.start({ .processClient = false })); }
+    void init() { QVERIFY(fixture_.reset()); }
 
     void rawTargetKeptBesideDecodedPath_data()
     {

@@ -3,7 +3,7 @@
 #include "features/fiscal_entry/FiscalEntryStatus.h"
 #include "helpers/JsonReaders.h"
 #include "services/AppUpdateService.h"
-#include "support/FakeBackend.h"
+#include "support/BackendFixture.h"
 #include "support/SampleUpdateChannel.h"
 #include "support/TestMain.h"
 
@@ -39,7 +39,8 @@ bool validCnpj(const QString &digits)
 // console reads them, and the folder conventions they are written in.
 class SandboxBackendTest : public QObject {
     Q_OBJECT
-    FakeBackend backend_;
+    BackendFixture fixture_;
+    FakeBackend &backend_ = fixture_.backend;
     LocalControlHttpClient client_;
 
     Json get(const QString &path)
@@ -63,13 +64,12 @@ class SandboxBackendTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(backend_.start()); }
+    void initTestCase() { QVERIFY(fixture_.start({ .processClient = false })); }
     // Served again before each case: sequences start over and saved bodies
     // are forgotten. Every sample file reads as it was meant to.
     void init()
     {
-        QVERIFY(backend_.settle());
-        backend_.clearRoutes();
+        QVERIFY(fixture_.reset());
         QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sandbox")), QStringList());
         QCOMPARE(backend_.serveFolder(QStringLiteral(VARNO_FIXTURES_DIR "/sample_replies")), QStringList());
     }

@@ -3,13 +3,13 @@
 #include "features/fiscal_documents/FiscalDocumentsGrid.h"
 #include "features/products/ProductCompanySelector.h"
 #include "features/products/ProductTable.h"
+#include "helpers/PlainText.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"
+#include "theme/ApplicationStyle.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/MessageBar.h"
-#include "widgets/PlainText.h"
-#include "theme/ApplicationStyle.h"
 #include "widgets/VarnoFiscalOperationIndicator.h"
 
 #include <QToolTip>

@@ -1,8 +1,8 @@
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ThemeFieldLabel.h"
 
 #include <QLabel>
@@ -17,13 +17,13 @@ namespace {
 struct WrapperWindow {
     QWidget window;
     TextController controller;
-    OTextInput *input = nullptr;
+    LabeledTextInput *input = nullptr;
 
-    WrapperWindow(OTextInputFields fields, const QString &text = {})
+    WrapperWindow(LabeledTextInputFields fields, const QString &text = {})
         : controller(text)
     {
         auto *layout = new QVBoxLayout(&window);
-        input = new OTextInput(&controller, std::move(fields));
+        input = new LabeledTextInput(&controller, std::move(fields));
         layout->addWidget(input);
         layout->addStretch();
         window.resize(360, 200);
@@ -52,7 +52,7 @@ private slots:
 void InputWrappersTest::operatorEditsKeepTheCaret()
 {
     QStringList reported;
-    OTextInputFields fields;
+    LabeledTextInputFields fields;
     fields.label = QStringLiteral("Nome");
     fields.onChanged = [&reported](const QString &text) { reported << text; };
     WrapperWindow w(std::move(fields), QStringLiteral("abcd"));
@@ -69,7 +69,7 @@ void InputWrappersTest::operatorEditsKeepTheCaret()
 
 void InputWrappersTest::unchangedControllerWriteKeepsCaretAndSelection()
 {
-    WrapperWindow w(OTextInputFields {}, QStringLiteral("0123456789"));
+    WrapperWindow w(LabeledTextInputFields {}, QStringLiteral("0123456789"));
     w.line()->setSelection(3, 4);
     w.controller.setText(QStringLiteral("0123456789"));
     // Another writer with the same text (a rebuild of the screen).
@@ -82,7 +82,7 @@ void InputWrappersTest::unchangedControllerWriteKeepsCaretAndSelection()
 void InputWrappersTest::controllerChangesShowInTheField()
 {
     int edits = 0;
-    OTextInputFields fields;
+    LabeledTextInputFields fields;
     fields.onChanged = [&edits](const QString &) { ++edits; };
     WrapperWindow w(std::move(fields));
     w.controller.setText(QStringLiteral("carregado do servidor"));
@@ -103,7 +103,7 @@ void InputWrappersTest::maskedFieldRevealFollowsAllowReveal()
 {
     QFETCH(bool, allowReveal);
     QFETCH(int, maxLines);
-    OTextInputFields fields;
+    LabeledTextInputFields fields;
     fields.label = QStringLiteral("Senha");
     fields.obscureText = true;
     fields.allowReveal = allowReveal;
@@ -125,8 +125,8 @@ void InputWrappersTest::maskedFieldRevealFollowsAllowReveal()
 
 void InputWrappersTest::labelTakesNoSpaceWhenAbsent()
 {
-    WrapperWindow without(OTextInputFields {});
-    OTextInputFields labelled;
+    WrapperWindow without(LabeledTextInputFields {});
+    LabeledTextInputFields labelled;
     labelled.label = QStringLiteral("Usuario");
     WrapperWindow with(std::move(labelled));
     QVERIFY(!without.input->label()->isVisible());
@@ -138,7 +138,7 @@ void InputWrappersTest::labelTakesNoSpaceWhenAbsent()
 
 void InputWrappersTest::coloursFollowTheStateAndTheSet()
 {
-    OTextInputFields fields;
+    LabeledTextInputFields fields;
     fields.label = QStringLiteral("Campo");
     WrapperWindow w(std::move(fields));
     const AppOrvellaColors light = AppOrvellaColors::light();
@@ -167,7 +167,7 @@ void InputWrappersTest::dropdownWrapperPassesPicksThrough()
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     QStringList picks;
-    ODropdown<QString>::Fields fields;
+    LabeledDropdown<QString>::Fields fields;
     fields.label = QStringLiteral("Filial de cadastro");
     fields.items = { QStringLiteral("all"), QStringLiteral("1") };
     fields.value = QStringLiteral("all");
@@ -178,7 +178,7 @@ void InputWrappersTest::dropdownWrapperPassesPicksThrough()
         return id == QLatin1String("all") ? QStringLiteral("round/business") : QStringLiteral("round/store");
     };
     fields.onChanged = [&picks](const QString &id) { picks << id; };
-    auto *dropdown = new ODropdown<QString>(std::move(fields));
+    auto *dropdown = new LabeledDropdown<QString>(std::move(fields));
     layout->addWidget(dropdown);
     layout->addStretch();
     window.resize(360, 400);

@@ -15,8 +15,8 @@
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/InlineStates.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/RoutineTopicCard.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/StatusChip.h"
@@ -282,7 +282,7 @@ void addQtControls(QVBoxLayout *column, QObject *owner)
 
 struct Pane {
     ThemePane *widget = nullptr;
-    OTextInput *focused = nullptr;
+    LabeledTextInput *focused = nullptr;
     QList<QWidget *> busy;
 };
 
@@ -337,40 +337,40 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
 
     // Text fields.
     column->addWidget(caption(QStringLiteral("Campos de texto"), true));
-    const auto field = [&](const QString &text, OTextInputFields fields) {
-        return new OTextInput(controller(text), std::move(fields));
+    const auto field = [&](const QString &text, LabeledTextInputFields fields) {
+        return new LabeledTextInput(controller(text), std::move(fields));
     };
-    OTextInputFields plain;
+    LabeledTextInputFields plain;
     plain.label = QStringLiteral("Habilitado");
     plain.hint = QStringLiteral("Digite aqui");
-    OTextInputFields focusedFields;
+    LabeledTextInputFields focusedFields;
     focusedFields.label = QStringLiteral("Com foco");
     pane.focused = field(QStringLiteral("Filial Centro"), focusedFields);
     column->addWidget(
         row({ { QStringLiteral("vazio, com dica"), field({}, plain) }, { QStringLiteral("focado"), pane.focused } }));
-    OTextInputFields disabled;
+    LabeledTextInputFields disabled;
     disabled.label = QStringLiteral("Desabilitado");
     disabled.enabled = false;
-    OTextInputFields readOnly;
+    LabeledTextInputFields readOnly;
     readOnly.label = QStringLiteral("Somente leitura");
     readOnly.readOnly = true;
     column->addWidget(row({ { QStringLiteral("enabled: false"), field(QStringLiteral("12.345.678/0001-90"), disabled) },
         { QStringLiteral("readOnly"), field(QStringLiteral("01:00"), readOnly) } }));
-    OTextInputFields reveal;
+    LabeledTextInputFields reveal;
     reveal.label = QStringLiteral("Senha com revelar");
     reveal.obscureText = true;
-    OTextInputFields masked;
+    LabeledTextInputFields masked;
     masked.label = QStringLiteral("Senha");
     masked.obscureText = true;
     masked.allowReveal = false;
     masked.maxLength = 150;
     column->addWidget(row({ { QStringLiteral("obscureText, allowReveal"), field(QStringLiteral("segredo"), reveal) },
         { QStringLiteral("mascarado simples"), field(QStringLiteral("segredo"), masked) } }));
-    OTextInputFields pill;
+    LabeledTextInputFields pill;
     pill.label = QStringLiteral("Observações");
     pill.maxLines = 3;
     pill.maxLength = 200;
-    OTextInputFields full = pill;
+    LabeledTextInputFields full = pill;
     full.label = QStringLiteral("No limite");
     column->addWidget(row({ { QStringLiteral("maxLines 3, maxLength 200"),
                                 field(QStringLiteral("Produtos com CST divergente devem ser revisados."), pill) },
@@ -387,7 +387,7 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
         return id == QLatin1String("all") ? QStringLiteral("round/business") : QStringLiteral("round/store");
     };
     const auto dropdown = [&](const QString &label, std::optional<QString> value, bool enabled) {
-        ODropdown<QString>::Fields fields;
+        LabeledDropdown<QString>::Fields fields;
         fields.label = label;
         fields.items = branches;
         fields.value = std::move(value);
@@ -395,7 +395,7 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
         fields.iconBuilder = branchIcon;
         fields.enabled = enabled;
         fields.hint = QStringLiteral("Selecione a filial");
-        auto *widget = new ODropdown<QString>(std::move(fields));
+        auto *widget = new LabeledDropdown<QString>(std::move(fields));
         widget->setOnChanged([widget](const QString &id) { widget->setValue(id); });
         return widget;
     };
@@ -460,9 +460,9 @@ Pane buildPane(const QString &name, Theme theme, QObject *owner)
         layout->setSpacing(10);
         layout->addWidget(new SectionTitle(
             QStringLiteral("round/schedule"), title, QStringLiteral("O tema do cartão segue o assunto.")));
-        OTextInputFields interval;
+        LabeledTextInputFields interval;
         interval.label = QStringLiteral("Intervalo (minutos)");
-        layout->addWidget(new OTextInput(controller(QStringLiteral("20")), interval));
+        layout->addWidget(new LabeledTextInput(controller(QStringLiteral("20")), interval));
         auto *actions = new QHBoxLayout;
         actions->addWidget(toggle(true, QStringLiteral("Ativo"), {}, true));
         actions->addStretch();

@@ -46,7 +46,14 @@ int main(int argc, char **argv)
         }
     }
 
+    // The ports first: when another program holds one, that is said at once,
+    // before the sample replies are read. Nothing is asked of the ports until
+    // the line below says they are ready.
     varno::testing::FakeBackend backend;
+    if (!backend.start({ 5038, 5045 }, 0)) {
+        err << "As portas 5038 e 5045 estao ocupadas: feche o backend que as usa e tente de novo.\n";
+        return 1;
+    }
     for (const QString &folder : std::as_const(folders)) {
         const QStringList problems = backend.serveFolder(folder);
         for (const QString &problem : problems)
@@ -56,10 +63,6 @@ int main(int argc, char **argv)
     // which one file per path cannot do.
     varno::testing::FakeSpedRecords::serveSandbox(backend, folders.front());
     err.flush();
-    if (!backend.start({ 5038, 5045 }, 0)) {
-        err << "As portas 5038 e 5045 estao ocupadas: feche o backend que as usa e tente de novo.\n";
-        return 1;
-    }
     if (updateChannel) {
         varno::testing::SampleUpdateChannel::serve(backend, !withoutSize, 250, redirected);
         if (!backend.startTls(5443, 0)) {
@@ -77,6 +80,9 @@ int main(int argc, char **argv)
         out.flush();
         backend.clearRequests();
     });
+    // Printed once both ports listen and the replies are in place, and only
+    // then: run.sh starts the console on this line, never on an answer from
+    // whatever holds a port.
     out << "Backend de exemplo em http://localhost:5038 e http://localhost:5045, servindo "
         << folders.join(QStringLiteral(" e, por cima, ")) << "\n";
     out.flush();

@@ -1,9 +1,9 @@
 #include "features/dashboard/DashboardSummary.h"
 
-#include "helpers/BranchLookups.h"
 #include "helpers/Dates.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/RelativeTime.h"
+#include "models/BranchLookups.h"
 
 namespace varno {
 

@@ -2,6 +2,7 @@
 
 #include "features/dashboard/DashboardSummary.h"
 #include "helpers/Texts.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
@@ -31,11 +32,6 @@ namespace varno {
 namespace {
 
 using ColorOf = std::function<QColor(const QWidget *)>;
-
-// A tile is a dozen widgets, and widgets cost more than their number to
-// paint (each one looks at its siblings): a document listing thousands of
-// branches shows the first ones and says how many there are.
-constexpr qsizetype branchTilesShown = 200;
 
 // A round badge tinted with a tone, holding an icon.
 class RoundBadge final : public QWidget {
@@ -288,13 +284,15 @@ QWidget *branchPanel(QWidget *parent, const QList<BranchConfig> &branches, const
         byBranch.insert(diagnostic.branchId, &diagnostic);
     auto *grid = new TileGrid(branchTileColumns, card);
     grid->setObjectName(QStringLiteral("branchTiles"));
-    const qsizetype shown = std::min(branches.size(), branchTilesShown);
+    // A tile is a dozen widgets, and widgets cost more than their number to
+    // paint (each one looks at its siblings).
+    const qsizetype shown = std::min(branches.size(), branchEntriesShown);
     for (qsizetype i = 0; i < shown; ++i)
         grid->addTile(branchTile(grid, branches.at(i), byBranch.value(branches.at(i).id, nullptr), relativeTimes));
     column->addWidget(grid);
     if (branches.size() > shown) {
-        QLabel *more = viewLabel(card, QStringLiteral("Mostrando %1 de %2 filiais.").arg(shown).arg(branches.size()),
-            themeOf(card).text.labelSmall, orvella(card).textSoft, true);
+        QLabel *more = viewLabel(card, branchesShownText(shown, branches.size()), themeOf(card).text.labelSmall,
+            orvella(card).textSoft, true);
         more->setObjectName(QStringLiteral("branchTilesMore"));
         column->addWidget(more);
     }

@@ -4,7 +4,7 @@
 #include "helpers/JsonReaders.h"
 #include "helpers/RelativeTime.h"
 #include "helpers/Texts.h"
-#include "helpers/VarnoFiscalActivityTexts.h"
+#include "models/VarnoFiscalActivityTexts.h"
 
 namespace varno {
 

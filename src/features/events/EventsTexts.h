@@ -1,8 +1,8 @@
 #pragma once
 
-#include "helpers/AuditLogTexts.h"
 #include "helpers/Json.h"
 #include "models/AuditLogEntry.h"
+#include "models/AuditLogTexts.h"
 #include "models/CommunicationEvent.h"
 
 #include <QList>

@@ -5,9 +5,9 @@
 #include "features/events/EventsListModels.h"
 #include "features/events/EventsTexts.h"
 #include "features/events/EventsViewState.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/Dates.h"
 #include "helpers/RelativeTime.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
@@ -16,7 +16,7 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
-#include "widgets/ODropdown.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/PageListView.h"
 #include "widgets/RelativeTimeLabels.h"
 #include "widgets/ResponsiveRow.h"
@@ -280,7 +280,7 @@ QWidget *EventsView::buildToolbar(QWidget *parent)
     auto *toolbar = new QWidget(parent);
     toolbar->setObjectName(QStringLiteral("eventsToolbar"));
     auto *flow = new FlowLayout(toolbar, 10, 10);
-    ODropdown<QString>::Fields fields;
+    LabeledDropdown<QString>::Fields fields;
     fields.label = QStringLiteral("Empresa / filial");
     fields.labelBuilder = [this](const QString &id) {
         if (id == QLatin1String("all"))
@@ -293,7 +293,7 @@ QWidget *EventsView::buildToolbar(QWidget *parent)
                                           : QStringLiteral("outlined/storefront");
     };
     fields.onChanged = [this](const QString &id) { (void)state_->selectBranch(id); };
-    branchDropdown_ = new ODropdown<QString>(std::move(fields), toolbar);
+    branchDropdown_ = new LabeledDropdown<QString>(std::move(fields), toolbar);
     branchDropdown_->setObjectName(QStringLiteral("eventsBranchFilter"));
     branchDropdown_->setFixedWidth(360);
     flow->addWidget(branchDropdown_);

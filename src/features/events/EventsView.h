@@ -15,7 +15,7 @@ class EventsViewState;
 class OButton;
 class RelativeTimeLabels;
 class ViewRebuild;
-template <typename T> class ODropdown;
+template <typename T> class LabeledDropdown;
 
 // The event log: the toolbar (branch filter, refresh, return check, clearing),
 // the communication map, the timeline and the audit log. Its state object
@@ -48,7 +48,7 @@ private:
     QVBoxLayout *contentLayout_ = nullptr;
     QWidget *toolbar_ = nullptr;
     QWidget *cards_ = nullptr;
-    ODropdown<QString> *branchDropdown_ = nullptr;
+    LabeledDropdown<QString> *branchDropdown_ = nullptr;
     OButton *refreshButton_ = nullptr;
     OButton *returnsButton_ = nullptr;
     OButton *clearButton_ = nullptr;

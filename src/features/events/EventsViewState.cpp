@@ -2,12 +2,12 @@
 
 #include "api/LocalControlHttpClient.h"
 #include "features/events/EventsTexts.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/Texts.h"
-#include "helpers/VarnoFiscalActivityTexts.h"
+#include "models/BranchLookups.h"
+#include "models/VarnoFiscalActivityTexts.h"
 
 #include <QPointer>
 

@@ -3,11 +3,12 @@
 #include "features/fiscal_documents/FiscalDocumentsFormat.h"
 #include "helpers/Clock.h"
 #include "helpers/Dates.h"
+#include "helpers/PlainText.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
-#include "widgets/PlainText.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
@@ -15,6 +16,8 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+
+#include <algorithm>
 
 namespace varno {
 
@@ -36,6 +39,18 @@ ThemedText *certificateLine(QWidget *parent, const QString &text, ThemedText::St
     auto *line = new ThemedText(text, std::move(style), std::move(color), 1, parent);
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return line;
+}
+
+// Under a list that draws only the first branches: how many there are.
+void addBranchesShownLine(QBoxLayout *column, QWidget *parent, qsizetype shown, qsizetype total, const QString &name)
+{
+    if (total <= shown)
+        return;
+    ThemedText *more = certificateLine(
+        parent, branchesShownText(shown, total), [](const QWidget *w) { return themeOf(w).text.labelSmall; },
+        [](const QWidget *w) { return orvella(w).textSoft; });
+    more->setObjectName(name);
+    column->addWidget(more);
 }
 
 bool isPresent(const std::optional<QString> &text)
@@ -180,12 +195,14 @@ FiscalCertificatesOverview::FiscalCertificatesOverview(const QList<FiscalDocumen
     cards->setObjectName(QStringLiteral("certificateCards"));
     auto *flow = new FlowLayout(cards, 10, 10);
     flow->setContentsMargins(0, 0, 0, 0);
-    for (const FiscalDocumentsBranch &branch : branches) {
-        auto *card = new FiscalCertificateStatusCard(branch, cards);
+    const qsizetype shown = std::min(branches.size(), branchEntriesShown);
+    for (qsizetype i = 0; i < shown; ++i) {
+        auto *card = new FiscalCertificateStatusCard(branches.at(i), cards);
         card->setFixedWidth(300);
         flow->addWidget(card);
     }
     column->addWidget(cards);
+    addBranchesShownLine(column, frame, shown, branches.size(), QStringLiteral("certificateCardsMore"));
 }
 
 FiscalDocumentsBranchTile::FiscalDocumentsBranchTile(
@@ -308,7 +325,7 @@ FiscalDocumentsBranchesCard::FiscalDocumentsBranchesCard(const QList<FiscalDocum
     tiles->setObjectName(QStringLiteral("branchTiles"));
     auto *flow = new FlowLayout(tiles, 12, 12);
     flow->setContentsMargins(0, 0, 0, 0);
-    for (const FiscalDocumentsBranch &branch : branches) {
+    for (const FiscalDocumentsBranch &branch : branches.first(std::min(branches.size(), branchEntriesShown))) {
         const bool consulting = consultingBranchId && *consultingBranchId == branch.branchId;
         auto *tile = new FiscalDocumentsBranchTile(
             branch, consulting,
@@ -321,6 +338,7 @@ FiscalDocumentsBranchesCard::FiscalDocumentsBranchesCard(const QList<FiscalDocum
         flow->addWidget(tile);
     }
     column->addWidget(tiles);
+    addBranchesShownLine(column, this, tiles_.size(), branches.size(), QStringLiteral("branchTilesMore"));
 }
 
 } // namespace varno

@@ -2,6 +2,7 @@
 
 #include "features/fiscal_documents/FiscalDocumentsFormat.h"
 #include "helpers/Dates.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
@@ -9,7 +10,6 @@
 #include "widgets/FlowLayout.h"
 #include "widgets/FollowingScrollBar.h"
 #include "widgets/InlineStates.h"
-#include "widgets/PlainText.h"
 #include "widgets/StatusChip.h"
 #include "widgets/ViewText.h"
 

@@ -131,7 +131,8 @@ QCoro::Task<> FiscalDocumentsViewState::consultReadyBranches()
         Q_EMIT changed();
         try {
             const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
-            const HttpResponse response = co_await localMonitorHttp().post(url, {}, Clock::period(consultTimeout));
+            const HttpResponse response =
+                co_await localMonitorHttp().post(url, QByteArray(), Clock::period(consultTimeout));
             if (response.isSuccess())
                 ++consulted;
         } catch (...) {

@@ -4,7 +4,7 @@
 #include "helpers/TextController.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
@@ -26,10 +26,10 @@ FiscalJustificationDialog::FiscalJustificationDialog(const QString &title, QWidg
         [](const QWidget *w) { return orvella(w).text; }, 0, card);
     heading->setObjectName(QStringLiteral("justificationTitle"));
     column->addWidget(heading);
-    OTextInputFields fields;
+    LabeledTextInputFields fields;
     fields.label = QStringLiteral("Justificativa");
     fields.maxLines = 5;
-    field_ = new OTextInput(text_, std::move(fields), card);
+    field_ = new LabeledTextInput(text_, std::move(fields), card);
     field_->setObjectName(QStringLiteral("justificationField"));
     column->addWidget(field_);
     auto *buttons = new QHBoxLayout;

@@ -11,7 +11,7 @@ namespace varno {
 
 class FiscalDocumentsBranchesCard;
 class OButton;
-class OTextInput;
+class LabeledTextInput;
 
 // The justification a manifestation event asks for: one multi-line field
 // "Justificativa", "Cancelar" and "Continuar". The field's text lives as
@@ -29,7 +29,7 @@ public:
 
 private:
     TextController *text_;
-    OTextInput *field_ = nullptr;
+    LabeledTextInput *field_ = nullptr;
     OButton *continue_ = nullptr;
     OButton *cancel_ = nullptr;
     std::optional<QString> answer_;

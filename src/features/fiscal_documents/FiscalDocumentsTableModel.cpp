@@ -5,7 +5,7 @@
 
 #include "features/fiscal_documents/FiscalDocumentsFormat.h"
 #include "helpers/Dates.h"
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 
 #include <QSize>
 

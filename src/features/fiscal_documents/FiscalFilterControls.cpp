@@ -11,7 +11,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "platform/Dialogs.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

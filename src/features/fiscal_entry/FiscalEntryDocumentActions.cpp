@@ -60,8 +60,9 @@ QCoro::Task<> FiscalEntryViewState::launchDocumentInVireveve(FiscalEntryDocument
     emitChanged(FiscalEntryChange::busy);
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await localMonitorHttp().post(
-            documentActionUrl(document.id, QStringLiteral("/launch")), {}, Clock::period(documentLaunchTimeout));
+        const HttpResponse response =
+            co_await localMonitorHttp().post(documentActionUrl(document.id, QStringLiteral("/launch")), QByteArray(),
+                Clock::period(documentLaunchTimeout));
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -128,8 +129,8 @@ QCoro::Task<> FiscalEntryViewState::activateInactiveProducts(FiscalEntryDocument
     std::exception_ptr failure;
     try {
         const HttpResponse response =
-            co_await localMonitorHttp().post(documentActionUrl(document.id, QStringLiteral("/activate-products")), {},
-                Clock::period(documentActivateTimeout));
+            co_await localMonitorHttp().post(documentActionUrl(document.id, QStringLiteral("/activate-products")),
+                QByteArray(), Clock::period(documentActivateTimeout));
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -154,8 +155,9 @@ QCoro::Task<> FiscalEntryViewState::postDocumentAction(qint64 id, QString action
 {
     QPointer<FiscalEntryViewState> self(this);
     try {
-        const HttpResponse response = co_await localMonitorHttp().post(
-            documentActionUrl(id, QStringLiteral("/") + pathSegment(action)), {}, Clock::period(documentStepTimeout));
+        const HttpResponse response =
+            co_await localMonitorHttp().post(documentActionUrl(id, QStringLiteral("/") + pathSegment(action)),
+                QByteArray(), Clock::period(documentStepTimeout));
         if (!self)
             co_return;
         if (!response.isSuccess()) {

@@ -4,8 +4,8 @@
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
@@ -132,7 +132,7 @@ void FiscalEntryDocumentDialog::showFrame(const Frame &frame)
 }
 
 void FiscalEntryDocumentDialog::presentItemDropdown(
-    ODropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled)
+    LabeledDropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled)
 {
     std::vector<int> indexes;
     for (int i = 0; i < count; ++i)
@@ -173,20 +173,20 @@ FiscalEntryFractionRow::FiscalEntryFractionRow(
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    OTextInputFields fields;
+    LabeledTextInputFields fields;
     fields.label = QStringLiteral("Fracao / qtde por caixa");
     fields.keyboardType = KeyboardType::decimal;
-    field_ = new OTextInput(fraction, std::move(fields), this);
+    field_ = new LabeledTextInput(fraction, std::move(fields), this);
     field_->setObjectName(QStringLiteral("fractionField"));
     row->addWidget(field_, 1);
 
-    ODropdown<QString>::Fields typeFields;
+    LabeledDropdown<QString>::Fields typeFields;
     typeFields.label = QStringLiteral("Tipo");
     typeFields.items = { QStringLiteral("M"), QStringLiteral("D") };
     typeFields.value = QStringLiteral("M");
     typeFields.labelBuilder = [](const QString &type) { return fiscalEntryFractionTypeLabel(type); };
     typeFields.onChanged = std::move(onType);
-    type_ = new ODropdown<QString>(std::move(typeFields), this);
+    type_ = new LabeledDropdown<QString>(std::move(typeFields), this);
     type_->setObjectName(QStringLiteral("fractionTypeDropdown"));
     type_->setFixedWidth(180);
     row->addWidget(type_, 0);

@@ -20,9 +20,9 @@ namespace varno {
 class FiscalEntryFractionDialogState;
 class LinearProgressBar;
 class OButton;
-class OTextInput;
+class LabeledTextInput;
 class ThemedText;
-template <typename T> class ODropdown;
+template <typename T> class LabeledDropdown;
 
 // The frame of the two dialogs that fix a queued document: the title, a thin
 // progress bar in place of the content while it loads, the scrolling
@@ -69,7 +69,7 @@ protected:
     // count - 1: the chosen one, whether it takes a choice now, and hidden
     // when there are none.
     static void presentItemDropdown(
-        ODropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled);
+        LabeledDropdown<int> *dropdown, qsizetype count, const std::optional<int> &chosen, bool enabled);
 
 private:
     QWidget *scroll_ = nullptr;
@@ -101,12 +101,12 @@ class FiscalEntryFractionRow final : public QWidget {
 public:
     FiscalEntryFractionRow(TextController *fraction, std::function<void(const QString &)> onType, QWidget *parent);
     void present(const QString &type, bool enabled);
-    OTextInput *field() const { return field_; }
-    ODropdown<QString> *typeDropdown() const { return type_; }
+    LabeledTextInput *field() const { return field_; }
+    LabeledDropdown<QString> *typeDropdown() const { return type_; }
 
 private:
-    OTextInput *field_;
-    ODropdown<QString> *type_;
+    LabeledTextInput *field_;
+    LabeledDropdown<QString> *type_;
 };
 
 } // namespace varno

@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"

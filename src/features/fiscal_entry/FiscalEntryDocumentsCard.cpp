@@ -3,7 +3,7 @@
 #include "features/fiscal_entry/FiscalEntryStatus.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "widgets/InlineStates.h"
-#include "widgets/ODropdown.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
 
@@ -38,7 +38,7 @@ FiscalEntryDocumentsCard::FiscalEntryDocumentsCard(
     title_ = new SectionTitle(QStringLiteral("outlined/list"), QStringLiteral("Notas na fila"),
         QStringLiteral("Mostra somente notas que ainda precisam de alguma acao."), card);
     header_->addWidget(title_, 1);
-    ODropdown<QString>::Fields fields;
+    LabeledDropdown<QString>::Fields fields;
     fields.label = QStringLiteral("Status");
     fields.items = { filterOptions().begin(), filterOptions().end() };
     fields.labelBuilder = [](const QString &value) { return fiscalEntryStatusLabel(value); };
@@ -47,7 +47,7 @@ FiscalEntryDocumentsCard::FiscalEntryDocumentsCard(
         if (filterChanged_)
             filterChanged_(value);
     };
-    filter_ = new ODropdown<QString>(std::move(fields), card);
+    filter_ = new LabeledDropdown<QString>(std::move(fields), card);
     filter_->setObjectName(QStringLiteral("fiscalEntryStatusFilter"));
     header_->addWidget(filter_);
     column->addLayout(header_);

@@ -19,7 +19,7 @@ namespace varno {
 
 class InlineEmptyState;
 class LinearProgressBar;
-template <typename T> class ODropdown;
+template <typename T> class LabeledDropdown;
 
 // The documents' tiles, one under the other, built only as they come near
 // the part of the screen's scroll that shows: a queue of hundreds costs a
@@ -111,7 +111,7 @@ public:
     void setData(Data data);
     const Data &data() const { return data_; }
 
-    ODropdown<QString> *filter() const { return filter_; }
+    LabeledDropdown<QString> *filter() const { return filter_; }
     bool showsProgress() const;
     bool showsEmpty() const;
     bool filterBesideTitle() const;
@@ -132,7 +132,7 @@ private:
 
     QBoxLayout *header_;
     QWidget *title_;
-    ODropdown<QString> *filter_;
+    LabeledDropdown<QString> *filter_;
     LinearProgressBar *progress_;
     InlineEmptyState *empty_;
     FiscalEntryTileList *list_;

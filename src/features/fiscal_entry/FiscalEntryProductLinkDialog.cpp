@@ -7,8 +7,8 @@
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -226,13 +226,13 @@ FiscalEntryProductLinkDialog::FiscalEntryProductLinkDialog(FiscalEntryDocument d
     FiscalEntryProductLinkDialogState *state = state_;
     bindState(state, [state] { return state->saveLink(); });
 
-    ODropdown<int>::Fields pendingFields;
+    LabeledDropdown<int>::Fields pendingFields;
     pendingFields.label = QStringLiteral("Produto da nota");
     pendingFields.labelBuilder = [state](const int &index) {
         return fiscalEntrySupplierItemLabel(state->pendingItems(), index);
     };
     pendingFields.onChanged = [state](const int &index) { state->choosePending(index); };
-    pendingDropdown_ = new ODropdown<int>(std::move(pendingFields), content);
+    pendingDropdown_ = new LabeledDropdown<int>(std::move(pendingFields), content);
     pendingDropdown_->setObjectName(QStringLiteral("linkPendingDropdown"));
     bodyLayout()->addWidget(pendingDropdown_);
 
@@ -251,10 +251,10 @@ FiscalEntryProductLinkDialog::FiscalEntryProductLinkDialog(FiscalEntryDocument d
     auto *searchLayout = new QHBoxLayout(searchRow_);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->setSpacing(12);
-    OTextInputFields searchFields;
+    LabeledTextInputFields searchFields;
     searchFields.label = QStringLiteral("Buscar produto existente no Vireveve");
     searchFields.keyboardType = KeyboardType::text;
-    searchField_ = new OTextInput(&state->searchController(), std::move(searchFields), searchRow_);
+    searchField_ = new LabeledTextInput(&state->searchController(), std::move(searchFields), searchRow_);
     searchField_->setObjectName(QStringLiteral("linkSearchField"));
     searchLayout->addWidget(searchField_, 1, Qt::AlignBottom);
     searchButton_ = OButton::outlined(

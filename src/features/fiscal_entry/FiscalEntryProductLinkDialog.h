@@ -16,7 +16,7 @@ class QScrollArea;
 
 namespace varno {
 
-class OTextInput;
+class LabeledTextInput;
 class ThemedText;
 class TintedBox;
 
@@ -78,9 +78,9 @@ public:
     FiscalEntryProductLinkDialog(FiscalEntryDocument document, QWidget *parent = nullptr);
 
     FiscalEntryProductLinkDialogState &state() const { return *state_; }
-    ODropdown<int> *pendingDropdown() const { return pendingDropdown_; }
+    LabeledDropdown<int> *pendingDropdown() const { return pendingDropdown_; }
     FiscalEntryFractionRow *fractionRow() const { return fractionRow_; }
-    OTextInput *searchField() const { return searchField_; }
+    LabeledTextInput *searchField() const { return searchField_; }
     OButton *searchButton() const { return searchButton_; }
     // The product rows shown now, in the order of the options.
     QList<QWidget *> optionRows() const { return optionRows_; }
@@ -93,11 +93,11 @@ private:
     void redrawOptions();
 
     FiscalEntryProductLinkDialogState *state_;
-    ODropdown<int> *pendingDropdown_ = nullptr;
+    LabeledDropdown<int> *pendingDropdown_ = nullptr;
     ThemedText *issue_ = nullptr;
     FiscalEntryFractionRow *fractionRow_ = nullptr;
     QWidget *searchRow_ = nullptr;
-    OTextInput *searchField_ = nullptr;
+    LabeledTextInput *searchField_ = nullptr;
     OButton *searchButton_ = nullptr;
     TintedBox *results_ = nullptr;
     QWidget *resultsProgress_ = nullptr;

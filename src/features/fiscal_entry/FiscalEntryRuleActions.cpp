@@ -8,8 +8,8 @@
 #include "features/fiscal_entry/FiscalEntryErrors.h"
 #include "features/fiscal_entry/FiscalEntryRulesCard.h"
 #include "features/fiscal_entry/FiscalEntryTaxRuleMode.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"
+#include "models/BranchLookups.h"
 #include "platform/Dialogs.h"
 
 namespace varno {

@@ -1,16 +1,16 @@
 #include "features/fiscal_entry/FiscalEntryRulesCard.h"
 
 #include "features/fiscal_entry/FiscalEntryTaxRuleMode.h"
-#include "helpers/BranchLookups.h"
+#include "helpers/PlainText.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/FlowLayout.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
-#include "widgets/PlainText.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
@@ -253,7 +253,7 @@ FiscalEntryRulesCard::FiscalEntryRulesCard(Controllers controllers, Handlers han
     form_->installEventFilter(this);
     expanded->addWidget(form_);
 
-    ODropdown<QString>::Fields branchFields;
+    LabeledDropdown<QString>::Fields branchFields;
     branchFields.label = QStringLiteral("Filial");
     branchFields.labelBuilder = [this](const QString &id) {
         const std::optional<BranchConfig> branch = branchById(data_.branches, id);
@@ -264,25 +264,25 @@ FiscalEntryRulesCard::FiscalEntryRulesCard(Controllers controllers, Handlers han
         if (handlers_.branchChanged)
             handlers_.branchChanged(id);
     };
-    branch_ = new ODropdown<QString>(std::move(branchFields), form_);
+    branch_ = new LabeledDropdown<QString>(std::move(branchFields), form_);
     branch_->setObjectName(QStringLiteral("fiscalEntryRuleBranch"));
 
     const auto cfopFields = [](const QString &label, const QString &hint) {
-        OTextInputFields fields;
+        LabeledTextInputFields fields;
         fields.label = label;
         fields.hint = hint;
         fields.maxLength = 150;
         fields.keyboardType = KeyboardType::number;
         return fields;
     };
-    mainCfop_ = new OTextInput(
+    mainCfop_ = new LabeledTextInput(
         controllers.mainCfop, cfopFields(QStringLiteral("CFOP recebido"), QStringLiteral("5102")), form_);
     mainCfop_->setObjectName(QStringLiteral("fiscalEntryRuleMainCfop"));
-    entryCfop_ = new OTextInput(
+    entryCfop_ = new LabeledTextInput(
         controllers.entryCfop, cfopFields(QStringLiteral("CFOP de entrada"), QStringLiteral("1102")), form_);
     entryCfop_->setObjectName(QStringLiteral("fiscalEntryRuleEntryCfop"));
 
-    ODropdown<QString>::Fields operationFields;
+    LabeledDropdown<QString>::Fields operationFields;
     operationFields.label = QStringLiteral("Operacao do Vireveve");
     operationFields.labelBuilder = [this](const QString &key) {
         const auto found = shownOperationsByKey_.constFind(key);
@@ -295,12 +295,12 @@ FiscalEntryRulesCard::FiscalEntryRulesCard(Controllers controllers, Handlers han
                     ? std::optional<FiscalEntryOperationOption>(shownOperationsByKey_.value(key))
                     : std::nullopt);
     };
-    operation_ = new ODropdown<QString>(std::move(operationFields), form_);
+    operation_ = new LabeledDropdown<QString>(std::move(operationFields), form_);
     operation_->setObjectName(QStringLiteral("fiscalEntryRuleOperation"));
     noOperations_ = rulesSoftText(form_, QStringLiteral("fiscalEntryRuleNoOperations"));
     noOperations_->setText(QStringLiteral("Nao ha operacoes ativas para esta filial no Vireveve."));
 
-    ODropdown<QString>::Fields modeFields;
+    LabeledDropdown<QString>::Fields modeFields;
     modeFields.label = QStringLiteral("Tratamento do ICMS/CST");
     modeFields.items = { fiscal_tax_rule_mode::all.begin(), fiscal_tax_rule_mode::all.end() };
     modeFields.labelBuilder = [](const QString &mode) { return fiscalTaxRuleModeLabel(mode); };
@@ -312,15 +312,15 @@ FiscalEntryRulesCard::FiscalEntryRulesCard(Controllers controllers, Handlers han
         if (handlers_.modeChanged)
             handlers_.modeChanged(mode);
     };
-    mode_ = new ODropdown<QString>(std::move(modeFields), form_);
+    mode_ = new LabeledDropdown<QString>(std::move(modeFields), form_);
     mode_->setObjectName(QStringLiteral("fiscalEntryRuleMode"));
 
-    OTextInputFields supplierFields;
+    LabeledTextInputFields supplierFields;
     supplierFields.label = QStringLiteral("Fornecedores que usam regra do produto");
     supplierFields.hint = QStringLiteral("CNPJ/CPF separados por virgula");
     supplierFields.maxLength = 400;
     supplierFields.keyboardType = KeyboardType::text;
-    supplier_ = new OTextInput(controllers.supplierDocuments, std::move(supplierFields), form_);
+    supplier_ = new LabeledTextInput(controllers.supplierDocuments, std::move(supplierFields), form_);
     supplier_->setObjectName(QStringLiteral("fiscalEntryRuleSuppliers"));
 
     save_ = new OButton(QStringLiteral("Salvar"), handlers_.save, QStringLiteral("outlined/save"),

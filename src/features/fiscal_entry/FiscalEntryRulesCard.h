@@ -25,9 +25,9 @@ namespace varno {
 class CircularSpinner;
 class ElidedLabel;
 class FlowLayout;
-class OTextInput;
+class LabeledTextInput;
 class ThemedText;
-template <typename T> class ODropdown;
+template <typename T> class LabeledDropdown;
 
 // How the form and the card name an ERP operation: its branch, "|", its id.
 QString operationOptionKey(const FiscalEntryOperationOption &option);
@@ -124,12 +124,12 @@ public:
 
     OButton *expandButton() const { return expand_; }
     OButton *saveButton() const { return save_; }
-    ODropdown<QString> *branchDropdown() const { return branch_; }
-    ODropdown<QString> *operationDropdown() const { return operation_; }
-    ODropdown<QString> *modeDropdown() const { return mode_; }
-    OTextInput *mainCfopInput() const { return mainCfop_; }
-    OTextInput *entryCfopInput() const { return entryCfop_; }
-    OTextInput *supplierInput() const { return supplier_; }
+    LabeledDropdown<QString> *branchDropdown() const { return branch_; }
+    LabeledDropdown<QString> *operationDropdown() const { return operation_; }
+    LabeledDropdown<QString> *modeDropdown() const { return mode_; }
+    LabeledTextInput *mainCfopInput() const { return mainCfop_; }
+    LabeledTextInput *entryCfopInput() const { return entryCfop_; }
+    LabeledTextInput *supplierInput() const { return supplier_; }
     QList<FiscalEntryRuleChip *> chips() const;
     // The lines the card shows now besides the form (the collapsed line, the
     // missing-branches text, the loading and empty lines, the missing-
@@ -163,13 +163,13 @@ private:
     QWidget *expandedBox_;
     QWidget *form_;
     ThemedText *noBranches_;
-    ODropdown<QString> *branch_;
-    OTextInput *mainCfop_;
-    OTextInput *entryCfop_;
-    ODropdown<QString> *operation_;
+    LabeledDropdown<QString> *branch_;
+    LabeledTextInput *mainCfop_;
+    LabeledTextInput *entryCfop_;
+    LabeledDropdown<QString> *operation_;
     ThemedText *noOperations_;
-    ODropdown<QString> *mode_;
-    OTextInput *supplier_;
+    LabeledDropdown<QString> *mode_;
+    LabeledTextInput *supplier_;
     OButton *save_;
     QWidget *loadingRow_;
     CircularSpinner *spinner_;

@@ -101,7 +101,7 @@ QCoro::Task<> FiscalEntryViewState::syncClassified()
     std::exception_ptr failure;
     try {
         const HttpResponse response = co_await localMonitorHttp().post(
-            fiscalEntryUrl(QStringLiteral("/sync-classified")), {}, Clock::period(syncClassifiedTimeout));
+            fiscalEntryUrl(QStringLiteral("/sync-classified")), QByteArray(), Clock::period(syncClassifiedTimeout));
         if (!self)
             co_return;
         if (!response.isSuccess()) {

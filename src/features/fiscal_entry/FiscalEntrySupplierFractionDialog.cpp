@@ -3,7 +3,7 @@
 #include "features/fiscal_entry/FiscalEntryDialogSupport.h"
 #include "helpers/JsonReaders.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
-#include "widgets/ODropdown.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/ViewText.h"
 
 #include <QBoxLayout>
@@ -82,11 +82,11 @@ FiscalEntrySupplierFractionDialog::FiscalEntrySupplierFractionDialog(FiscalEntry
     FiscalEntrySupplierFractionDialogState *state = state_;
     bindState(state, [state] { return state->save(); });
 
-    ODropdown<int>::Fields itemFields;
+    LabeledDropdown<int>::Fields itemFields;
     itemFields.label = QStringLiteral("Produto do fornecedor");
     itemFields.labelBuilder = [state](const int &index) { return fiscalEntrySupplierItemLabel(state->items(), index); };
     itemFields.onChanged = [state](const int &index) { state->selectItem(index); };
-    itemDropdown_ = new ODropdown<int>(std::move(itemFields), content);
+    itemDropdown_ = new LabeledDropdown<int>(std::move(itemFields), content);
     itemDropdown_->setObjectName(QStringLiteral("fractionItemDropdown"));
     bodyLayout()->addWidget(itemDropdown_);
 

@@ -52,7 +52,7 @@ public:
     FiscalEntrySupplierFractionDialog(FiscalEntryDocument document, QWidget *parent = nullptr);
 
     FiscalEntrySupplierFractionDialogState &state() const { return *state_; }
-    ODropdown<int> *itemDropdown() const { return itemDropdown_; }
+    LabeledDropdown<int> *itemDropdown() const { return itemDropdown_; }
     FiscalEntryFractionRow *fractionRow() const { return fractionRow_; }
     ThemedText *linkedProductLine() const { return linkedProduct_; }
     ThemedText *emptyLine() const { return empty_; }
@@ -61,7 +61,7 @@ private:
     void redraw();
 
     FiscalEntrySupplierFractionDialogState *state_;
-    ODropdown<int> *itemDropdown_ = nullptr;
+    LabeledDropdown<int> *itemDropdown_ = nullptr;
     ThemedText *linkedProduct_ = nullptr;
     FiscalEntryFractionRow *fractionRow_ = nullptr;
     ThemedText *empty_ = nullptr;

@@ -2,13 +2,13 @@
 
 #include "features/pricing/PricingViewState.h"
 #include "helpers/Dates.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "platform/Platform.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ElidedLabel.h"
-#include "widgets/PlainText.h"
 
 #include <QAction>
 #include <QApplication>

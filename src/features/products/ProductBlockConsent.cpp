@@ -1,6 +1,6 @@
 #include "features/products/ProductBlockConsent.h"
 
-#include "helpers/BranchLookups.h"
+#include "models/BranchLookups.h"
 
 #include <QRegularExpression>
 

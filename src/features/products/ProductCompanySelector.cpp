@@ -1,11 +1,11 @@
 #include "features/products/ProductCompanySelector.h"
 
 #include "features/products/ProductTaxDashboardPanel.h"
-#include "helpers/BranchLookups.h"
+#include "helpers/PlainText.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/ODropdown.h"
-#include "widgets/PlainText.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -24,9 +24,6 @@ const QColor companyRegimeBrand = QColor::fromRgba(0xFF0F7C66);
 constexpr int companyLeftWidth = 330;
 constexpr int companyPadding = 12;
 constexpr int companyTagMaxWidth = 126;
-// One row per branch is a few widgets: a document listing thousands of
-// branches shows the first rows and says how many there are.
-constexpr qsizetype regimeRowsShown = 200;
 
 } // namespace
 
@@ -183,7 +180,7 @@ void VarnoFiscalTaxRegimeOverview::sync(const QList<BranchConfig> &branches, boo
     column_->addWidget(heading);
     built_.append(heading);
     column_->addSpacing(7);
-    const qsizetype shownRows = std::min(branches.size(), regimeRowsShown);
+    const qsizetype shownRows = std::min(branches.size(), branchEntriesShown);
     for (qsizetype i = 0; i < shownRows; ++i) {
         if (i > 0) {
             auto *divider = new QWidget(this);
@@ -203,7 +200,7 @@ void VarnoFiscalTaxRegimeOverview::sync(const QList<BranchConfig> &branches, boo
     }
     if (branches.size() > shownRows) {
         auto *more = new ThemedText(
-            QStringLiteral("Mostrando %1 de %2 filiais.").arg(shownRows).arg(branches.size()),
+            branchesShownText(shownRows, branches.size()),
             [](const QWidget *w) { return themeOf(w).text.bodySmall.withSize(10.5); },
             [](const QWidget *w) { return orvella(w).textHint; }, 0, this);
         more->setObjectName(QStringLiteral("varnoFiscalRegimeMore"));
@@ -251,7 +248,7 @@ ProductCompanySelector::ProductCompanySelector(std::function<void(const QString 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    ODropdown<QString>::Fields fields;
+    LabeledDropdown<QString>::Fields fields;
     fields.label = QStringLiteral("Empresa / filial");
     fields.items = { companyAll };
     fields.value = companyAll;
@@ -264,7 +261,7 @@ ProductCompanySelector::ProductCompanySelector(std::function<void(const QString 
         if (onChoose_)
             onChoose_(id);
     };
-    dropdown_ = new ODropdown<QString>(std::move(fields), left_);
+    dropdown_ = new LabeledDropdown<QString>(std::move(fields), left_);
     dropdown_->setObjectName(QStringLiteral("productCompanyDropdown"));
     column->addWidget(dropdown_);
     overview_ = new VarnoFiscalTaxRegimeOverview(left_);

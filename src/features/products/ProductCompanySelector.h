@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace varno {
 
-template <typename T> class ODropdown;
+template <typename T> class LabeledDropdown;
 class ProductTaxDashboardPanel;
 class ThemedText;
 
@@ -95,7 +95,7 @@ public:
 
     // "Todas as empresas", or the branch's name, " · " and its regime code.
     QString entryLabel(const QString &id) const;
-    ODropdown<QString> *dropdown() const { return dropdown_; }
+    LabeledDropdown<QString> *dropdown() const { return dropdown_; }
     VarnoFiscalTaxRegimeOverview *regimeOverview() const { return overview_; }
     ProductTaxDashboardPanel *dashboardPanel() const { return panel_; }
     QString productCountText() const;
@@ -115,7 +115,7 @@ private:
     QHash<QString, qsizetype> branchIndex_; // id -> position in branches_
     QBoxLayout *layout_ = nullptr;
     QWidget *left_ = nullptr;
-    ODropdown<QString> *dropdown_ = nullptr;
+    LabeledDropdown<QString> *dropdown_ = nullptr;
     VarnoFiscalTaxRegimeOverview *overview_ = nullptr;
     ThemedText *count_ = nullptr;
     ProductTaxDashboardPanel *panel_ = nullptr;

@@ -75,16 +75,21 @@ QCoro::Task<> ProductVarnoFiscalConsultationState::consult(
     Q_EMIT changed();
 }
 
-QList<ProductConsultationEndpointLine> productConsultationEndpointLines(const Json &reply)
+ProductConsultationEndpointLines productConsultationEndpointLines(const Json &reply)
 {
-    QList<ProductConsultationEndpointLine> lines;
+    ProductConsultationEndpointLines lines;
     const Json &endpoints = jsonAt(reply, "endpoints");
     if (!endpoints.is_array())
         return lines;
-    for (const Json &endpoint : objectItems(endpoints))
-        lines.append(
+    for (const Json &endpoint : endpoints) {
+        if (!endpoint.is_object())
+            continue;
+        if (++lines.total > productConsultationEndpointsShown)
+            continue;
+        lines.shown.append(
             { jsonText(jsonAt(endpoint, "name")) + QStringLiteral(": ") + jsonText(jsonAt(endpoint, "message")),
                 jsonAt(endpoint, "success").is_boolean() && jsonAt(endpoint, "success").get<bool>() });
+    }
     return lines;
 }
 
@@ -187,13 +192,20 @@ void ProductVarnoFiscalConsultation::rebuild()
             column->addWidget(consultationText(
                 content_, checked, consultationSmall, [](const QWidget *w) { return orvella(w).textHint; },
                 QStringLiteral("productConsultationChecked")));
-        for (const ProductConsultationEndpointLine &line : productConsultationEndpointLines(*reply)) {
+        const ProductConsultationEndpointLines endpoints = productConsultationEndpointLines(*reply);
+        for (const ProductConsultationEndpointLine &line : endpoints.shown) {
             ThemedText *text = consultationText(content_, line.text, consultationSmall,
                 line.success ? ThemedText::ColorOf(soft) : ThemedText::ColorOf(danger),
                 QStringLiteral("productConsultationEndpoint"));
             text->setProperty("success", line.success);
             column->addWidget(text);
         }
+        if (endpoints.total > endpoints.shown.size())
+            column->addWidget(consultationText(
+                content_,
+                QStringLiteral("Mostrando %1 de %2 endpoints.").arg(endpoints.shown.size()).arg(endpoints.total),
+                consultationSmall, [](const QWidget *w) { return orvella(w).textHint; },
+                QStringLiteral("productConsultationEndpointsMore")));
     }
     content_->setVisible(column->count() > 0);
 }

@@ -48,12 +48,19 @@ private:
 };
 
 // The endpoint lines of a reply: the name, ": " and the message of each
-// object of "endpoints", with whether it succeeded.
+// object of "endpoints", with whether it succeeded. A line is a widget: only
+// the first productConsultationEndpointsShown are made, and `total` counts
+// the objects of the list ("Mostrando 50 de 20000 endpoints." under them).
 struct ProductConsultationEndpointLine {
     QString text;
     bool success = false;
 };
-QList<ProductConsultationEndpointLine> productConsultationEndpointLines(const Json &reply);
+inline constexpr qsizetype productConsultationEndpointsShown = 50;
+struct ProductConsultationEndpointLines {
+    QList<ProductConsultationEndpointLine> shown;
+    qsizetype total = 0;
+};
+ProductConsultationEndpointLines productConsultationEndpointLines(const Json &reply);
 // "Consultado em " and the local short date of "checkedAt"; empty when it is
 // absent or unreadable.
 QString productConsultationCheckedLine(const Json &reply);

@@ -3,7 +3,7 @@
 // selection and block marks that change single rows.
 #include "features/products/ProductTableModel.h"
 
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "features/products/ProductTaxDashboardPanel.h"
 
 #include "helpers/Dates.h"
+#include "helpers/PlainText.h"
 #include "helpers/Saturating.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
@@ -8,7 +9,6 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/FlowLayout.h"
-#include "widgets/PlainText.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 

@@ -1,10 +1,10 @@
 #include "features/products/ProductTaxesSection.h"
 
 #include "features/products/ProductSummaryTexts.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
@@ -171,10 +171,48 @@ QStringList TaxValueList::values() const
     return values;
 }
 
+const TaxValueList::Measures &TaxValueList::measures() const
+{
+    if (measures_.valid)
+        return measures_;
+    const QFontMetricsF labelMetrics(taxLabelFont(this));
+    const QFontMetricsF valueMetrics(taxValueFont(this));
+    const QFontMetricsF captionMetrics(taxCaptionFont(this));
+    Measures measures;
+    measures.valid = true;
+    for (const ShownTaxCondition &condition : conditions_) {
+        measures.captions.append(condition.caption.isEmpty() ? 0 : naturalWidth(condition.caption, captionMetrics));
+        for (const auto &[label, value] : condition.values) {
+            measures.labels.append(naturalWidth(label, labelMetrics));
+            measures.values.append(naturalWidth(value, valueMetrics));
+        }
+    }
+    measures_ = std::move(measures);
+    return measures_;
+}
+
+QStringList TaxValueList::linesOf(const QString &text, int natural, const QFont &font, int width) const
+{
+    // A text of one line that fits stays as it is: the layout questions come
+    // at many widths, and shaping each of a thousand values at each of them
+    // froze the window.
+    const auto breaks = [](QChar c) {
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    if (text.isEmpty())
+        return {};
+    if (natural <= width && std::none_of(text.begin(), text.end(), breaks))
+        return { text.trimmed() };
+    ++shapedTexts_;
+    return taxValueLines(text, font, width);
+}
+
 const TaxValueList::Layout &TaxValueList::layoutFor(int width) const
 {
-    if (layout_.width == width)
-        return layout_;
+    for (const Layout &layout : layouts_)
+        if (layout.width == width)
+            return layout;
+    const Measures &measures = this->measures();
     const QFont labelFont = taxLabelFont(this);
     const QFont valueFont = taxValueFont(this);
     const QFont captionFont = taxCaptionFont(this);
@@ -184,33 +222,39 @@ const TaxValueList::Layout &TaxValueList::layoutFor(int width) const
     Layout layout;
     layout.width = width;
     int y = 0;
+    qsizetype conditionIndex = 0;
+    qsizetype valueIndex = 0;
     for (const ShownTaxCondition &condition : conditions_) {
         if (!condition.caption.isEmpty()) {
             y += taxCaptionGapAbove;
             Row caption;
             caption.caption = true;
             caption.top = y;
-            caption.label = taxValueLines(condition.caption, captionFont, width);
+            caption.label =
+                linesOf(condition.caption, measures.captions[conditionIndex], captionFont, std::max(width, 1));
             caption.height = taxLinesHeight(caption.label, captionMetrics);
             y += caption.height;
             layout.rows.append(std::move(caption));
         }
+        ++conditionIndex;
         y += taxCaptionGapBelow;
         for (const auto &[label, value] : condition.values) {
             // The value keeps its natural width while the label still has
             // its own minimum; past that both give way, the value down to
             // its minimum.
-            const int valueNatural = std::min(naturalWidth(value, valueMetrics), taxValueNaturalCap);
+            const int labelNatural = measures.labels[valueIndex];
+            const int valueNatural = std::min(measures.values[valueIndex], taxValueNaturalCap);
+            ++valueIndex;
             const int valueMinimum = std::min(valueNatural, taxValueMinimumWrap);
-            const int labelMinimum = std::min(naturalWidth(label, labelMetrics), taxValueMinimumWrap);
+            const int labelMinimum = std::min(labelNatural, taxValueMinimumWrap);
             const int free = width - taxValueGap;
             Row row;
             row.top = y;
             row.valueWidth =
                 free - valueNatural >= labelMinimum ? valueNatural : std::max(valueMinimum, free - labelMinimum);
             row.valueWidth = std::max(1, std::min(row.valueWidth, free));
-            row.label = taxValueLines(label, labelFont, std::max(1, free - row.valueWidth));
-            row.value = taxValueLines(value, valueFont, row.valueWidth);
+            row.label = linesOf(label, labelNatural, labelFont, std::max(1, free - row.valueWidth));
+            row.value = linesOf(value, measures.values[valueIndex - 1], valueFont, row.valueWidth);
             row.height = 2 * taxValueRowPadding
                 + std::max(taxLinesHeight(row.label, labelMetrics), taxLinesHeight(row.value, valueMetrics));
             y += row.height;
@@ -218,8 +262,12 @@ const TaxValueList::Layout &TaxValueList::layoutFor(int width) const
         }
     }
     layout.height = y;
-    layout_ = std::move(layout);
-    return layout_;
+    // The few widths asked of late are kept: a layout pass asks at the
+    // column's width and at the widths around it, often in turn.
+    Layout &slot = layouts_[nextLayout_];
+    nextLayout_ = (nextLayout_ + 1) % int(layouts_.size());
+    slot = std::move(layout);
+    return slot;
 }
 
 int TaxValueList::heightForWidth(int width) const
@@ -242,7 +290,8 @@ QSize TaxValueList::minimumSizeHint() const
 bool TaxValueList::event(QEvent *event)
 {
     if (themeMayHaveChanged(event) || event->type() == QEvent::FontChange) {
-        layout_ = Layout();
+        measures_ = Measures();
+        layouts_ = {};
         updateGeometry();
         update();
     }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+
 namespace varno {
 
 class ResponsiveRow;
@@ -27,6 +29,9 @@ public:
     QStringList values() const;
     // Rows (captions and values) painted since the list was built.
     int paintedRows() const { return paintedRows_; }
+    // Texts laid out line by line, for want of room on one line, since the
+    // list was built.
+    int shapedTexts() const { return shapedTexts_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -51,11 +56,23 @@ private:
         QList<Row> rows;
         int height = 0;
     };
+    // Each text's width on one line, whatever the list's width.
+    struct Measures {
+        bool valid = false;
+        QList<int> captions; // one per condition, 0 without a caption
+        QList<int> labels;
+        QList<int> values;
+    };
+    const Measures &measures() const;
+    QStringList linesOf(const QString &text, int natural, const QFont &font, int width) const;
     const Layout &layoutFor(int width) const;
 
     QList<ShownTaxCondition> conditions_;
     QColor color_;
-    mutable Layout layout_;
+    mutable Measures measures_;
+    mutable std::array<Layout, 4> layouts_;
+    mutable int nextLayout_ = 0;
+    mutable int shapedTexts_ = 0;
     int paintedRows_ = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "api/PathSegment.h"
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
-#include "helpers/VarnoFiscalActivityTexts.h"
+#include "models/VarnoFiscalActivityTexts.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -85,7 +85,7 @@ QCoro::Task<Json> ProductsViewState::consultProductNow(ProductIntegration produc
 {
     const QUrl url = apiUrl(consultationsPath + QStringLiteral("/consult-now"),
         { { QStringLiteral("branchId"), product.branchId }, { QStringLiteral("productCode"), product.productCode } });
-    const HttpResponse response = co_await localMonitorHttp().post(url, {}, Clock::period(consultNowTimeout));
+    const HttpResponse response = co_await localMonitorHttp().post(url, QByteArray(), Clock::period(consultNowTimeout));
     if (!response.isSuccess())
         throw StateError(consultNowRefusal(response));
     Json body = response.json();

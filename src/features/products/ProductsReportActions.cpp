@@ -27,7 +27,7 @@ constexpr auto productReportTimeout = 60s;
 QCoro::Task<QByteArray> fetchProductReport(QString path, QList<QPair<QString, QString>> query)
 {
     const HttpResponse response = co_await localMonitorHttp().get(
-        apiUrl(path, query), Clock::period(productReportTimeout), {}, reply_limit::file);
+        apiUrl(path, query), Clock::period(productReportTimeout), HttpHeaders(), reply_limit::file);
     response.throwUnlessSuccess();
     if (response.statusCode < 200 || response.statusCode > 299)
         throw OperationError(QStringLiteral("HTTP %1").arg(response.statusCode));
@@ -41,7 +41,8 @@ QCoro::Task<> writeProductReport(QString path, QByteArray bytes)
 {
     std::shared_ptr<platform::FileSystem> files = platform::services().files;
     auto write = [files, path, bytes] { files->writeBytes(path, bytes); };
-    co_await runInThread(std::move(write));
+    QCoro::Task<> writing = runInThread(std::move(write));
+    co_await std::move(writing);
 }
 
 QString productReportPath(const QString &folder, const QString &fileName)

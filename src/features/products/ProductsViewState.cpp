@@ -1,13 +1,12 @@
 #include "features/products/ProductsViewState.h"
 
 #include "api/LocalControlHttpClient.h"
-#include "helpers/BranchLookups.h"
 #include "helpers/Clock.h"
-#include "helpers/FailureTexts.h"
 #include "helpers/Failures.h"
 #include "helpers/JsonReaders.h"
 #include "helpers/Saturating.h"
 #include "helpers/TextController.h"
+#include "models/BranchLookups.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -368,7 +367,7 @@ QCoro::Task<ProductsViewState::PageLoadResult> ProductsViewState::loadProductsPa
                 body.reset();
         }
         if (!body) {
-            result = { PageLoadOutcome::silent, OperationError(responseMessage(response)).text() };
+            result = { PageLoadOutcome::silent, OperationError(response.message()).text() };
         } else {
             ProductPageData data = ProductPageData::fromJson(*body);
             QSet<QString> pageKeys;
@@ -428,8 +427,8 @@ QCoro::Task<> ProductsViewState::loadProductPreferences()
     QPointer<ProductsViewState> self(this);
     const quint64 request = ++preferencesRequest_;
     try {
-        const HttpResponse response =
-            co_await productsGet(productsPath + QStringLiteral("/preferences"), {}, productsPreferencesTimeout);
+        const HttpResponse response = co_await productsGet(productsPath + QStringLiteral("/preferences"),
+            QList<QPair<QString, QString>>(), productsPreferencesTimeout);
         if (!self || request != preferencesRequest_ || !response.isSuccess())
             co_return;
         const Json body = response.json();

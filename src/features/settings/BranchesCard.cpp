@@ -10,8 +10,8 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/InlineStates.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/StateColor.h"
@@ -376,19 +376,20 @@ void BranchConfigForm::buildBody()
         // Through the kit's formatter, which keeps the caret where it was.
         if (upperCase)
             options.formatters.push_back(branchUpperCase());
-        OTextInput *input = settingsField(QString::fromLatin1(name), controllerFor(controllers), options, fields_);
+        LabeledTextInput *input =
+            settingsField(QString::fromLatin1(name), controllerFor(controllers), options, fields_);
         textFields_.append(input);
         return input;
     };
     auto choice = [&](const char *name, const QString &label, std::vector<QString> items,
                       std::function<QString(const QString &)> labelOf, std::function<void(const QString &)> onChanged) {
-        typename ODropdown<QString>::Fields options;
+        typename LabeledDropdown<QString>::Fields options;
         options.label = label;
         options.items = std::move(items);
         options.labelBuilder = std::move(labelOf);
         options.onChanged = std::move(onChanged);
         options.enabled = !locked;
-        auto *dropdown = new ODropdown<QString>(std::move(options), fields_);
+        auto *dropdown = new LabeledDropdown<QString>(std::move(options), fields_);
         dropdown->setObjectName(QString::fromLatin1(name));
         dropdowns_.append(dropdown);
         return dropdown;
@@ -402,13 +403,13 @@ void BranchConfigForm::buildBody()
     auto *keyColumn = new QVBoxLayout(keyBox);
     keyColumn->setContentsMargins(0, 0, 0, 0);
     keyColumn->setSpacing(8);
-    OTextInputFields keyFields;
+    LabeledTextInputFields keyFields;
     keyFields.label = QStringLiteral("Chave VarnoFiscal");
     keyFields.obscureText = true;
     keyFields.allowReveal = true;
     keyFields.readOnly = locked;
     tokenController_ = controllerFor(source_.branchTokenAliasControllers());
-    auto *key = new OTextInput(tokenController_, std::move(keyFields), keyBox);
+    auto *key = new LabeledTextInput(tokenController_, std::move(keyFields), keyBox);
     key->setObjectName(QStringLiteral("branchToken"));
     textFields_.append(key);
     keyColumn->addWidget(key);
@@ -428,7 +429,7 @@ void BranchConfigForm::buildBody()
     sizeColumn->setContentsMargins(0, 0, 0, 0);
     sizeColumn->setSpacing(4);
     squareMetersController_ = controllerFor(source_.branchSquareMetersControllers());
-    OTextInput *size = settingsField(QStringLiteral("branchSquareMeters"), squareMetersController_,
+    LabeledTextInput *size = settingsField(QStringLiteral("branchSquareMeters"), squareMetersController_,
         { QStringLiteral("Tamanho da loja"), QString(), KeyboardType::decimal, QStringLiteral("m2"), locked }, sizeBox);
     textFields_.append(size);
     sizeColumn->addWidget(size);
@@ -455,7 +456,7 @@ void BranchConfigForm::buildBody()
         }));
     // The settings keep no city: what would be typed here is lost at the next
     // start, so it is shown as the ERP reports it and not edited.
-    OTextInput *city = text("branchCity", source_.branchCityControllers(), QStringLiteral("Cidade"));
+    LabeledTextInput *city = text("branchCity", source_.branchCityControllers(), QStringLiteral("Cidade"));
     textFields_.removeOne(city);
     city->setReadOnly(true);
     readOnlyFields_.append(city);
@@ -479,7 +480,7 @@ void BranchConfigForm::buildBody()
     fields_->addTile(text("branchNumber", source_.branchNumberControllers(), QStringLiteral("Numero")));
     fields_->addTile(text("branchDistrict", source_.branchDistrictControllers(), QStringLiteral("Bairro")));
     // Every branch works in production; a choice here changes nothing.
-    ODropdown<QString> *environment = choice(
+    LabeledDropdown<QString> *environment = choice(
         "branchEnvironment", QStringLiteral("Ambiente"), { QStringLiteral("producao"), QStringLiteral("homologacao") },
         [](const QString &code) {
             return code == QLatin1String("homologacao") ? QStringLiteral("Homologacao") : QStringLiteral("Producao");
@@ -505,9 +506,9 @@ void BranchConfigForm::syncBody()
     certificate_->setState(state_.certificate, state_.certificateBusy, unlocked, held && !state_.certificateBusy);
     capture_->setLoading(state_.capturing);
     capture_->setLogicalEnabled(unlocked && !state_.capturing);
-    for (OTextInput *input : std::as_const(textFields_))
+    for (LabeledTextInput *input : std::as_const(textFields_))
         input->setReadOnly(!unlocked);
-    for (ODropdown<QString> *dropdown : std::as_const(dropdowns_))
+    for (LabeledDropdown<QString> *dropdown : std::as_const(dropdowns_))
         dropdown->setLogicalEnabled(unlocked);
     if (auto *origin = dropdown(QStringLiteral("branchEntryOrigin")))
         origin->setValue(normalizeEntryOriginText(branch.defaultEntryOrigin));
@@ -533,18 +534,18 @@ void BranchConfigForm::syncSquareMeters()
             squareMetersController_ && !squareMetersTextIsValid(squareMetersController_->text()));
 }
 
-OTextInput *BranchConfigForm::field(const QString &objectName) const
+LabeledTextInput *BranchConfigForm::field(const QString &objectName) const
 {
-    for (const QList<OTextInput *> *inputs : { &textFields_, &readOnlyFields_ })
-        for (OTextInput *input : *inputs)
+    for (const QList<LabeledTextInput *> *inputs : { &textFields_, &readOnlyFields_ })
+        for (LabeledTextInput *input : *inputs)
             if (input->objectName() == objectName)
                 return input;
     return nullptr;
 }
 
-ODropdown<QString> *BranchConfigForm::dropdown(const QString &objectName) const
+LabeledDropdown<QString> *BranchConfigForm::dropdown(const QString &objectName) const
 {
-    for (ODropdown<QString> *dropdown : dropdowns_)
+    for (LabeledDropdown<QString> *dropdown : dropdowns_)
         if (dropdown->objectName() == objectName)
             return dropdown;
     return nullptr;

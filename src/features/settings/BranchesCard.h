@@ -22,12 +22,12 @@ class CertificateConfigPanel;
 class InlineEmptyState;
 class OButton;
 class OSwitchToggle;
-class OTextInput;
+class LabeledTextInput;
 class SettingsViewSource;
 class TextController;
 class ThemedText;
 class TileGrid;
-template <typename T> class ODropdown;
+template <typename T> class LabeledDropdown;
 
 // The CNPJ as 00.000.000/0000-00 when it holds exactly 14 digits; otherwise
 // the text as it is, or "-" when it is empty.
@@ -123,8 +123,8 @@ public:
     CertificateConfigPanel *certificatePanel() const { return certificate_; }
     OButton *captureButton() const { return capture_; }
     TileGrid *fieldGrid() const { return fields_; }
-    OTextInput *field(const QString &objectName) const;
-    ODropdown<QString> *dropdown(const QString &objectName) const;
+    LabeledTextInput *field(const QString &objectName) const;
+    LabeledDropdown<QString> *dropdown(const QString &objectName) const;
     ThemedText *squareMetersError() const { return squareMetersError_; }
 
 private:
@@ -144,10 +144,10 @@ private:
     VarnoFiscalCredentialBanner *keyBanner_ = nullptr;
     CertificateConfigPanel *certificate_ = nullptr;
     TileGrid *fields_ = nullptr;
-    QList<OTextInput *> textFields_;
+    QList<LabeledTextInput *> textFields_;
     // Shown, never edited, whatever the lock.
-    QList<OTextInput *> readOnlyFields_;
-    QList<ODropdown<QString> *> dropdowns_;
+    QList<LabeledTextInput *> readOnlyFields_;
+    QList<LabeledDropdown<QString> *> dropdowns_;
     OButton *capture_ = nullptr;
     ThemedText *squareMetersError_ = nullptr;
     QPointer<TextController> tokenController_;

@@ -7,7 +7,7 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/InlineStates.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
@@ -111,16 +111,16 @@ VireveveCard::VireveveCard(SettingsViewSource &source, QWidget *parent)
     auto *fields = new ResponsiveRow(560, box);
     fields->boxLayout()->setSpacing(12);
     const bool locked = !source_.editUnlocked();
-    OTextInputFields login;
+    LabeledTextInputFields login;
     login.obscureText = true;
     login.allowReveal = false;
     login.maxLength = 150;
     login.readOnly = locked;
     login.label = QStringLiteral("Usuario");
-    user_ = new OTextInput(&source_.vireveveUserController(), login, fields);
+    user_ = new LabeledTextInput(&source_.vireveveUserController(), login, fields);
     user_->setObjectName(QStringLiteral("vireveveUser"));
     login.label = QStringLiteral("Senha");
-    password_ = new OTextInput(&source_.virevevePasswordController(), login, fields);
+    password_ = new LabeledTextInput(&source_.virevevePasswordController(), login, fields);
     password_->setObjectName(QStringLiteral("virevevePassword"));
     fields->boxLayout()->addWidget(user_, 1);
     fields->boxLayout()->addWidget(password_, 1);

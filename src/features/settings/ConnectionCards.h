@@ -10,7 +10,7 @@ namespace varno {
 
 class CircularSpinner;
 class OButton;
-class OTextInput;
+class LabeledTextInput;
 class SettingsViewSource;
 class ThemedIcon;
 class ThemedText;
@@ -48,16 +48,16 @@ class VireveveCard final : public QWidget {
 public:
     VireveveCard(SettingsViewSource &source, QWidget *parent = nullptr);
     VireveveValidationBanner *banner() const { return banner_; }
-    OTextInput *userField() const { return user_; }
-    OTextInput *passwordField() const { return password_; }
+    LabeledTextInput *userField() const { return user_; }
+    LabeledTextInput *passwordField() const { return password_; }
 
 private:
     void refresh(MonitorChanges what);
 
     SettingsViewSource &source_;
     VireveveValidationBanner *banner_ = nullptr;
-    OTextInput *user_ = nullptr;
-    OTextInput *password_ = nullptr;
+    LabeledTextInput *user_ = nullptr;
+    LabeledTextInput *password_ = nullptr;
 };
 
 struct SettingsDiagnosticsInput {

@@ -2,16 +2,16 @@
 #include "features/settings/SettingsCards.h"
 #include "features/settings/SettingsViewSource.h"
 
-#include "helpers/BranchLookups.h"
+#include "helpers/PlainText.h"
 #include "helpers/TextController.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/feedback/OAlert.h"
 #include "orvella_gallery/selection/OSwitchToggle.h"
 #include "widgets/InlineStates.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ModalPanel.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
-#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
@@ -156,14 +156,14 @@ public:
         controls->setObjectName(QStringLiteral("deduplicationControls"));
         QBoxLayout *row = controls->boxLayout();
         row->setSpacing(12);
-        selector_ = new ODropdown<QString>({ { .labelBuilder = [this](const QString &id) { return branchLabel(id); },
-                                                 .iconBuilder =
-                                                     [](const QString &id) {
-                                                         return id == QStringLiteral("all")
-                                                             ? QStringLiteral("outlined/domain")
+        selector_ = new LabeledDropdown<QString>(
+            { { .labelBuilder = [this](const QString &id) { return branchLabel(id); },
+                  .iconBuilder =
+                      [](const QString &id) {
+                          return id == QStringLiteral("all") ? QStringLiteral("outlined/domain")
                                                              : QStringLiteral("outlined/store");
-                                                     } },
-                                               QStringLiteral("Filial de cadastro") },
+                      } },
+                QStringLiteral("Filial de cadastro") },
             controls);
         selector_->setObjectName(QStringLiteral("deduplicationBranch"));
         selector_->setMaximumWidth(deduplicationSelectorWidth);
@@ -273,11 +273,14 @@ private:
     QCoro::Task<> applyWithConfirmation()
     {
         QPointer<QWidget> self(this);
-        co_await state_->apply([self](const FiscalDeduplicationResult &result) -> QCoro::Task<bool> {
+        // Named before it is awaited: a capturing lambda written inside the
+        // co_await is destroyed twice by g++ 12.
+        auto confirm = [self](const FiscalDeduplicationResult &result) -> QCoro::Task<bool> {
             if (!self)
                 co_return false;
             co_return co_await confirmFiscalDeduplication(self.data(), result);
-        });
+        };
+        co_await state_->apply(std::move(confirm));
     }
 
     void showToast(MonitorToast kind, const QString &message)
@@ -301,7 +304,7 @@ private:
     SettingsViewSource &source_;
     FiscalDeduplicationPanelState *state_;
     QVBoxLayout *column_ = nullptr;
-    ODropdown<QString> *selector_ = nullptr;
+    LabeledDropdown<QString> *selector_ = nullptr;
     OSwitchToggle *icms_ = nullptr;
     OSwitchToggle *pisCofins_ = nullptr;
     OButton *preview_ = nullptr;
@@ -338,7 +341,7 @@ QCoro::Task<bool> confirmFiscalDeduplication(QWidget *parent, FiscalDeduplicatio
     column->addWidget(text);
     // The typed confirmation lives and goes with the dialog.
     auto *typed = new TextController({}, dialog);
-    auto *input = new OTextInput(typed, { .label = QStringLiteral("Digite SANEAR"), .maxLength = 150 }, dialog);
+    auto *input = new LabeledTextInput(typed, { .label = QStringLiteral("Digite SANEAR"), .maxLength = 150 }, dialog);
     input->setObjectName(QStringLiteral("deduplicationConfirmText"));
     input->setFixedWidth(deduplicationDialogWidth);
     column->addWidget(input);

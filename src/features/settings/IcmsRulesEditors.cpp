@@ -2,6 +2,7 @@
 
 #include "features/settings/IcmsRulesTexts.h"
 #include "features/settings/SettingsViewSource.h"
+#include "helpers/PlainText.h"
 #include "models/IcmsRules.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "theme/AppOrvellaTheme.h"

@@ -6,7 +6,7 @@
 #include "features/settings/IcmsRulesModels.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,14 +1,14 @@
 #include "features/settings/SettingsCards.h"
 #include "features/settings/SettingsViewSource.h"
 
-#include "helpers/BranchLookups.h"
+#include "helpers/PlainText.h"
+#include "models/BranchLookups.h"
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/InlineStates.h"
-#include "widgets/ODropdown.h"
-#include "widgets/OTextInput.h"
-#include "widgets/PlainText.h"
+#include "widgets/LabeledDropdown.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/TintedBox.h"
@@ -210,7 +210,7 @@ QLabel *lc224Text(const QString &text, bool bold, bool hint, QWidget *parent)
 struct Lc224TextBox {
     TintedBox *box = nullptr;
     OButton *import = nullptr;
-    OTextInput *input = nullptr;
+    LabeledTextInput *input = nullptr;
 };
 
 Lc224TextBox lc224TextBox(const QString &title, const QString &description, TextController &controller,
@@ -231,7 +231,7 @@ Lc224TextBox lc224TextBox(const QString &title, const QString &description, Text
     top->addWidget(made.import);
     column->addLayout(top);
     column->addWidget(lc224Text(description, false, true, made.box));
-    made.input = new OTextInput(&controller,
+    made.input = new LabeledTextInput(&controller,
         { .hint = QStringLiteral("03.02\n0302.51.00\n0713.33"),
             .maxLines = 8,
             .keyboardType = KeyboardType::multiline },
@@ -259,14 +259,14 @@ public:
         controls->setObjectName(QStringLiteral("lc224Controls"));
         QBoxLayout *row = controls->boxLayout();
         row->setSpacing(12);
-        branch_ = new ODropdown<QString>({ { .labelBuilder = [this](const QString &id) { return branchLabel(id); },
-                                               .iconBuilder =
-                                                   [](const QString &id) {
-                                                       return id == QStringLiteral("all")
-                                                           ? QStringLiteral("outlined/domain")
-                                                           : QStringLiteral("outlined/store");
-                                                   } },
-                                             QStringLiteral("Cadastro usado") },
+        branch_ = new LabeledDropdown<QString>(
+            { { .labelBuilder = [this](const QString &id) { return branchLabel(id); },
+                  .iconBuilder =
+                      [](const QString &id) {
+                          return id == QStringLiteral("all") ? QStringLiteral("outlined/domain")
+                                                             : QStringLiteral("outlined/store");
+                      } },
+                QStringLiteral("Cadastro usado") },
             controls);
         branch_->setObjectName(QStringLiteral("lc224Branch"));
         branch_->setMaximumWidth(lc224DropdownWidth);
@@ -394,7 +394,7 @@ private:
     SettingsViewSource &source_;
     QVBoxLayout *column_ = nullptr;
     QVBoxLayout *messageSlot_ = nullptr;
-    ODropdown<QString> *branch_ = nullptr;
+    LabeledDropdown<QString> *branch_ = nullptr;
     OButton *preview_ = nullptr;
     OButton *apply_ = nullptr;
     Lc224TextBox inclusion_;

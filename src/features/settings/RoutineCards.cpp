@@ -5,7 +5,7 @@
 #include "features/settings/SettingsViewSource.h"
 #include "models/SettingsForm.h"
 #include "orvella_gallery/selection/OSwitchToggle.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/VarnoFiscalRoutineProgress.h"

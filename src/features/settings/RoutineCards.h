@@ -8,7 +8,7 @@ namespace varno {
 
 class OButton;
 class OSwitchToggle;
-class OTextInput;
+class LabeledTextInput;
 class ResponsiveRow;
 class SettingsViewSource;
 class VarnoFiscalRoutineProgress;
@@ -26,8 +26,8 @@ public:
     OSwitchToggle *taxCorrectionsSwitch() const { return taxCorrections_; }
     OSwitchToggle *fiscalEntrySwitch() const { return fiscalEntry_; }
     OSwitchToggle *automaticSwitch() const { return automatic_; }
-    OTextInput *fiscalEntryIntervalField() const { return entryInterval_; }
-    OTextInput *pageSizeField() const { return pageSize_; }
+    LabeledTextInput *fiscalEntryIntervalField() const { return entryInterval_; }
+    LabeledTextInput *pageSizeField() const { return pageSize_; }
     // Present while the return check or the product send is followed.
     VarnoFiscalRoutineProgress *progress() const { return progress_; }
     ResponsiveRow *timesRow() const { return times_; }
@@ -47,8 +47,8 @@ private:
     ResponsiveRow *entryRow_ = nullptr;
     OSwitchToggle *fiscalEntry_ = nullptr;
     OSwitchToggle *automatic_ = nullptr;
-    OTextInput *entryInterval_ = nullptr;
-    OTextInput *pageSize_ = nullptr;
+    LabeledTextInput *entryInterval_ = nullptr;
+    LabeledTextInput *pageSize_ = nullptr;
 };
 
 // "Pricing": the application of the prices the service releases.
@@ -58,7 +58,7 @@ public:
     PricingCard(SettingsViewSource &source, QWidget *parent = nullptr);
     OSwitchToggle *applySwitch() const { return apply_; }
     OSwitchToggle *approvalSwitch() const { return approval_; }
-    OTextInput *intervalField() const { return interval_; }
+    LabeledTextInput *intervalField() const { return interval_; }
 
 private:
     void refresh();
@@ -66,7 +66,7 @@ private:
     SettingsViewSource &source_;
     OSwitchToggle *apply_ = nullptr;
     OSwitchToggle *approval_ = nullptr;
-    OTextInput *interval_ = nullptr;
+    LabeledTextInput *interval_ = nullptr;
 };
 
 // "Envio de documentos fiscais": the incremental send, the full load and
@@ -80,8 +80,8 @@ public:
     OButton *sendButton() const { return send_; }
     OButton *fullLoadButton() const { return fullLoad_; }
     OButton *periodButton() const { return period_; }
-    OTextInput *addressField() const { return address_; }
-    OTextInput *intervalField() const { return interval_; }
+    LabeledTextInput *addressField() const { return address_; }
+    LabeledTextInput *intervalField() const { return interval_; }
     ResponsiveRow *sendingRow() const { return row_; }
 
 private:
@@ -90,8 +90,8 @@ private:
     SettingsViewSource &source_;
     ResponsiveRow *row_ = nullptr;
     OSwitchToggle *sending_ = nullptr;
-    OTextInput *address_ = nullptr;
-    OTextInput *interval_ = nullptr;
+    LabeledTextInput *address_ = nullptr;
+    LabeledTextInput *interval_ = nullptr;
     OButton *send_ = nullptr;
     OButton *fullLoad_ = nullptr;
     OButton *period_ = nullptr;

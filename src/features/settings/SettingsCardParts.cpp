@@ -4,7 +4,7 @@
 #include "features/settings/SettingsViewSource.h"
 #include "orvella_gallery/selection/OSwitchToggle.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledTextInput.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
 
@@ -79,10 +79,10 @@ OButton *settingsButton(const QString &name, const QString &label, const QString
     return button;
 }
 
-OTextInput *settingsField(
+LabeledTextInput *settingsField(
     const QString &name, TextController *controller, const SettingsFieldOptions &options, QWidget *parent)
 {
-    OTextInputFields fields;
+    LabeledTextInputFields fields;
     fields.label = options.label;
     fields.hint = options.hint;
     fields.readOnly = options.readOnly;
@@ -91,7 +91,7 @@ OTextInput *settingsField(
     fields.inputFormatters = options.formatters;
     if (!options.suffix.isEmpty())
         fields.suffix = new QLabel(options.suffix);
-    auto *input = new OTextInput(controller, std::move(fields), parent);
+    auto *input = new LabeledTextInput(controller, std::move(fields), parent);
     input->setObjectName(name);
     return input;
 }

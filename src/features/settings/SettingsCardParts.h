@@ -15,7 +15,7 @@ class QWidget;
 namespace varno {
 
 class OSwitchToggle;
-class OTextInput;
+class LabeledTextInput;
 class SettingsViewSource;
 class TextController;
 class ThemedText;
@@ -51,7 +51,7 @@ struct SettingsFieldOptions {
     bool readOnly = false;
     InputFormatters formatters;
 };
-OTextInput *settingsField(
+LabeledTextInput *settingsField(
     const QString &name, TextController *controller, const SettingsFieldOptions &options, QWidget *parent);
 
 // A switch row calling `onChanged` with the new value; the owner shows the

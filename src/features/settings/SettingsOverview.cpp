@@ -3,10 +3,10 @@
 #include "features/settings/SettingsCardParts.h"
 #include "features/settings/SettingsViewSource.h"
 #include "helpers/JsonReaders.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ElidedLabel.h"
-#include "widgets/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/ViewText.h"
 

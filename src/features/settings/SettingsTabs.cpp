@@ -7,7 +7,9 @@
 #include "widgets/FlowLayout.h"
 #include "widgets/ViewText.h"
 
+#include <QBackingStore>
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -55,6 +57,29 @@ private:
     QPixmap picture_;
     qreal opacity_ = 1;
 };
+
+// The part of a widget that the window shows, as it was last drawn: copied
+// from the window's backing store, which holds the window's last frame, so
+// that nothing is drawn again for it. Drawn anew where the platform keeps no
+// such picture.
+QPixmap shownPicture(QWidget *widget, const QRect &shown)
+{
+    QWidget *window = widget->window();
+    QBackingStore *store = window->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image) {
+        const QImage &frame = *static_cast<QImage *>(device);
+        const qreal ratio = window->devicePixelRatio();
+        const QRectF inWindow(widget->mapTo(window, shown.topLeft()), shown.size());
+        const QRect pixels(QRectF(inWindow.topLeft() * ratio, inWindow.size() * ratio).toAlignedRect());
+        if (frame.rect().contains(pixels)) {
+            QPixmap picture = QPixmap::fromImage(frame.copy(pixels));
+            picture.setDevicePixelRatio(ratio);
+            return picture;
+        }
+    }
+    return widget->grab(shown);
+}
 
 } // namespace
 
@@ -260,13 +285,12 @@ void SettingsTabs::showContent(bool crossFade)
     const int index = shownIndex();
     if (content_) {
         // Only the part of the old content that the page shows is pictured:
-        // a long tab reaches far below the window, and drawing all of it
-        // would cost more than building the new tab.
+        // a long tab reaches far below the window.
         const QRect shown = content_->isVisible() ? content_->visibleRegion().boundingRect() : QRect();
         if (crossFade && !shown.isEmpty()) {
             if (fade_)
                 fade_->deleteLater();
-            auto *fade = new SettingsTabFade(content_->grab(shown), contentHost_);
+            auto *fade = new SettingsTabFade(shownPicture(content_, shown), contentHost_);
             fade->setGeometry(shown.translated(content_->pos()));
             fade_ = fade;
         }

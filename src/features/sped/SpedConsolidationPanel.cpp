@@ -5,7 +5,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"

@@ -11,9 +11,10 @@ namespace varno {
 
 namespace {
 
-QCoro::Task<HttpResponse> spedGet(QUrl url, std::chrono::milliseconds timeout)
+QCoro::Task<HttpResponse> spedGet(
+    QUrl url, std::chrono::milliseconds timeout, qsizetype maxReplyBytes = reply_limit::ordinary)
 {
-    co_return co_await localMonitorHttp().get(std::move(url), Clock::period(timeout));
+    co_return co_await localMonitorHttp().get(std::move(url), Clock::period(timeout), HttpHeaders(), maxReplyBytes);
 }
 
 bool isBlankBody(const QByteArray &body)
@@ -120,8 +121,9 @@ QCoro::Task<std::optional<SpedConsolidation>> postDailySpedConsolidation(
 
 QCoro::Task<HttpResponse> requestSpedExport(SpedModuleKind kind, std::optional<QString> cnpjRoot)
 {
-    co_return co_await spedGet(
-        spedModuleUrl(kind, QStringLiteral("/export/txt"), spedRootQuery(cnpjRoot)), spedTimeouts::exportTxt);
+    // The reply is the file itself, held to the files' bound.
+    co_return co_await spedGet(spedModuleUrl(kind, QStringLiteral("/export/txt"), spedRootQuery(cnpjRoot)),
+        spedTimeouts::exportTxt, reply_limit::file);
 }
 
 QCoro::Task<SpedRecordPage> fetchSpedRecordPage(

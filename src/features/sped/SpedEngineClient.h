@@ -2,7 +2,7 @@
 
 #include "api/LocalControlHttpClient.h"
 #include "features/sped/SpedModels.h"
-#include "features/sped/SpedModuleKind.h"
+#include "models/SpedModuleKind.h"
 
 #include <QList>
 #include <QString>

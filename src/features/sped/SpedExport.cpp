@@ -7,9 +7,9 @@
 namespace varno {
 
 QString spedExportFileName(
-    SpedModuleKind kind, const std::optional<QDateTime> &fiscalDate, const std::optional<QString> &cnpjRoot)
+    SpedModuleKind kind, const std::optional<QDate> &fiscalDate, const std::optional<QString> &cnpjRoot)
 {
-    const QDate date = fiscalDate ? fiscalDate->date() : Clock::now().date();
+    const QDate date = fiscalDate ? *fiscalDate : Clock::now().date();
     const QString digits = onlyDigits(cnpjRoot.value_or(QString()));
     const QString rootPart = digits.size() >= 8 ? QStringLiteral("_RAIZ_") + digits.left(8) : QString();
     const QString prefix =
@@ -30,7 +30,8 @@ QCoro::Task<> writeSpedExportFile(std::optional<QString> cnpjRoot, QString folde
     std::shared_ptr<platform::FileSystem> files = platform::services().files;
     QByteArray bytes = std::move(reply.body);
     auto write = [files, path, bytes] { files->writeBytes(path, bytes); };
-    co_await runInThread(std::move(write));
+    QCoro::Task<> writing = runInThread(std::move(write));
+    co_await std::move(writing);
 }
 
 } // namespace varno

@@ -2,8 +2,9 @@
 
 #include "api/LocalControlHttpClient.h"
 #include "features/sped/SpedModels.h"
-#include "features/sped/SpedModuleKind.h"
+#include "models/SpedModuleKind.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -15,10 +16,10 @@ namespace varno {
 
 // The TXT file's name: the module's prefix, "_RAIZ_" and the root's first 8
 // digits when it has 8 or more, "_", the fiscal year and month (the current
-// local month without a date) and ".txt". The fiscal date is taken as read,
-// never converted to another zone.
+// local month without a date) and ".txt". The fiscal date is the day the
+// model read, never converted to another zone.
 QString spedExportFileName(
-    SpedModuleKind kind, const std::optional<QDateTime> &fiscalDate, const std::optional<QString> &cnpjRoot);
+    SpedModuleKind kind, const std::optional<QDate> &fiscalDate, const std::optional<QString> &cnpjRoot);
 
 // Writes one module's export reply, bytes unchanged, into the folder under
 // its name, replacing a file of that name; the write goes through a save file

@@ -6,6 +6,8 @@
 #include "models/FiscalDocumentCertificateStatus.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 namespace varno {
 
@@ -15,6 +17,45 @@ namespace {
 QString spedText(const Json &json, const char *key, const QString &fallback = {})
 {
     return textOf(json, key, fallback);
+}
+
+std::optional<qint64> parseSpedIntegerText(const QString &text)
+{
+    QString rest = text.trimmed();
+    bool negative = false;
+    if (!rest.isEmpty() && (rest.front() == u'+' || rest.front() == u'-')) {
+        negative = rest.front() == u'-';
+        rest = rest.mid(1);
+    }
+    int base = 10;
+    if (rest.size() > 2 && rest.front() == u'0' && (rest.at(1) == u'x' || rest.at(1) == u'X')) {
+        base = 16;
+        rest = rest.mid(2);
+    }
+    if (rest.isEmpty())
+        return std::nullopt;
+    for (const QChar c : std::as_const(rest)) {
+        const char16_t u = c.unicode();
+        const bool digit = u >= u'0' && u <= u'9';
+        const bool hex = (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        if (!digit && !(base == 16 && hex))
+            return std::nullopt;
+    }
+    // The magnitude as unsigned, so that the most negative value still fits.
+    const QByteArray digits = rest.toLatin1();
+    quint64 magnitude = 0;
+    const auto result = std::from_chars(digits.constData(), digits.constData() + digits.size(), magnitude, base);
+    if (result.ec != std::errc() || result.ptr != digits.constData() + digits.size())
+        return std::nullopt;
+    constexpr quint64 maxPositive = quint64(std::numeric_limits<qint64>::max());
+    if (negative) {
+        if (magnitude > maxPositive + 1)
+            return std::nullopt;
+        return magnitude == maxPositive + 1 ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+    }
+    if (magnitude > maxPositive)
+        return std::nullopt;
+    return qint64(magnitude);
 }
 
 } // namespace
@@ -120,8 +161,8 @@ bool SpedRecord::hasOverrides() const
 SpedRecordPage SpedRecordPage::fromJson(const Json &json)
 {
     SpedRecordPage page;
-    page.page = readNullableInt(jsonAt(json, "page")).value_or(1);
-    page.totalRecords = readNullableInt(jsonAt(json, "totalRecords")).value_or(0);
+    page.page = spedNullableInt(jsonAt(json, "page")).value_or(1);
+    page.totalRecords = spedNullableInt(jsonAt(json, "totalRecords")).value_or(0);
     page.records = readObjectList(jsonAt(json, "records"), SpedRecord::fromJson);
     return page;
 }
@@ -135,7 +176,7 @@ SpedBlock SpedBlock::fromJson(const Json &json)
     block.frequency = spedText(json, "frequency");
     block.records = readObjectList(jsonAt(json, "records"), SpedRecord::fromJson);
     block.critiques = readObjectList(jsonAt(json, "critiques"), SpedCritique::fromJson);
-    block.recordCount = readNullableInt(jsonAt(json, "recordCount"));
+    block.recordCount = spedNullableInt(jsonAt(json, "recordCount"));
     return block;
 }
 
@@ -168,7 +209,7 @@ SpedConsolidation SpedConsolidation::fromJson(const Json &json)
     consolidation.critiqueBlocks = jsonInt(json, { "critiqueBlocks" });
     consolidation.totalCritiques = jsonInt(json, { "totalCritiques" });
     consolidation.status = spedText(json, "status");
-    consolidation.fiscalDate = readDate(jsonAt(json, "fiscalDate"));
+    consolidation.fiscalDate = readDay(jsonAt(json, "fiscalDate"));
     consolidation.consolidatedAt = readDate(jsonAt(json, "consolidatedAt"));
     return consolidation;
 }
@@ -239,6 +280,15 @@ QString spedErrorMessage(const std::exception &error)
         text = text.mid(prefix.size());
     text = text.trimmed();
     return text.isEmpty() ? QStringLiteral("Nao foi possivel consultar o motor SPED.") : text;
+}
+
+std::optional<qint64> spedNullableInt(const Json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_number_integer())
+        return exactInteger(value);
+    return parseSpedIntegerText(jsonText(value));
 }
 
 QStringList jsonStringList(const Json &value)

@@ -2,6 +2,7 @@
 
 #include "helpers/Json.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -123,9 +124,9 @@ struct SpedConsolidation {
     qint64 critiqueBlocks = 0;
     qint64 totalCritiques = 0;
     QString status;
-    // As the engine wrote it: a date alone is that local day, a value with a
-    // zone keeps its UTC reading (the export names take its year and month).
-    std::optional<QDateTime> fiscalDate;
+    // A day, not an instant: a date alone is that day, a value with a zone
+    // keeps its UTC reading (the export names take its year and month).
+    std::optional<QDate> fiscalDate;
     std::optional<QDateTime> consolidatedAt; // local time
 
     static SpedConsolidation fromJson(const Json &json);
@@ -161,6 +162,11 @@ QList<QPair<QString, QString>> spedRootQuery(
 // refused request therefore shows the engine's reply itself.
 QString spedErrorMessage(std::exception_ptr error);
 QString spedErrorMessage(const std::exception &error);
+
+// An integer as it is; any other value's text form, trimmed, parsed as an
+// optionally signed decimal or 0x hexadecimal integer; none otherwise (so a
+// real 42.0 gives none).
+std::optional<qint64> spedNullableInt(const Json &value);
 
 // The text forms of a list's non-null items; none for anything else.
 QStringList jsonStringList(const Json &value);

@@ -4,7 +4,7 @@
 #include "orvella_gallery/buttons/OrvellaButtons.h"
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/FlowLayout.h"
-#include "widgets/ODropdown.h"
+#include "widgets/LabeledDropdown.h"
 #include "widgets/ResponsiveRow.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/StatusChip.h"
@@ -63,7 +63,7 @@ SpedModuleHeader::SpedModuleHeader(QWidget *parent)
     row_->boxLayout()->addWidget(controls_, 0);
     controls_->installEventFilter(this);
 
-    ODropdown<QString>::Fields fields;
+    LabeledDropdown<QString>::Fields fields;
     fields.label = QStringLiteral("Raiz CNPJ");
     fields.labelBuilder = [this](const QString &cnpjRoot) { return headerRootLabel(values_.companyRoots, cnpjRoot); };
     fields.iconBuilder = [](const QString &) { return QStringLiteral("outlined/account_balance"); };
@@ -71,7 +71,7 @@ SpedModuleHeader::SpedModuleHeader(QWidget *parent)
         if (values_.onChooseRoot)
             values_.onChooseRoot(cnpjRoot);
     };
-    rootSelector_ = new ODropdown<QString>(std::move(fields), controls_);
+    rootSelector_ = new LabeledDropdown<QString>(std::move(fields), controls_);
     rootSelector_->setObjectName(QStringLiteral("spedRootSelector"));
     rootSelector_->setFixedWidth(rootSelectorWidth);
     flow_->addWidget(rootSelector_);

@@ -18,7 +18,7 @@ class OButton;
 class ResponsiveRow;
 class SectionTitle;
 class StatusChip;
-template <typename T> class ODropdown;
+template <typename T> class LabeledDropdown;
 
 // What the module header shows and runs; an absent action leaves its button
 // disabled.
@@ -50,7 +50,7 @@ public:
     void setValues(SpedHeaderValues values);
     const SpedHeaderValues &values() const { return values_; }
 
-    ODropdown<QString> *rootSelector() const { return rootSelector_; }
+    LabeledDropdown<QString> *rootSelector() const { return rootSelector_; }
     OButton *refreshButton() const { return refreshButton_; }
     OButton *consolidateButton() const { return consolidateButton_; }
     OButton *exportButton() const { return exportButton_; }
@@ -67,7 +67,7 @@ private:
     SectionTitle *titleBlock_ = nullptr;
     QWidget *controls_ = nullptr;
     FlowLayout *flow_ = nullptr;
-    ODropdown<QString> *rootSelector_ = nullptr;
+    LabeledDropdown<QString> *rootSelector_ = nullptr;
     StatusChip *engineChip_ = nullptr;
     OButton *refreshButton_ = nullptr;
     OButton *consolidateButton_ = nullptr;

@@ -2,12 +2,12 @@
 
 #include "features/sped/SpedRecordsPreviewState.h"
 #include "features/sped/SpedTexts.h"
+#include "helpers/PlainText.h"
 #include "helpers/TextController.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
-#include "widgets/PlainText.h"
 #include "widgets/StatusChip.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
@@ -179,11 +179,13 @@ QVariant SpedRecordGroupModel::headerData(int section, Qt::Orientation orientati
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        QString label = QStringLiteral("Acoes");
         if (section == 0)
-            return QStringLiteral("Registro");
-        if (isFieldColumn(section))
-            return columns_.at(section - 1).label;
-        return QStringLiteral("Acoes");
+            label = QStringLiteral("Registro");
+        else if (isFieldColumn(section))
+            label = columns_.at(section - 1).label;
+        // A field's label comes from the reply: as a tooltip, escaped.
+        return role == Qt::ToolTipRole ? plainToolTip(label) : label;
     }
     if (role == Qt::SizeHintRole)
         return QSize(columnWidth(section), SpedRecordTableHeader::height);

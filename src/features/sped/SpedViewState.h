@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/sped/SpedModels.h"
-#include "features/sped/SpedModuleKind.h"
 #include "models/BranchConfig.h"
+#include "models/SpedModuleKind.h"
 
 #include <QList>
 #include <QObject>

@@ -1,12 +1,12 @@
 #include "orvella_gallery/feedback/OAlert.h"
 
 #include "helpers/Clock.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/theme/Curves.h"
 #include "orvella_gallery/theme/Theme.h"
-#include "widgets/PlainText.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -20,8 +20,8 @@ namespace varno {
 class TextLengthIndicator;
 }
 
-// The kit's own field; the application's labelled wrapper of the same name
-// lives in varno (widgets/OTextInput.h).
+// The kit's own field; the application's labelled wrapper is
+// varno::LabeledTextInput (widgets/LabeledTextInput.h).
 namespace varno::kit {
 
 // Borders and hint colour of the field. The defaults are the kit's look; a

@@ -246,12 +246,32 @@ void paintFramedRoundedBox(
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
-QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines)
+qsizetype elidedLinesTextBound(const QFont &font, qreal width, int maxLines)
+{
+    // A line holds no more characters than its width over the narrowest
+    // advance; twice that, for the blanks a wrap drops and kerning.
+    const QFontMetricsF metrics(font);
+    qreal narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (const char c : { 'i', 'l', 'j', '.', ',', ':', ';', '\'', '|', '!' })
+        narrowest = std::min(narrowest, metrics.horizontalAdvance(QLatin1Char(c)));
+    const qreal perLine = std::ceil(std::max<qreal>(width, 1) / std::max<qreal>(narrowest, 1)) + 1;
+    return qsizetype(std::min<qreal>(2 * perLine * std::max(maxLines, 1) + 16, qreal(1 << 30)));
+}
+
+QStringList elidedLines(const QString &whole, const QFont &font, qreal width, int maxLines)
 {
     QStringList lines;
-    if (text.isEmpty() || maxLines < 1 || width <= 0)
+    if (whole.isEmpty() || maxLines < 1 || width <= 0)
         return lines;
     const QFontMetricsF metrics(font);
+    // Only what the lines can show is laid out: the cost of a text of any
+    // length is the cost of its shown lines.
+    qsizetype bound = elidedLinesTextBound(font, width, maxLines);
+    const bool cut = whole.size() > bound;
+    if (cut && whole.at(bound - 1).isHighSurrogate())
+        --bound;
+    const QString text = cut ? whole.left(bound) : whole;
+    const QChar ellipsis(0x2026);
     QString prepared = text;
     prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(prepared, font);
@@ -259,6 +279,7 @@ QStringList elidedLines(const QString &text, const QFont &font, qreal width, int
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
+    bool reachedLastLine = false;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
@@ -267,12 +288,20 @@ QStringList elidedLines(const QString &text, const QFont &font, qreal width, int
         if (lines.size() == maxLines - 1) {
             // The last allowed line takes the rest of the text, cut to fit.
             QString rest = text.mid(line.textStart()).simplified(); // hard breaks become blanks
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            QString last = metrics.elidedText(rest, Qt::ElideRight, width);
+            if (cut && last == rest)
+                last = metrics.elidedText(rest + ellipsis, Qt::ElideRight, width);
+            lines.append(last);
+            reachedLastLine = true;
             break;
         }
         lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
+    // A text of characters without width ends before the last line: the
+    // ellipsis still says it goes on.
+    if (cut && !reachedLastLine && !lines.isEmpty())
+        lines.last() = metrics.elidedText(lines.last() + ellipsis, Qt::ElideRight, width);
     return lines;
 }
 

@@ -26,8 +26,11 @@ void paintFramedRoundedBox(
     QPainter &painter, const QRectF &outer, qreal radius, const QColor &fill, const QColor &stroke);
 
 // The text broken into at most maxLines lines of width, the last one cut with
-// an ellipsis when the text goes on.
+// an ellipsis when the text goes on. Of a longer text only the first
+// elidedLinesTextBound characters, more than the lines can show, are laid
+// out: a reason of 100,000 characters costs what its shown lines cost.
 QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines);
+qsizetype elidedLinesTextBound(const QFont &font, qreal width, int maxLines);
 
 // The same for a text that may come from outside, whose layout work is
 // bounded whatever its length: at most boundedTextLength characters of it and

@@ -1,4 +1,4 @@
-#include "helpers/BranchLookups.h"
+#include "models/BranchLookups.h"
 
 #include <algorithm>
 
@@ -29,6 +29,11 @@ QString validBranchSelection(const QList<BranchConfig> &branches, const QString 
     if (selection == all || branchById(branches, selection))
         return selection;
     return all;
+}
+
+QString branchesShownText(qsizetype shown, qsizetype total)
+{
+    return QStringLiteral("Mostrando %1 de %2 filiais.").arg(shown).arg(total);
 }
 
 } // namespace varno

@@ -1,4 +1,4 @@
-#include "widgets/PlainText.h"
+#include "helpers/PlainText.h"
 
 #include <QLabel>
 #include <QTextDocument>

@@ -37,6 +37,8 @@ class FakeFileSystem final : public FileSystem {
 public:
     QByteArray readBytes(const QString &path) const override;
     QByteArray readSmallRegularFile(const QString &path, qint64 maxBytes) const override;
+    // A file's stamp changes with each write of it; its time is long past.
+    std::optional<FileStamp> stampOf(const QString &path) const override;
     bool exists(const QString &path) const override;
     void rename(const QString &from, const QString &to) override;
     void writeBytes(const QString &path, const QByteArray &bytes) override;
@@ -66,6 +68,8 @@ public:
 private:
     mutable std::mutex mutex_;
     QMap<QString, QByteArray> files_;
+    QMap<QString, quint64> writes_; // the write that left each file as it is
+    quint64 lastWrite_ = 0;
     QSet<QString> folders_;
     QMap<QString, bool> failingReads_;
     QMap<QString, std::chrono::milliseconds> readDelays_;

@@ -1,4 +1,4 @@
-#include "widgets/OTextInput.h"
+#include "widgets/LabeledTextInput.h"
 
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ThemeFieldLabel.h"
@@ -8,7 +8,7 @@
 
 namespace varno {
 
-OTextInput::OTextInput(TextController *controller, OTextInputFields fields, QWidget *parent)
+LabeledTextInput::LabeledTextInput(TextController *controller, LabeledTextInputFields fields, QWidget *parent)
     : QWidget(parent)
     , fields_(std::move(fields))
 {
@@ -46,12 +46,12 @@ OTextInput::OTextInput(TextController *controller, OTextInputFields fields, QWid
     applyColors();
 }
 
-bool OTextInput::offersReveal() const
+bool LabeledTextInput::offersReveal() const
 {
     return fields_.obscureText && fields_.allowReveal;
 }
 
-QColor OTextInput::fillColor() const
+QColor LabeledTextInput::fillColor() const
 {
     const AppOrvellaColors &colors = orvella(this);
     if (!fields_.enabled)
@@ -59,13 +59,13 @@ QColor OTextInput::fillColor() const
     return fields_.readOnly ? colors.surfaceMuted : colors.panel;
 }
 
-QColor OTextInput::textColor() const
+QColor LabeledTextInput::textColor() const
 {
     const AppOrvellaColors &colors = orvella(this);
     return fields_.enabled ? colors.text : colors.textMuted;
 }
 
-void OTextInput::applyColors()
+void LabeledTextInput::applyColors()
 {
     const AppOrvellaColors &colors = orvella(this);
     field_->setFillColor(fillColor());
@@ -81,12 +81,12 @@ void OTextInput::applyColors()
     }
 }
 
-void OTextInput::setController(TextController *controller)
+void LabeledTextInput::setController(TextController *controller)
 {
     field_->setController(controller);
 }
 
-void OTextInput::setLogicalEnabled(bool enabled)
+void LabeledTextInput::setLogicalEnabled(bool enabled)
 {
     fields_.enabled = enabled;
     label_->setLogicalEnabled(enabled);
@@ -94,26 +94,26 @@ void OTextInput::setLogicalEnabled(bool enabled)
     applyColors();
 }
 
-void OTextInput::setReadOnly(bool readOnly)
+void LabeledTextInput::setReadOnly(bool readOnly)
 {
     fields_.readOnly = readOnly;
     field_->setReadOnly(readOnly);
     applyColors();
 }
 
-void OTextInput::setLabel(const QString &label)
+void LabeledTextInput::setLabel(const QString &label)
 {
     fields_.label = label;
     label_->setText(label);
 }
 
-void OTextInput::setHint(const QString &hint)
+void LabeledTextInput::setHint(const QString &hint)
 {
     fields_.hint = hint;
     field_->setHint(hint);
 }
 
-bool OTextInput::event(QEvent *event)
+bool LabeledTextInput::event(QEvent *event)
 {
     if (themeMayHaveChanged(event))
         applyColors();

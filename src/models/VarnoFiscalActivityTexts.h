@@ -35,10 +35,8 @@ QString formatVarnoFiscalLockActivity(const VarnoFiscalLockStatus &lock, const Q
 // The banner of an idle service: the routine's own last lines, or the lock
 // that keeps the next routine waiting.
 VarnoFiscalStatusBanner resolveVarnoFiscalStatusBanner(const QString &message, const QString &title,
-                                                       bool pricingSelected,
-                                                       const std::optional<VarnoFiscalLockStatus> &lock,
-                                                       const std::optional<QString> &status,
-                                                       const QDateTime &now);
+    bool pricingSelected, const std::optional<VarnoFiscalLockStatus> &lock, const std::optional<QString> &status,
+    const QDateTime &now);
 
 // The next daily return check after `now` for a time text such as "01:00";
 // unreadable parts fall back to 20:00 and out-of-range values carry over as

@@ -1,4 +1,4 @@
-#include "helpers/AuditLogTexts.h"
+#include "models/AuditLogTexts.h"
 
 #include "helpers/Texts.h"
 

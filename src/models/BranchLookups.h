@@ -19,4 +19,10 @@ QString branchDisplayName(const BranchConfig &branch);
 // filter on a branch that disappeared falls back to every branch.
 QString validBranchSelection(const QList<BranchConfig> &branches, const QString &selection);
 
+// A view that draws a widget per branch draws the first branchEntriesShown
+// only (a reply of tens of thousands of branches would freeze the window) and
+// says so under them with branchesShownText: "Mostrando 200 de 20000 filiais.".
+inline constexpr qsizetype branchEntriesShown = 200;
+QString branchesShownText(qsizetype shown, qsizetype total);
+
 } // namespace varno

@@ -1,4 +1,4 @@
-#include "helpers/VarnoFiscalActivityTexts.h"
+#include "models/VarnoFiscalActivityTexts.h"
 #include "models/VarnoFiscalLockStatus.h"
 #include "support/TestMain.h"
 

@@ -13,7 +13,7 @@ namespace varno {
 
 class ThemeFieldLabel;
 
-struct OTextInputFields {
+struct LabeledTextInputFields {
     QString label;
     QString hint;
     std::function<void(const QString &)> onChanged;
@@ -33,10 +33,10 @@ struct OTextInputFields {
 // the application's colour set. Screens place text fields only through it.
 // The field edits the screen's TextController and reports every edit through
 // onChanged; it never changes the screen's data itself.
-class OTextInput final : public QWidget {
+class LabeledTextInput final : public QWidget {
     Q_OBJECT
 public:
-    OTextInput(TextController *controller, OTextInputFields fields, QWidget *parent = nullptr);
+    LabeledTextInput(TextController *controller, LabeledTextInputFields fields, QWidget *parent = nullptr);
 
     void setController(TextController *controller);
     void setLogicalEnabled(bool enabled);
@@ -60,7 +60,7 @@ protected:
 private:
     void applyColors();
 
-    OTextInputFields fields_;
+    LabeledTextInputFields fields_;
     ThemeFieldLabel *label_ = nullptr;
     kit::OTextInput *field_ = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "platform/Fakes.h"
+#include "support/PlatformFakes.h"
 
 #include "helpers/Failures.h"
 
@@ -62,6 +62,16 @@ QByteArray FakeFileSystem::readSmallRegularFile(const QString &path, qint64 maxB
     return bytes;
 }
 
+std::optional<FileStamp> FakeFileSystem::stampOf(const QString &path) const
+{
+    std::lock_guard lock(mutex_);
+    const auto it = files_.constFind(path);
+    if (it == files_.cend())
+        return std::nullopt;
+    const quint64 write = writes_.value(path);
+    return FileStamp { .size = it->size(), .modifiedMs = qint64(write), .changedNs = qint64(write), .identity = write };
+}
+
 bool FakeFileSystem::exists(const QString &path) const
 {
     std::lock_guard lock(mutex_);
@@ -94,6 +104,7 @@ void FakeFileSystem::rename(const QString &from, const QString &to)
     if (failRenames_ || !files_.contains(from) || files_.contains(to))
         throw FileSystemError("rename failed");
     files_.insert(to, files_.take(from));
+    writes_.insert(to, writes_.take(from));
 }
 
 void FakeFileSystem::writeBytes(const QString &path, const QByteArray &bytes)
@@ -102,12 +113,14 @@ void FakeFileSystem::writeBytes(const QString &path, const QByteArray &bytes)
     if (failWrites_)
         throw FileSystemError("write failed");
     files_.insert(path, bytes);
+    writes_.insert(path, ++lastWrite_);
 }
 
 void FakeFileSystem::remove(const QString &path)
 {
     std::lock_guard lock(mutex_);
     files_.remove(path);
+    writes_.remove(path);
 }
 
 namespace {
@@ -203,6 +216,7 @@ void FakeFileSystem::put(const QString &path, const QByteArray &bytes)
 {
     std::lock_guard lock(mutex_);
     files_.insert(path, bytes);
+    writes_.insert(path, ++lastWrite_);
 }
 
 std::optional<QByteArray> FakeFileSystem::contents(const QString &path) const

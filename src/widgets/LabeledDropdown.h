@@ -11,14 +11,14 @@ namespace varno {
 // The application's dropdown: a label above the kit's dropdown. Only the
 // label follows the colour set; the trigger and the list keep the kit's
 // fixed colours in both themes.
-template <typename T> class ODropdown final : public QWidget {
+template <typename T> class LabeledDropdown final : public QWidget {
 public:
     // The kit's options, with the label above them.
     struct Fields : kit::ODropdown<T>::Options {
         QString label;
     };
 
-    explicit ODropdown(Fields fields, QWidget *parent = nullptr)
+    explicit LabeledDropdown(Fields fields, QWidget *parent = nullptr)
         : QWidget(parent)
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

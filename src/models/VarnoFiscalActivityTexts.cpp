@@ -1,4 +1,4 @@
-#include "helpers/VarnoFiscalActivityTexts.h"
+#include "models/VarnoFiscalActivityTexts.h"
 
 #include "helpers/JsonReaders.h"
 #include "helpers/Texts.h"
@@ -10,7 +10,7 @@
 namespace varno {
 namespace {
 
-QString trimmedText(const Json &document, const char *key)
+QString trimmedMember(const Json &document, const char *key)
 {
     return jsonText(jsonAt(document, key)).trimmed();
 }
@@ -46,8 +46,8 @@ QString varnoFiscalActivityFinishedTitle(
 
 QString formatVarnoFiscalActivityProgress(const Json &document)
 {
-    const QString message = trimmedText(document, "message");
-    const QString key = trimmedText(document, "key").toLower();
+    const QString message = trimmedMember(document, "message");
+    const QString key = trimmedMember(document, "key").toLower();
     if (key != QLatin1String(activityKeySend0200)) {
         const bool counted = jsonInt(document, { "productsTotal" }) > 0 || jsonInt(document, { "productsAnalyzed" }) > 0
             || jsonInt(document, { "productsChanged" }) > 0 || jsonInt(document, { "productsFailed" }) > 0;
@@ -111,11 +111,11 @@ QString formatReturnApplicationSummary(const Json &document, qint64 returnedItem
 
 QString formatCurrentProductProgress(const Json &document)
 {
-    const QString description = trimmedText(document, "currentProductDescription");
+    const QString description = trimmedMember(document, "currentProductDescription");
     if (jsonInt(document, { "currentProductIndex" }) < 1 || description.isEmpty())
         return {};
     QString text = QStringLiteral("Produto atual: ") + shorten(description, 52);
-    if (const QString code = trimmedText(document, "currentProductCode"); !code.isEmpty())
+    if (const QString code = trimmedMember(document, "currentProductCode"); !code.isEmpty())
         text += QStringLiteral(" (cod. ") + code + QLatin1Char(')');
     return text + QLatin1Char('.');
 }
@@ -128,7 +128,7 @@ QString formatReturnProgressModules(const Json &modules)
     for (const Json &item : modules) {
         if (!item.is_object())
             continue;
-        const QString label = trimmedText(item, "label");
+        const QString label = trimmedMember(item, "label");
         const qint64 total = jsonInt(item, { "productsTotal" });
         if (label.isEmpty() || total <= 0)
             continue;

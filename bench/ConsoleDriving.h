@@ -1,0 +1,37 @@
+#pragma once
+
+// Finding and pressing the console's controls the way an operator would, for
+// the programs that drive the running window.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+// The visible control announced with that label (or of that objectName).
+inline QWidget *findLabelled(QWidget *root, const QString &label)
+{
+    const auto widgets = root->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        if (widget->accessibleName() == label || widget->objectName() == label || (button && button->text() == label))
+            return widget;
+    }
+    return nullptr;
+}
+
+inline void press(QWidget *widget)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        button->click();
+        return;
+    }
+    const QPointF middle(widget->rect().center());
+    const QPointF global = widget->mapToGlobal(middle);
+    QMouseEvent down(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QApplication::sendEvent(widget, &up);
+}

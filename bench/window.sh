@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The running console against a bare Qt Widgets window of the same size, both
+# under one Xvfb server kept for the whole block, against the sample backend
+# with long pages (bench/long_pages.py), in a network namespace of its own.
+# Each case runs in pairs (bare, then console, so that both see the same
+# load) and prints min / median / max of each figure and the ratio of the
+# medians: the frames (input to drawn) median and longest, the window
+# thread's longest stall, and the processor time of the process and of the X
+# server over the driven part.
+# Usage: bench/window.sh [build-dir] [pairs]
+set -euo pipefail
+BUILD_DIR="$(cd "${1:-build-bench}" && pwd)"
+PAIRS="${2:-5}"
+VARNO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [ -z "${VARNO_WINDOW_IN_NAMESPACE:-}" ]; then
+  exec unshare -n env VARNO_WINDOW_IN_NAMESPACE=1 bash -c 'ip link set lo up; exec "$0" "$@"' "$0" "$BUILD_DIR" "$PAIRS"
+fi
+
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 2600x1600x24 -nolisten tcp >/dev/null 2>&1 &
+xserver=$!
+python3 "$VARNO_ROOT/bench/long_pages.py" "$VARNO_ROOT/tests/fixtures/sandbox" "$work/variant"
+"$BUILD_DIR/tools/sandbox_backend" "$VARNO_ROOT/tests/fixtures/sandbox" "$work/variant" >/dev/null 2>&1 &
+backend=$!
+trap 'kill "$backend" "$xserver" 2>/dev/null || true; rm -rf "$work"' EXIT
+sleep 2
+export DISPLAY="$display" QT_QPA_PLATFORM=xcb
+
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+driver="$BUILD_DIR/bench/window_console"
+
+# name | console arguments | bare arguments
+cases=(
+  "wheel, fiscal-entry 500 tiles|--view Escrituracao --settle 6 --wheel 40|--bare --wheel 40 --rows 500"
+  "wheel, fiscal documents|--view Documentos\ fiscais --settle 6 --wheel 40|--bare --wheel 40 --rows 200"
+)
+if [ -n "${VARNO_WINDOW_CASES:-}" ]; then
+  mapfile -t cases < <(printf '%s\n' "${cases[@]}" | grep -E "$VARNO_WINDOW_CASES")
+fi
+
+stats() { # column -> "min median max"
+  sort -g | awk '{a[NR] = $1} END {printf "%s %s %s", a[1], a[int((NR + 1) / 2)], a[NR]}'
+}
+
+printf '%-32s %-16s %24s %24s %8s\n' case figure "bare min/med/max" "console min/med/max" ratio
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name console_args bare_args <<<"$entry"
+  : >"$work/bare" && : >"$work/console"
+  for _ in $(seq "$PAIRS"); do
+    eval "\"$driver\" $bare_args --xserver $xserver" >>"$work/bare" 2>/dev/null || true
+    eval "\"$driver\" $console_args --xserver $xserver" >>"$work/console" 2>/dev/null || true
+  done
+  column=2
+  for figure in "frame median ms" "frame longest ms" "longest stall ms" "process cpu ms" "X server cpu ms"; do
+    read -r bmin bmed bmax < <(cut -f$column "$work/bare" | stats)
+    read -r cmin cmed cmax < <(cut -f$column "$work/console" | stats)
+    printf '%-32s %-16s %24s %24s %8s\n' "$name" "$figure" "$bmin/$bmed/$bmax" "$cmin/$cmed/$cmax" \
+      "$(awk -v b="$bmed" -v c="$cmed" 'BEGIN { if (b > 0) printf "%.2fx", c / b; else print "-" }')"
+    column=$((column + 1))
+  done
+done
