@@ -6,6 +6,7 @@
 #include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaColors.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -78,8 +79,9 @@ void CompactNavEntry::paintEvent(QPaintEvent *)
     painter.setFont(style.font());
     painter.setPen(colors.text);
     const QRectF textRect(2, indicator.bottom() + 2, width() - 4, height() - indicator.bottom() - 4);
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop,
-        painter.fontMetrics().elidedText(label_, Qt::ElideRight, int(textRect.width())));
+    // Cut, the label reads whole in the entry's tooltip.
+    painter.drawText(
+        textRect, Qt::AlignHCenter | Qt::AlignTop, elideLine(label_, style.font(), textRect.width()).shown);
 }
 
 CompactShell::CompactShell(const ShellActions &actions, QWidget *parent)

@@ -182,12 +182,15 @@ void CompactProductDropdown::setMinimumFieldWidth(int width)
     fitWidth();
 }
 
+int CompactProductDropdown::valueWidth() const
+{
+    return QFontMetrics(compactValueFont(combo_)).horizontalAdvance(combo_->currentText()) + 1;
+}
+
 int CompactProductDropdown::neededWidth() const
 {
-    const int labelWidth = label_->sizeHint().width();
-    const int valueWidth = QFontMetrics(compactValueFont(combo_)).horizontalAdvance(combo_->currentText()) + 1;
-    return compactMarginLeft + labelWidth + compactSpacing + compactValueInset + valueWidth + compactArrowGap
-        + compactArrow + compactMarginRight;
+    return compactMarginLeft + label_->sizeHint().width() + compactSpacing + compactValueInset + valueWidth()
+        + compactArrowGap + compactArrow + compactMarginRight;
 }
 
 void CompactProductDropdown::fitWidth()
@@ -211,8 +214,8 @@ void CompactProductDropdown::resizeEvent(QResizeEvent *event)
     // The label is whole wherever the value keeps some room beside it; only
     // a field held at its widest by a long value cuts it, to a share.
     const int share = (width() - 14) * 11 / 20;
-    const int besideValue = width() - compactMarginLeft - compactSpacing - compactValueInset - compactMinimumValueWidth
-        - compactArrowGap - compactArrow - compactMarginRight;
+    const int besideValue = width() - compactMarginLeft - compactSpacing - compactValueInset
+        - std::min(compactMinimumValueWidth, valueWidth()) - compactArrowGap - compactArrow - compactMarginRight;
     label_->setMaximumWidth(std::max({ 24, share, std::min(label_->sizeHint().width(), besideValue) }));
 }
 

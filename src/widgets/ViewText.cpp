@@ -1,8 +1,8 @@
 #include "widgets/ViewText.h"
 
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
-#include "helpers/PlainText.h"
 
 #include <QEvent>
 #include <QPainter>

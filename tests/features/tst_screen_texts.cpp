@@ -1,12 +1,14 @@
 #include "features/products/ProductListControls.h"
 #include "features/products/ProductTaxDashboardPanel.h"
 #include "features/sped/SpedBlockIndex.h"
+#include "features/sped/SpedConsolidationPanel.h"
 #include "features/sped/SpedModuleHeader.h"
 #include "helpers/TextController.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/ViewText.h"
 
 #include <QTabBar>
 
@@ -18,21 +20,6 @@ using namespace varno::testing;
 namespace {
 
 constexpr qint64 heldAtLimit = std::numeric_limits<qint64>::max();
-
-// Every pair of the widgets lies apart.
-bool apart(const QList<QWidget *> &widgets, QString *which)
-{
-    for (int i = 0; i < widgets.size(); ++i)
-        for (int j = i + 1; j < widgets.size(); ++j) {
-            const QRect a(widgets[i]->mapTo(widgets[i]->window(), QPoint()), widgets[i]->size());
-            const QRect b(widgets[j]->mapTo(widgets[j]->window(), QPoint()), widgets[j]->size());
-            if (widgets[i]->isVisible() && widgets[j]->isVisible() && a.intersects(b)) {
-                *which = widgets[i]->objectName() + QStringLiteral(" / ") + widgets[j]->objectName();
-                return false;
-            }
-        }
-    return true;
-}
 
 ProductTaxTopicDashboardData topic(const QString &key, const QString &label, qint64 count)
 {
@@ -81,19 +68,20 @@ private slots:
         for (int i = 0; i < bar->count(); ++i)
             QVERIFY2(bar->tabRect(i).right() < bar->width(), qPrintable(bar->tabText(i)));
         QString which;
-        QVERIFY2(apart({ tabs, bulk, search }, &which), qPrintable(which));
+        QVERIFY2(shownApart({ tabs, bulk, search }, &which), qPrintable(which));
         QVERIFY(toolbar.height() >= toolbar.heightForWidth(width));
     }
 
-    // The topic cards at the widths of windows 1280 to 1400, with small
-    // counts and with counts the backend held at their limit: every metric
-    // line reads whole or tells itself whole in its tooltip, and its value
-    // stays inside the line.
+    // The topic cards at the widths of windows 1280 to 1400 (one row) and
+    // beside the company selector (wrapped), with small counts and with
+    // counts the backend held at their limit: every metric line reads whole
+    // or tells itself whole in its tooltip, and its value stays inside the
+    // line.
     void taxMetricsReadWhole_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<qint64>("count");
-        for (const int width : { 990, 1040, 1100, 1150 })
+        for (const int width : { 540, 990, 1040, 1100, 1150 })
             for (const qint64 count : { qint64(7), heldAtLimit })
                 QTest::addRow("%d %lld", width, count) << width << count;
     }
@@ -121,8 +109,8 @@ private slots:
                 else if (count < 100)
                     QVERIFY(!line->label().isEmpty());
             }
-        // Small counts leave every label its room.
-        if (count < 100)
+        // Small counts leave every label its room in one row.
+        if (count < 100 && panel.isOneRow())
             for (const TaxDonutCard *card : panel.cards())
                 for (const TinyMetricLine *line : card->metrics())
                     QVERIFY2(!line->isCut(), qPrintable(line->label() + QString::number(line->width())));
@@ -137,6 +125,39 @@ private slots:
         }
     }
 
+    // The consolidation's figures, held at their limit by the engine, stay
+    // inside their tiles and read whole in place or in their tooltip.
+    void spedFiguresStayInTheirTiles_data()
+    {
+        QTest::addColumn<qint64>("figure");
+        QTest::newRow("small") << qint64(10);
+        QTest::newRow("held at the limit") << heldAtLimit;
+    }
+    void spedFiguresStayInTheirTiles()
+    {
+        QFETCH(qint64, figure);
+        SpedConsolidation consolidation;
+        consolidation.totalBlocks = figure;
+        consolidation.validBlocks = figure;
+        consolidation.critiqueBlocks = figure;
+        consolidation.totalCritiques = figure;
+        SpedDailyConsolidationPanel panel;
+        panel.setValues(4, consolidation, {}, std::nullopt);
+        panel.resize(1200, std::max(panel.sizeHint().height(), panel.heightForWidth(1200)));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        for (SpedMetricTile *tile : { panel.validTile(), panel.critiqueBlocksTile(), panel.critiquesTile() }) {
+            auto *value = tile->findChild<ThemedText *>(QStringLiteral("spedTileValue"));
+            QVERIFY(value);
+            const QRect inTile(value->mapTo(tile, QPoint()), value->size());
+            QVERIFY(tile->rect().contains(inTile));
+            if (value->isCut())
+                QCOMPARE(shownInToolTip(value->toolTip()), QString::number(figure));
+            else
+                QCOMPARE(value->text(), QString::number(figure));
+        }
+    }
+
     void spedBlockTileTellsItsCutName()
     {
         SpedBlock block;
@@ -145,6 +166,8 @@ private slots:
         SpedBlockIndexTile tile;
         tile.setBlock(block, false);
         tile.resize(200, SpedBlockIndexTile::tileHeight);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
         QVERIFY(shownInToolTip(tile.toolTip()).startsWith(tile.title()));
         tile.resize(2000, SpedBlockIndexTile::tileHeight);
         QVERIFY(tile.toolTip().isEmpty());
@@ -181,7 +204,7 @@ private slots:
         QVERIFY(!controls.contains(nullptr));
         QWidget *title = header.findChild<QWidget *>(QStringLiteral("spedModuleTitle"));
         QString which;
-        QTRY_VERIFY2(apart(controls + QList<QWidget *> { title }, &which), qPrintable(which));
+        QTRY_VERIFY2(shownApart(controls + QList<QWidget *> { title }, &which), qPrintable(which));
         if (oneLine)
             for (QWidget *control : controls)
                 QVERIFY2(qAbs(control->geometry().center().y() - controls.first()->geometry().center().y()) < 20,

@@ -51,6 +51,8 @@ private slots:
         auto *elided = new ElidedLabel(&host);
         elided->setText(text);
         elided->setGeometry(0, 30, width, 20);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
         QCOMPARE(themed->isCut(), cut);
         QCOMPARE(elided->isElided(), cut);
         for (const QWidget *label : { static_cast<QWidget *>(themed), static_cast<QWidget *>(elided) })
@@ -90,23 +92,27 @@ private slots:
     {
         QTest::addColumn<bool>("dense");
         QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("longValue");
         for (const bool dense : { false, true })
-            for (const char *label : { "Grupo", "Subgrupo", "Departamento", "Secao" })
-                QTest::addRow("%s %s", dense ? "dense" : "regular", label) << dense << QString::fromLatin1(label);
+            for (const bool longValue : { false, true })
+                for (const char *label : { "Grupo", "Subgrupo", "Departamento", "Secao" })
+                    QTest::addRow("%s %s %s", dense ? "dense" : "regular", longValue ? "long value" : "Todos", label)
+                        << dense << QString::fromLatin1(label) << longValue;
     }
     void filterLabelReadsWhole()
     {
         QFETCH(bool, dense);
         QFETCH(QString, label);
+        QFETCH(bool, longValue);
         QWidget host;
         if (dense)
             setThemeOverride(
                 &host, ThemeTransform([](const Theme &inherited) { return denseViewportTheme(inherited); }));
         auto *layout = new QHBoxLayout(&host);
-        const QString longValue =
-            QStringLiteral("Higiene pessoal, perfumaria e cosmeticos importados de outras filiais");
+        const QString value = QStringLiteral("Higiene pessoal, perfumaria e cosmeticos importados de outras filiais");
+        const std::optional<QString> selected = longValue ? std::optional(QStringLiteral("7")) : std::nullopt;
         auto *filter = new ProductFilterDropdown(
-            label, QStringLiteral("7"), { ProductFilterOption { QStringLiteral("7"), longValue } }, {}, &host);
+            label, selected, { ProductFilterOption { QStringLiteral("7"), value } }, {}, &host);
         layout->addWidget(filter);
         layout->addStretch(1);
         host.resize(900, 60);
@@ -118,7 +124,10 @@ private slots:
         QVERIFY2(!text->isCut(), qPrintable(QString::number(text->width())));
         QComboBox *values = filter->field()->comboBox();
         QVERIFY(!text->geometry().intersects(values->geometry()));
-        QVERIFY(shownInToolTip(values->toolTip()).startsWith(longValue));
+        if (longValue)
+            QVERIFY(shownInToolTip(values->toolTip()).startsWith(value));
+        else
+            QCOMPARE(values->currentText(), QStringLiteral("Todos"));
     }
 };
 

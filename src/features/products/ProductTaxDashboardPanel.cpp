@@ -291,7 +291,9 @@ TaxDonutCard::TaxDonutCard(const QString &topicKey, QWidget *parent)
     setToolTip(QStringLiteral("Produtos únicos corrigidos pela VarnoFiscal no Vireveve. Cada período acumula o "
                               "anterior; o total anual reinicia em 1º de janeiro."));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 15);
+    // Narrow sides: a card of one share in a window 1280 wide keeps the
+    // longest metric label whole beside a count of a few digits.
+    column->setContentsMargins(8, 10, 8, 15);
     column->setSpacing(0);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(0);
