@@ -304,6 +304,10 @@ QDateTime IntegrationMonitorState::nextScheduledReturnCheck() const
 
 void IntegrationMonitorState::scheduleNextVarnoFiscalReturnCheck(bool notifyChange)
 {
+    // The countdown stops while a routine runs; a settings load or save that
+    // ends meanwhile leaves it stopped, and the routine's end starts it.
+    if (activityRunning_)
+        return;
     const QDateTime next = nextScheduledReturnCheck();
     nextReturnCheckAt_ = next;
     setVarnoFiscalReturnCountdown(std::chrono::milliseconds(Clock::now().msecsTo(next)), notifyChange);

@@ -719,7 +719,10 @@ private slots:
     {
         Clock::useManualTime();
         backend_.on("GET", settingsPath, FakeReply::json(storedSettings()));
-        backend_.on("POST", validatePath, FakeReply::json(readyReply()));
+        // The validation answers once the routine is followed: its end must
+        // not restart the countdown that the running routine stopped.
+        FakeGate validation;
+        backend_.on("POST", validatePath, FakeReply::json(readyReply()).heldBy(validation));
         const QString startedAt = isoIn(-600);
         // Shared, not captured by reference: a poll already on the wire when
         // this case ends reaches the handler during the next case's settle.
@@ -744,6 +747,9 @@ private slots:
         QCOMPARE(state.activityTitle(), QStringLiteral("Conferindo retornos"));
         QTRY_VERIFY_WITH_TIMEOUT(
             state.activityMessage().startsWith(QStringLiteral("4 de 10 análises de produtos concluídas")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(validation.waiting(), 1, 30000);
+        validation.release();
+        QTRY_VERIFY_WITH_TIMEOUT(state.vireveveReady(), 30000);
         QCOMPARE(state.activityStartedAt()->toSecsSinceEpoch(),
             QDateTime::fromString(startedAt, Qt::ISODate).toSecsSinceEpoch());
         QVERIFY(state.activityElapsed() >= 599s);
