@@ -31,7 +31,7 @@ QCoro::Task<StartupPreferencesLoadResult> preferencesAfter(std::chrono::millisec
 
 QCoro::Task<std::optional<QString>> keyAfter(std::chrono::milliseconds delay)
 {
-    co_await QCoro::sleepFor(delay);
+    co_await Clock::sleepFor(delay);
     co_return QStringLiteral("tarde");
 }
 } // namespace
@@ -91,7 +91,7 @@ private slots:
 
     void startupMessageIsShownOnceAfterTheFirstFrame()
     {
-        Clock::setTimeScale(0.05); // the bar's 4 s become 200 ms
+        Clock::useManualTime();
         QVERIFY(writeTestFile(StartupPreferences::storeFilePath(), "{broken"));
 
         StartupApp window;
@@ -100,6 +100,7 @@ private slots:
         QTRY_VERIFY(window.applicationView());
         QTRY_VERIFY(MessageBar::current(&window));
         QCOMPARE(MessageBar::current(&window)->text(), StartupPreferences::recreatedMessage());
+        Clock::advance(4s); // the bar's time
         QTRY_VERIFY(!MessageBar::current(&window));
 
         window.applicationView()->monitor()->repaint();
@@ -111,11 +112,12 @@ private slots:
 
     void keyReadThatNeverAnswersStopsAtItsLimit()
     {
-        Clock::setTimeScale(0.01); // the 5 s limit becomes 50 ms
+        Clock::useManualTime();
         StartupSteps steps = StartupSteps::standard();
-        steps.loadKey = [] { return keyAfter(2s); };
+        steps.loadKey = [] { return keyAfter(1h); };
         StartupApp window(steps);
-        QTRY_VERIFY(window.applicationView());
+        Clock::advance(5s); // the read's limit
+        QTRY_VERIFY_WITH_TIMEOUT(window.applicationView(), 30000);
         // A client without the key: the limit fired, not the read.
         QVERIFY(hasLocalMonitorHttp());
         QVERIFY(localMonitorHttp().key().isEmpty());
