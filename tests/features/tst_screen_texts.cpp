@@ -1,13 +1,18 @@
 #include "features/products/ProductListControls.h"
+#include "features/products/ProductTableCells.h"
+#include "features/products/ProductTableModel.h"
+#include "features/products/ProductTablePainting.h"
 #include "features/products/ProductTaxDashboardPanel.h"
 #include "features/sped/SpedBlockIndex.h"
 #include "features/sped/SpedConsolidationPanel.h"
 #include "features/sped/SpedModuleHeader.h"
 #include "helpers/TextController.h"
+#include "layout/DenseTheme.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/ViewText.h"
 
 #include <QTabBar>
@@ -70,6 +75,56 @@ private slots:
         QString which;
         QVERIFY2(shownApart({ tabs, bulk, search }, &which), qPrintable(which));
         QVERIFY(toolbar.height() >= toolbar.heightForWidth(width));
+    }
+
+    // The compact product row in the theme of windows 1366 and 1024 (dense)
+    // and of taller ones: a short description leaves its room to the codes,
+    // so that the EAN reads whole; a long one and the codes share the row,
+    // five parts to three, never one over the other; the row's tooltip holds
+    // both whole.
+    void compactIdentityReadsWhole_data()
+    {
+        QTest::addColumn<bool>("dense");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("descriptionWhole");
+        QTest::addColumn<bool>("eanWhole");
+        const QString longDescription =
+            QStringLiteral("Biscoito recheado de chocolate com cobertura sabor morango e avela 140 g");
+        for (const bool dense : { false, true }) {
+            const char *theme = dense ? "dense" : "regular";
+            QTest::addRow("%s, short", theme) << dense << QStringLiteral("Feijao carioca 1 kg") << true << true;
+            QTest::addRow("%s, long", theme) << dense << longDescription << false << false;
+        }
+    }
+    void compactIdentityReadsWhole()
+    {
+        QFETCH(bool, dense);
+        QFETCH(QString, description);
+        QFETCH(bool, descriptionWhole);
+        QFETCH(bool, eanWhole);
+        ProductIntegration product;
+        product.description = description;
+        product.productCode = QStringLiteral("10008");
+        product.ean = QStringLiteral("7890000001013");
+        product.ncm = QStringLiteral("07133319");
+        QWidget host;
+        if (dense)
+            setThemeOverride(
+                &host, ThemeTransform([](const Theme &inherited) { return denseViewportTheme(inherited); }));
+        const product_table::TableFonts fonts(&host, ProductTableMode::compact);
+        const QString codes = productCodesLine(product, ProductTableMode::compact);
+        const QRect content = product_table::contentRect(
+            QRect(0, 0, productTableColumnWidth(ProductTableColumn::product, ProductTableMode::compact), 40),
+            ProductTableColumn::product, ProductTableMode::compact);
+        const int free = content.right() - content.left();
+        const product_table::CompactIdentitySplit split =
+            product_table::compactIdentitySplit(product.description, codes, fonts, free);
+        QVERIFY(split.description + product_table::compactIdentityGap <= split.codesLeft);
+        QCOMPARE(!elideLine(product.description, fonts.description, split.description).cut, descriptionWhole);
+        const QString shownCodes = elideLine(codes, fonts.small, free - split.codesLeft).shown;
+        QCOMPARE(shownCodes.contains(QStringLiteral("EAN ") + product.ean), eanWhole);
+        const QString tip = productIdentityTooltip(product, ProductTableMode::compact);
+        QVERIFY(tip.contains(product.description) && tip.contains(codes));
     }
 
     // The topic cards at the widths of windows 1280 to 1400 (one row) and

@@ -89,8 +89,10 @@ private slots:
 
         QTest::newRow("last records page of the largest total")
             << n(SpedRecordsPreviewState::lastPage(highest)) << n(pagesFor(highest, SpedRecordsPreviewState::pageSize));
+        // The page is held to the last one: the records of that page, not a range
+        // that starts at the total.
         QTest::newRow("records range at the largest page") << SpedRecordPager::rangeText(
-            highest, highest) << QStringLiteral("%1-%2 de %2 registro(s)").arg(highest).arg(highest);
+            highest, highest) << QStringLiteral("%1-%2 de %2 registro(s)").arg(highest - 6).arg(highest);
 
         SpedPanelFigures figures;
         figures.totalBlocks = 1;
