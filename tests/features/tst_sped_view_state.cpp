@@ -1,3 +1,4 @@
+#include "api/LocalControlHttpClient.h"
 #include "features/sped/SpedViewState.h"
 #include "helpers/Clock.h"
 #include "platform/Dialogs.h"
