@@ -1,6 +1,7 @@
 #include "api/LocalControlHttpClient.h"
 
 #include "helpers/Async.h"
+#include "helpers/Clock.h"
 #include "helpers/Failures.h"
 #include "platform/Platform.h"
 
@@ -11,7 +12,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <QUrlQuery>
 
 #include <QCoroNetworkReply>
@@ -301,9 +301,9 @@ QCoro::Task<HttpResponse> LocalControlHttpClient::awaitReply(
     // Our own flag: Qt reports an abort and its transfer time-out alike.
     auto timedOut = std::make_shared<bool>(false);
     QPointer<QNetworkReply> guard(reply);
-    QTimer timer;
+    ClockTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, [guard, timedOut] {
+    QObject::connect(&timer, &ClockTimer::timeout, reply, [guard, timedOut] {
         *timedOut = true;
         if (guard)
             guard->abort();

@@ -11,8 +11,6 @@
 
 #include <QPointer>
 
-#include <QCoroTimer>
-
 namespace varno {
 
 using namespace std::chrono_literals;
@@ -128,7 +126,7 @@ QCoro::Task<> IntegrationMonitorState::downloadAndInstallApplicationUpdate(AppUp
         if (self) {
             progress->set(
                 info.sizeBytes.value_or(0), info.sizeBytes, QStringLiteral("Arquivo validado. Preparando reinicio…"));
-            co_await QCoro::sleepFor(Clock::period(450ms));
+            co_await Clock::sleepFor(450ms);
         }
         // Gone by now: the verified package stays in its folder.
         if (self) {

@@ -180,7 +180,7 @@ void IntegrationMonitorState::startVarnoFiscalActivity(const QString &title, con
     activityStatusAvailable_ = true;
     notify(MonitorChange::activity | MonitorChange::elapsed | MonitorChange::countdown);
 
-    activityElapsedTimer_->start(Clock::period(1s));
+    activityElapsedTimer_->start(1s);
     if (progressKey)
         startVarnoFiscalActivityProgressPolling();
 }
@@ -197,7 +197,7 @@ void IntegrationMonitorState::startVarnoFiscalActivityProgressPolling()
 {
     activityProgressTimer_->stop();
     startProgressPollTask();
-    activityProgressTimer_->start(Clock::period(2s));
+    activityProgressTimer_->start(2s);
 }
 
 void IntegrationMonitorState::startProgressPollTask()
@@ -275,7 +275,7 @@ void IntegrationMonitorState::finishVarnoFiscalActivity(const QString &title, co
     activityRunning_ = false;
     notify(MonitorChange::activity | MonitorChange::elapsed | MonitorChange::countdown);
     scheduleNextVarnoFiscalReturnCheck();
-    activityClearTimer_->start(Clock::period(8s));
+    activityClearTimer_->start(8s);
 }
 
 QCoro::Task<std::optional<VarnoFiscalLockStatus>> IntegrationMonitorState::readVarnoFiscalLockStatus()
@@ -308,7 +308,7 @@ void IntegrationMonitorState::scheduleNextVarnoFiscalReturnCheck(bool notifyChan
     nextReturnCheckAt_ = next;
     setVarnoFiscalReturnCountdown(std::chrono::milliseconds(Clock::now().msecsTo(next)), notifyChange);
     returnCountdownTimer_->stop();
-    returnCountdownTimer_->start(Clock::period(1s));
+    returnCountdownTimer_->start(1s);
 }
 
 void IntegrationMonitorState::setVarnoFiscalReturnCountdown(std::chrono::milliseconds remaining, bool notifyChange)

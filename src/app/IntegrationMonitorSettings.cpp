@@ -97,7 +97,7 @@ QCoro::Task<> IntegrationMonitorState::bootstrapStoredSettings()
             : QStringLiteral("Aguardando o backend para recuperar a configuracao salva. Tentando novamente...");
         notify(MonitorChange::connection);
         if (!settingsRecoveryRequired_)
-            bootstrapRetryTimer_->start(Clock::period(2s));
+            bootstrapRetryTimer_->start(2s);
     } catch (const std::exception &error) {
         qWarning("Recuperacao da configuracao interrompida: %s", qUtf8Printable(failureLogText(error)));
     }

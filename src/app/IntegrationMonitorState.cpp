@@ -23,9 +23,9 @@ QCoro::Task<> refreshThrough(QPointer<IntegrationMonitorState> self)
 
 } // namespace
 
-QTimer *IntegrationMonitorState::makeTimer(bool singleShot)
+ClockTimer *IntegrationMonitorState::makeTimer(bool singleShot)
 {
-    auto *timer = new QTimer(this);
+    auto *timer = new ClockTimer(this);
     timer->setSingleShot(singleShot);
     return timer;
 }
@@ -47,13 +47,13 @@ IntegrationMonitorState::IntegrationMonitorState(std::shared_ptr<PreferencesStor
 {
     // The one-shot and periodic jobs each timer runs; when they start is up to
     // the operation that arms them.
-    connect(bootstrapRetryTimer_, &QTimer::timeout, this, [this] { bootstrapStoredSettings(); });
-    connect(activitySyncTimer_, &QTimer::timeout, this, [this] { syncVarnoFiscalActivityState(); });
-    connect(updateCheckTimer_, &QTimer::timeout, this, [this] { checkForApplicationUpdate(); });
-    connect(returnCountdownTimer_, &QTimer::timeout, this, [this] { updateVarnoFiscalReturnCountdown(); });
-    connect(activityElapsedTimer_, &QTimer::timeout, this, [this] { updateVarnoFiscalActivityElapsed(); });
-    connect(activityProgressTimer_, &QTimer::timeout, this, [this] { startProgressPollTask(); });
-    connect(activityClearTimer_, &QTimer::timeout, this, [this] {
+    connect(bootstrapRetryTimer_, &ClockTimer::timeout, this, [this] { bootstrapStoredSettings(); });
+    connect(activitySyncTimer_, &ClockTimer::timeout, this, [this] { syncVarnoFiscalActivityState(); });
+    connect(updateCheckTimer_, &ClockTimer::timeout, this, [this] { checkForApplicationUpdate(); });
+    connect(returnCountdownTimer_, &ClockTimer::timeout, this, [this] { updateVarnoFiscalReturnCountdown(); });
+    connect(activityElapsedTimer_, &ClockTimer::timeout, this, [this] { updateVarnoFiscalActivityElapsed(); });
+    connect(activityProgressTimer_, &ClockTimer::timeout, this, [this] { startProgressPollTask(); });
+    connect(activityClearTimer_, &ClockTimer::timeout, this, [this] {
         if (activityRunning_)
             return;
         activityTitle_.clear();
@@ -80,8 +80,8 @@ IntegrationMonitorState::IntegrationMonitorState(std::shared_ptr<PreferencesStor
     QTimer::singleShot(0, this, [this] { syncVarnoFiscalActivityState(); });
 
     // 8-9.
-    updateCheckTimer_->start(Clock::period(2s));
-    activitySyncTimer_->start(Clock::period(5s));
+    updateCheckTimer_->start(2s);
+    activitySyncTimer_->start(5s);
 }
 
 IntegrationMonitorState::~IntegrationMonitorState()

@@ -2,6 +2,7 @@
 
 #include "features/MonitorScreens.h"
 #include "features/settings/SettingsViewSource.h"
+#include "helpers/Clock.h"
 #include "helpers/Json.h"
 #include "models/BranchConfig.h"
 #include "models/BranchDiagnostic.h"
@@ -22,7 +23,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <QCoroTask>
 
@@ -152,6 +152,7 @@ public:
     bool activityRunning() const { return activityRunning_; }
     bool activityStatusAvailable() const { return activityStatusAvailable_; }
     bool activitySyncInProgress() const { return activitySyncInProgress_; }
+    bool progressPollInFlight() const { return progressPollInFlight_.has_value(); }
     const QString &activityTitle() const override { return activityTitle_; }
     const QString &activityMessage() const override { return activityMessage_; }
     std::chrono::milliseconds activityElapsed() const override { return activityElapsed_; }
@@ -310,7 +311,7 @@ private:
     void setVarnoFiscalReturnCountdown(std::chrono::milliseconds remaining, bool notifyChange = true);
     void updateVarnoFiscalReturnCountdown();
     void startProgressPollTask();
-    QTimer *makeTimer(bool singleShot);
+    ClockTimer *makeTimer(bool singleShot);
 
     // Manual routines.
     using BusyFlag = bool IntegrationMonitorState::*;
@@ -394,13 +395,13 @@ private:
     std::optional<QString> progressPollInFlight_;
 
     // Timers, children of this object: the destructor stops them with it.
-    QTimer *activitySyncTimer_;
-    QTimer *updateCheckTimer_;
-    QTimer *returnCountdownTimer_;
-    QTimer *activityElapsedTimer_;
-    QTimer *activityProgressTimer_;
-    QTimer *activityClearTimer_;
-    QTimer *bootstrapRetryTimer_;
+    ClockTimer *activitySyncTimer_;
+    ClockTimer *updateCheckTimer_;
+    ClockTimer *returnCountdownTimer_;
+    ClockTimer *activityElapsedTimer_;
+    ClockTimer *activityProgressTimer_;
+    ClockTimer *activityClearTimer_;
+    ClockTimer *bootstrapRetryTimer_;
 };
 
 } // namespace varno

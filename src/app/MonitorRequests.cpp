@@ -7,7 +7,7 @@ namespace varno {
 QCoro::Task<HttpResponse> monitorGet(QString path, std::chrono::milliseconds timeout, qsizetype maxReplyBytes)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().get(url, Clock::period(timeout), {}, maxReplyBytes);
+    auto request = localMonitorHttp().get(url, timeout, {}, maxReplyBytes);
     co_return co_await std::move(request);
 }
 
@@ -15,28 +15,28 @@ QCoro::Task<HttpResponse> monitorPostJson(
     QString path, Json body, std::chrono::milliseconds timeout, qsizetype maxReplyBytes)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().postJson(url, std::move(body), Clock::period(timeout), maxReplyBytes);
+    auto request = localMonitorHttp().postJson(url, std::move(body), timeout, maxReplyBytes);
     co_return co_await std::move(request);
 }
 
 QCoro::Task<HttpResponse> monitorPutJson(QString path, Json body, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().putJson(url, std::move(body), Clock::period(timeout));
+    auto request = localMonitorHttp().putJson(url, std::move(body), timeout);
     co_return co_await std::move(request);
 }
 
 QCoro::Task<HttpResponse> monitorPostEmpty(QString path, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().post(url, QByteArray(), Clock::period(timeout));
+    auto request = localMonitorHttp().post(url, QByteArray(), timeout);
     co_return co_await std::move(request);
 }
 
 QCoro::Task<HttpResponse> monitorDelete(QString path, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().deleteResource(url, Clock::period(timeout));
+    auto request = localMonitorHttp().deleteResource(url, timeout);
     co_return co_await std::move(request);
 }
 
@@ -44,7 +44,7 @@ QCoro::Task<HttpResponse> monitorPostMultipart(
     QString path, QList<MultipartPart> parts, std::chrono::milliseconds timeout)
 {
     const QUrl url = apiUrl(path);
-    auto request = localMonitorHttp().sendMultipart(url, std::move(parts), Clock::period(timeout));
+    auto request = localMonitorHttp().sendMultipart(url, std::move(parts), timeout);
     co_return co_await std::move(request);
 }
 

@@ -13,8 +13,8 @@ namespace varno {
 // Requests of the controller to the monitor API by path. The client's
 // defaulted arguments are evaluated outside any awaited expression (see the
 // coroutine rules of the project), and the path is taken by value. The
-// limits are the nominal ones; they go through Clock::period like every
-// timer, so tests can run them out quickly.
+// limits are the nominal ones, on Clock like every timer, so a test runs
+// them out by advancing the clock.
 // A reply is held to the route's bound (reply_limit).
 QCoro::Task<HttpResponse> monitorGet(
     QString path, std::chrono::milliseconds timeout, qsizetype maxReplyBytes = reply_limit::ordinary);

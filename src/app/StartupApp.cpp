@@ -44,7 +44,7 @@ QCoro::Task<> StartupAppState::initialize()
     std::optional<QString> key;
     try {
         auto reading = steps.loadKey();
-        key = co_await withTimeout(std::move(reading), Clock::period(keyReadLimit));
+        key = co_await withTimeout(std::move(reading), keyReadLimit);
     } catch (...) {
         // A slow or failing read only means no key for now: the client reads
         // the file again before each request.

@@ -35,7 +35,7 @@ public:
             angle_ = (angle_ + 30) % 360;
             update();
         });
-        timer->start(Clock::period(80ms));
+        timer->start(80ms);
     }
 
 protected:

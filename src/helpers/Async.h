@@ -1,10 +1,10 @@
 #pragma once
 
+#include "helpers/Clock.h"
 #include "helpers/Failures.h"
 
 #include <QObject>
 #include <QThread>
-#include <QTimer>
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -91,16 +91,17 @@ template <typename T> QCoro::Task<> settleWhenDone(QCoro::Task<T> task, std::sha
 
 // Waits for `task` at most `limit` (from start to end) and throws TimeoutError
 // when it runs out. The abandoned task keeps running to its own end; its
-// result is dropped. Callers pass the limit through Clock::period.
+// result is dropped. The limit runs on Clock, so a test in manual time fires
+// it by advancing the clock.
 template <typename T> QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit)
 {
     auto outcome = std::make_shared<detail::Outcome<T>>();
     detail::settleWhenDone<T>(std::move(task), outcome);
     if (!outcome->completion->isSettled()) {
-        QTimer timer;
+        ClockTimer timer;
         timer.setSingleShot(true);
         detail::Outcome<T> *raw = outcome.get();
-        QObject::connect(&timer, &QTimer::timeout, outcome->completion.get(), [raw] {
+        QObject::connect(&timer, &ClockTimer::timeout, outcome->completion.get(), [raw] {
             if (raw->completion->isSettled())
                 return;
             raw->timedOut = true;

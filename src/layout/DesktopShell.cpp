@@ -125,7 +125,7 @@ void DesktopShell::setDense(bool dense)
 void DesktopShell::animatePanelTo(int width)
 {
     panelAnimation_->stop();
-    panelAnimation_->setDuration(Clock::periodMs(180ms));
+    panelAnimation_->setDuration(Clock::animationMs(180ms));
     panelAnimation_->setStartValue(panelWidth_);
     panelAnimation_->setEndValue(width);
     panelAnimation_->start();

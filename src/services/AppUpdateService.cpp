@@ -12,14 +12,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
-#include <QTimer>
 
 #include <QCoroSignal>
 
@@ -184,12 +182,11 @@ QNetworkRequest AppUpdateHttpClient::requestFor(const QUrl &url) const
 QCoro::Task<HttpResponse> AppUpdateHttpClient::get(QUrl url, std::chrono::milliseconds timeout)
 {
     // One limit for the whole chain of redirects.
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const qint64 startedAt = Clock::steadyMs();
     const QUrl start = url;
     int hops = 0;
     for (;;) {
-        const std::chrono::milliseconds left = timeout - std::chrono::milliseconds(elapsed.elapsed());
+        const std::chrono::milliseconds left = timeout - std::chrono::milliseconds(Clock::steadyMs() - startedAt);
         if (left <= std::chrono::milliseconds::zero())
             throw TimeoutError();
         QNetworkReply *reply = network_->get(requestFor(url));
@@ -264,7 +261,7 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateService::checkForUpdate()
     std::shared_ptr<AppUpdateHttpClient> client = client_;
 
     // A whole-operation limit that aborts the request when it runs out.
-    const HttpResponse response = co_await client->get(manifestUrl, Clock::period(checkTimeout));
+    const HttpResponse response = co_await client->get(manifestUrl, checkTimeout);
     if (response.statusCode < 200 || response.statusCode > 299)
         co_return std::nullopt;
     const Json manifest = response.json();
@@ -416,10 +413,10 @@ QCoro::Task<QString> AppUpdateService::downloadAndVerify(AppUpdateInfo info, Pro
         };
 
         // Goes with the reply, so no handler ever reaches a timer that is gone.
-        auto *stall = new QTimer(reply);
+        auto *stall = new ClockTimer(reply);
         stall->setSingleShot(true);
-        stall->setInterval(Clock::period(downloadStallLimit));
-        QObject::connect(stall, &QTimer::timeout, reply, [run, guard] {
+        stall->setInterval(downloadStallLimit);
+        QObject::connect(stall, &ClockTimer::timeout, reply, [run, guard] {
             run->timedOut = true;
             if (guard)
                 guard->abort();

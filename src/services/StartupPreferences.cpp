@@ -82,7 +82,7 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> StartupPreferences::openStore()
     auto files = platform::services().files;
     auto open = [folder, files] { return PreferencesStore::open(folder, files); };
     auto opening = runInThread(std::move(open));
-    co_return co_await withTimeout(std::move(opening), Clock::period(openLimit));
+    co_return co_await withTimeout(std::move(opening), openLimit);
 }
 
 QCoro::Task<StartupPreferencesLoadResult> StartupPreferences::load()

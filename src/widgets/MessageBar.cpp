@@ -5,7 +5,6 @@
 #include "theme/AppOrvellaColors.h"
 
 #include <QEvent>
-#include <QTimer>
 
 namespace varno {
 
@@ -65,7 +64,7 @@ MessageBar *MessageBar::show(QWidget *anchor, const QString &text, std::chrono::
     bar->QLabel::show();
     bar->raise();
     QPointer<MessageBar> guard(bar);
-    QTimer::singleShot(Clock::period(duration), bar, [guard] {
+    ClockTimer::singleShot(duration, bar, [guard] {
         if (guard) {
             guard->hide();
             guard->deleteLater();

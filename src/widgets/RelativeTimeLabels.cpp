@@ -4,7 +4,6 @@
 #include "helpers/RelativeTime.h"
 
 #include <QLabel>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -14,10 +13,10 @@ using namespace std::chrono_literals;
 
 RelativeTimeLabels::RelativeTimeLabels(QObject *parent)
     : QObject(parent)
-    , timer_(new QTimer(this))
+    , timer_(new ClockTimer(this))
 {
     timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, &RelativeTimeLabels::refresh);
+    connect(timer_, &ClockTimer::timeout, this, &RelativeTimeLabels::refresh);
 }
 
 RelativeTimeLabels::~RelativeTimeLabels()
@@ -64,7 +63,7 @@ void RelativeTimeLabels::arm(std::chrono::milliseconds wait, const QDateTime &no
     if (timer_->isActive() && due_.isValid() && due_ <= due)
         return;
     due_ = due;
-    timer_->start(Clock::period(delay));
+    timer_->start(delay);
 }
 
 void RelativeTimeLabels::clear()

@@ -11,7 +11,9 @@
 #include <vector>
 
 class QLabel;
-class QTimer;
+namespace varno {
+class ClockTimer;
+}
 
 namespace varno {
 
@@ -49,7 +51,7 @@ private:
         std::function<QString()> text;
     };
     std::vector<Entry> entries_;
-    QTimer *timer_;
+    ClockTimer *timer_;
     QDateTime due_; // when the timer fires, in UTC
 };
 

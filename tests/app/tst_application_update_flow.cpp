@@ -86,10 +86,11 @@ class ApplicationUpdateFlowTest : public QObject {
     QList<Toast> toasts_;
 
     // A controller started against the sample monitor, checking the test
-    // channel. Every period runs at a tenth: the check comes after 200 ms.
+    // channel, on the manual clock: the check comes when the test advances it
+    // by 2 s.
     void startController()
     {
-        Clock::setTimeScale(0.1);
+        Clock::useManualTime();
         state_ = std::make_unique<IntegrationMonitorState>(nullptr);
         state_->setApplicationUpdateChannel(
             { QStringLiteral("localhost:5443"), fixtureBytes(QStringLiteral("tls/ca.pem")) });
@@ -101,9 +102,24 @@ class ApplicationUpdateFlowTest : public QObject {
 
     AppUpdateOfferDialog *waitForOffer()
     {
-        if (!QTest::qWaitFor([] { return shownDialog<AppUpdateOfferDialog>() != nullptr; }, 5000))
+        Clock::advance(2s);
+        if (!QTest::qWaitFor([] { return shownDialog<AppUpdateOfferDialog>() != nullptr; }, 30000))
             return nullptr;
         return shownDialog<AppUpdateOfferDialog>();
+    }
+
+    // The verified package waits 450 ms on the clock before the hand-over:
+    // it shows until the test lets that time pass.
+    static bool verifiedThenHandedOver()
+    {
+        const bool shown = QTest::qWaitFor(
+            [] {
+                auto *progress = shownDialog<AppUpdateProgressDialog>();
+                return progress && progress->messageText() == QStringLiteral("Arquivo validado. Preparando reinicio…");
+            },
+            30000);
+        Clock::advance(450ms);
+        return shown;
     }
 
     void pressUpdateNow(AppUpdateOfferDialog *offer, int presses = 1)
@@ -146,11 +162,14 @@ private slots:
     {
         backend_.on("GET", manifestRoute, FakeReply::json(Json { { "components", Json::array() } }));
         startController();
-        QTest::qWait(100); // one second on the scaled clock
+        Clock::advance(1999ms);
+        QVERIFY(backend_.settle());
         QCOMPARE(backend_.countOf("GET", manifestRoute), 0);
-        QTRY_COMPARE(backend_.countOf("GET", manifestRoute), 1);
-        QTRY_VERIFY(!state_->checkingForUpdate());
-        QTest::qWait(600);
+        Clock::advance(1ms);
+        QTRY_COMPARE_WITH_TIMEOUT(backend_.countOf("GET", manifestRoute), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state_->checkingForUpdate(), 30000);
+        Clock::advance(1min);
+        QVERIFY(backend_.settle());
         QCOMPARE(backend_.countOf("GET", manifestRoute), 1);
         QVERIFY(!shownDialog<AppUpdateOfferDialog>());
     }
@@ -171,7 +190,8 @@ private slots:
         QFETCH(int, status);
         backend_.on("GET", manifestRoute, FakeReply::text(body, status));
         startController();
-        QTRY_COMPARE(backend_.countOf("GET", manifestRoute), 1);
+        Clock::advance(2s);
+        QTRY_COMPARE_WITH_TIMEOUT(backend_.countOf("GET", manifestRoute), 1, 30000);
         QTRY_VERIFY(!state_->checkingForUpdate());
         QTest::qWait(100);
         QVERIFY(!shownDialog<QDialog>());
@@ -232,15 +252,16 @@ private slots:
         progress->close();
         QVERIFY(progress->isVisible());
 
-        // The 450 ms before the hand-over last long enough to be seen however
-        // loaded the machine is.
-        Clock::setTimeScale(8);
+        // The 450 ms before the hand-over pass on the clock, once the test
+        // has looked.
         gate.release();
-        QTRY_VERIFY(!progress || progress->messageText() == QStringLiteral("Arquivo validado. Preparando reinicio…"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !progress || progress->messageText() == QStringLiteral("Arquivo validado. Preparando reinicio…"), 30000);
         QVERIFY(progress);
         QCOMPARE(progress->sizeText(), QStringLiteral("15.0 MB de 15.0 MB"));
         QCOMPARE(progress->barFraction(), std::optional<double>(1.0));
-        QTRY_COMPARE_WITH_TIMEOUT(process_->exitCodes(), QList<int> { 0 }, 15000);
+        Clock::advance(450ms);
+        QTRY_COMPARE_WITH_TIMEOUT(process_->exitCodes(), QList<int> { 0 }, 30000);
         QCOMPARE(process_->launches().size(), 1);
         QTRY_VERIFY(!progress);
         QCOMPARE(backend_.countOf("GET", packageRoute), 1);
@@ -259,14 +280,15 @@ private slots:
         startController();
         AppUpdateOfferDialog *offer = waitForOffer();
         QVERIFY(offer);
-        Clock::setTimeScale(0.02); // the stall limit of 60 s runs in 1.2 s
         pressUpdateNow(offer);
         QTRY_VERIFY(shownDialog<AppUpdateProgressDialog>());
         QPointer<AppUpdateProgressDialog> progress = shownDialog<AppUpdateProgressDialog>();
-        QTRY_VERIFY(!progress || progress->sizeText() == QStringLiteral("2 KB baixados"));
+        QTRY_VERIFY_WITH_TIMEOUT(!progress || progress->sizeText() == QStringLiteral("2 KB baixados"), 30000);
         QVERIFY(progress);
         QVERIFY(!progress->barFraction());
-        QTRY_VERIFY(!progress);
+        // Nothing more for the stall limit of 60 s.
+        Clock::advance(60s);
+        QTRY_VERIFY_WITH_TIMEOUT(!progress, 30000);
         QTRY_COMPARE(toasts_.size(), 1);
     }
 
@@ -283,14 +305,15 @@ private slots:
         QTRY_COMPARE(gate.waiting(), 1);
         QPointer<AppUpdateProgressDialog> progress = shownDialog<AppUpdateProgressDialog>();
         QVERIFY(progress);
-        Clock::setTimeScale(8); // the 450 ms before the hand-over, long enough to be seen
         gate.release();
-        QTRY_VERIFY(!progress || progress->messageText() == QStringLiteral("Arquivo validado. Preparando reinicio…"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !progress || progress->messageText() == QStringLiteral("Arquivo validado. Preparando reinicio…"), 30000);
         QVERIFY(progress);
         QCOMPARE(progress->sizeText(), QStringLiteral("0 KB baixados"));
         QVERIFY(!progress->barFraction());
+        Clock::advance(450ms); // the wait before the hand-over
         // Where the installer cannot start, the console says so and runs on.
-        QTRY_COMPARE_WITH_TIMEOUT(toasts_.size(), 2, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts_.size(), 2, 30000);
         QCOMPARE(toasts_[1].kind, MonitorToast::error);
         QCOMPARE(toasts_[1].message,
             QStringLiteral("Nao foi possivel atualizar agora: Instalacao automatica disponivel apenas no Windows."));
@@ -325,13 +348,15 @@ private slots:
         startController();
         AppUpdateOfferDialog *offer = waitForOffer();
         QVERIFY(offer);
-        // The stall limit of 60 s runs in 300 ms, only where the stall is the
-        // failure: elsewhere a slow machine would stall before the reply.
-        if (stallAfter >= 0)
-            Clock::setTimeScale(0.005);
         pressUpdateNow(offer);
         QTRY_VERIFY(shownDialog<AppUpdateProgressDialog>());
-        QTRY_COMPARE(toasts_.size(), 1);
+        // Where the stall is the failure, the package asked for, the clock
+        // runs out its limit of 60 s.
+        if (stallAfter >= 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(backend_.countOf("GET", packageRoute), 1, 30000);
+            Clock::advance(60s);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(toasts_.size(), 1, 30000);
         QCOMPARE(toasts_[0].kind, MonitorToast::error);
         QCOMPARE(toasts_[0].title, QStringLiteral("Aviso"));
         QCOMPARE(toasts_[0].message, QStringLiteral("Nao foi possivel atualizar agora: ") + detail);
@@ -355,7 +380,8 @@ private slots:
         AppUpdateOfferDialog *offer = waitForOffer();
         QVERIFY(offer);
         pressUpdateNow(offer);
-        QTRY_COMPARE_WITH_TIMEOUT(toasts_.size(), 2, 15000);
+        QVERIFY(verifiedThenHandedOver());
+        QTRY_COMPARE_WITH_TIMEOUT(toasts_.size(), 2, 30000);
         QCOMPARE(toasts_[0].title, QStringLiteral("Atualizacao baixada"));
         QCOMPARE(toasts_[1].message,
             QStringLiteral("Nao foi possivel atualizar agora: Instalacao automatica disponivel apenas no Windows."));

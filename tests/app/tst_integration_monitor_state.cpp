@@ -5,9 +5,9 @@
 #include "models/SettingsDocument.h"
 #include "services/PreferencesStore.h"
 #include "support/BackendFixture.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -116,7 +116,7 @@ class IntegrationMonitorStateTest : public QObject {
         backend_.on("GET", settingsPath, FakeReply::json(settings));
         backend_.on("POST", validatePath, FakeReply::json(validation));
         auto state = std::make_unique<IntegrationMonitorState>(std::move(preferences));
-        if (!QTest::qWaitFor([&] { return state->settingsLoaded() && !state->bootstrapping(); }, 5000))
+        if (!QTest::qWaitFor([&] { return state->settingsLoaded() && !state->bootstrapping(); }, 30000))
             qWarning("the settings did not load");
         return state;
     }
@@ -138,7 +138,7 @@ private slots:
 
     void backendDownWaitsAndRetriesEveryTwoSeconds()
     {
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         backend_.on("GET", settingsPath, FakeReply::dropped());
         IntegrationMonitorState state(nullptr);
         // The waiting view's line alternates between an attempt and the wait
@@ -146,22 +146,24 @@ private slots:
         const QString attempt = QStringLiteral("Recuperando configuracao salva. Aguarde o backend...");
         const QString waiting =
             QStringLiteral("Aguardando o backend para recuperar a configuracao salva. Tentando novamente...");
-        QElapsedTimer clock;
-        clock.start();
-        QList<QPair<QString, qint64>> lines { { state.vireveveStatusMessage(), 0 } };
+        QList<QPair<QString, qint64>> lines { { state.vireveveStatusMessage(), Clock::steadyMs() } };
         connect(&state, &IntegrationMonitorState::changed, this, [&] {
             if (lines.last().first != state.vireveveStatusMessage())
-                lines.append({ state.vireveveStatusMessage(), clock.elapsed() });
+                lines.append({ state.vireveveStatusMessage(), Clock::steadyMs() });
         });
-        QTRY_VERIFY_WITH_TIMEOUT(lines.size() >= 8, 5000);
+        // Each failed attempt shows the wait; the clock then runs the 2 s.
+        for (qsizetype shown = 2; shown < 8; shown += 2) {
+            QTRY_COMPARE_WITH_TIMEOUT(lines.size(), shown, 30000);
+            Clock::advance(2s);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 8, 30000);
         QVERIFY(!state.settingsLoaded());
         QVERIFY(state.validatingVireveve());
         for (qsizetype i = 0; i < lines.size(); ++i)
             QCOMPARE(lines[i].first, i % 2 == 0 ? attempt : waiting);
-        // Scaled to a hundredth: 2 s become 20 ms from a failure to the next try.
+        // 2 s on the clock from a failure to the next try.
         for (qsizetype i = 2; i < lines.size(); i += 2)
-            QVERIFY2(lines[i].second - lines[i - 1].second >= 18,
-                qPrintable(QString::number(lines[i].second - lines[i - 1].second)));
+            QCOMPARE(lines[i].second - lines[i - 1].second, 2000);
         QCOMPARE(backend_.countOf("POST", validatePath), 0);
     }
 
@@ -198,14 +200,14 @@ private slots:
 
     void recoveryRequiredStopsRetryingUntilAskedAgain()
     {
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         Json refusal = Json::object();
         refusal["code"] = "configuration_recovery_required";
         backend_.on("GET", settingsPath, FakeReply::json(refusal, 503));
         IntegrationMonitorState state(nullptr);
         QSignalSpy toasts(&state, &IntegrationMonitorState::toastRequested);
         QTRY_VERIFY(state.settingsRecoveryRequired() && !state.bootstrapping());
-        QTest::qWait(100); // five retry periods
+        Clock::advance(10s); // five retry periods
         QCOMPARE(backend_.countOf("GET", settingsPath), 1);
         QVERIFY(!state.bootstrapRetryPending());
         QVERIFY(!state.validatingVireveve());
@@ -236,14 +238,16 @@ private slots:
 
     void aStoredFlagOfTheWrongTypeFailsTheLoadAndRetries()
     {
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         Json settings = storedSettings();
         Json pricing = Json::object();
         pricing["enabled"] = "true";
         settings["pricing"] = pricing;
         backend_.on("GET", settingsPath, FakeReply::json(settings));
         IntegrationMonitorState state(nullptr);
-        QTRY_VERIFY(backend_.countOf("GET", settingsPath) >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(state.bootstrapRetryPending(), 30000);
+        Clock::advance(2s);
+        QTRY_VERIFY_WITH_TIMEOUT(backend_.countOf("GET", settingsPath) >= 2, 30000);
         QVERIFY(!state.settingsLoaded());
         QCOMPARE(backend_.countOf("POST", validatePath), 0);
         // What was applied before the bad flag stays.
@@ -272,7 +276,7 @@ private slots:
     // around the fault (here, inside the password) stay out.
     void unreadableSettingsAreLoggedWithoutTheirBytes()
     {
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         backend_.on("GET", settingsPath,
             FakeReply::text(
                 QByteArray(R"({"vireveve":{"user":"operador","password":"s3nh@)") + '\x01' + QByteArray(R"("}})")));
@@ -283,7 +287,9 @@ private slots:
         auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         {
             IntegrationMonitorState state(nullptr);
-            QTRY_VERIFY(backend_.countOf("GET", settingsPath) >= 2);
+            QTRY_VERIFY_WITH_TIMEOUT(state.bootstrapRetryPending(), 30000);
+            Clock::advance(2s);
+            QTRY_VERIFY_WITH_TIMEOUT(backend_.countOf("GET", settingsPath) >= 2, 30000);
             QVERIFY(!state.settingsLoaded());
         }
         restore.dismiss();
@@ -711,7 +717,7 @@ private slots:
 
     void pollFollowsTheBusyRoutineEveryTwoSeconds()
     {
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         backend_.on("GET", settingsPath, FakeReply::json(storedSettings()));
         backend_.on("POST", validatePath, FakeReply::json(readyReply()));
         const QString startedAt = isoIn(-600);
@@ -736,9 +742,8 @@ private slots:
         QTRY_VERIFY(state.activityRunning());
         QCOMPARE(state.activityProgressKey(), std::optional<QString>(QStringLiteral("varnofiscal-returns")));
         QCOMPARE(state.activityTitle(), QStringLiteral("Conferindo retornos"));
-        // At these periods a progress poll may run out on a slow machine and
-        // show the unavailable line until the next one answers.
-        QTRY_VERIFY(state.activityMessage().startsWith(QStringLiteral("4 de 10 análises de produtos concluídas")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            state.activityMessage().startsWith(QStringLiteral("4 de 10 análises de produtos concluídas")), 30000);
         QCOMPARE(state.activityStartedAt()->toSecsSinceEpoch(),
             QDateTime::fromString(startedAt, Qt::ISODate).toSecsSinceEpoch());
         QVERIFY(state.activityElapsed() >= 599s);
@@ -748,13 +753,20 @@ private slots:
         // The poll stopped at the busy routine: the lookup was not asked.
         QCOMPARE(backend_.countOf("GET", lookupKeyPath), 0);
 
+        // Each tick of 2 s polls once the previous poll has answered.
         const int before = backend_.countOf("GET", returnsKeyPath);
-        QTest::qWait(300);
+        for (int tick = 1; tick <= 5; ++tick) {
+            Clock::advance(2s);
+            QTRY_VERIFY_WITH_TIMEOUT(backend_.countOf("GET", returnsKeyPath) - before >= tick
+                    && !state.progressPollInFlight() && !state.activitySyncInProgress(),
+                30000);
+        }
         QVERIFY2(backend_.countOf("GET", returnsKeyPath) - before >= 5,
             qPrintable(QString::number(backend_.countOf("GET", returnsKeyPath) - before)));
 
         busy = false;
-        QTRY_VERIFY(!state.activityRunning());
+        Clock::advance(2s);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.activityRunning(), 30000);
         QCOMPARE(state.activityTitle(), QStringLiteral("Respostas buscadas"));
         QVERIFY(state.nextReturnCheckAt().has_value());
     }
@@ -787,17 +799,21 @@ private slots:
 
     void routinePollsNeverOverlap()
     {
-        // Each poll waits 170 ms for the lock (its 10 s limit scaled to
-        // 200 ms) while the 5 s period is scaled to 100 ms: ticks that come
-        // meanwhile are dropped, so about one poll per 200 ms goes out
-        // instead of one per tick.
-        Clock::setTimeScale(0.02);
+        // The first poll waits for the lock past the next tick of 5 s (not
+        // past its own 10 s limit): the tick that comes meanwhile is
+        // dropped, and the next poll goes out at the tick after the answer.
+        Clock::useManualTime();
         backend_.on("GET", settingsPath, FakeReply::text("", 503));
-        Json lock = Json::object();
-        lock["isActive"] = false;
-        backend_.on("GET", lockPath, FakeReply::json(lock).delayed(170));
+        FakeGate lockHeld = backend_.hold("GET", lockPath);
         IntegrationMonitorState state(nullptr);
-        QTest::qWait(620);
+        QTRY_COMPARE_WITH_TIMEOUT(lockHeld.waiting(), 1, 30000);
+        Clock::advance(5s);
+        Clock::advance(4s);
+        lockHeld.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.activitySyncInProgress(), 30000);
+        QCOMPARE(backend_.countOf("GET", lockPath), 1);
+        Clock::advance(1s);
+        QTRY_VERIFY_WITH_TIMEOUT(backend_.countOf("GET", lockPath) == 2 && !state.activitySyncInProgress(), 30000);
         const int polls = backend_.countOf("GET", sendKeyPath);
         QVERIFY2(polls >= 2 && polls <= 5, qPrintable(QString::number(polls)));
         QVERIFY(backend_.countOf("GET", lookupKeyPath) <= polls);
@@ -885,7 +901,9 @@ private slots:
 
     void aStartedRoutineIgnoresAnIdleReplyForThreeSeconds()
     {
+        // The test polls itself, at moments it chooses; no timer fires.
         QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(10, 0));
+        Clock::useManualTime(now);
         Clock::setNowProvider([&now] { return now; });
         backend_.on("GET", settingsPath, FakeReply::text("", 503));
         Json done = idleActivity("varnofiscal-sped-0200");
@@ -923,27 +941,30 @@ private slots:
     void finishedLinesStayUntilTheClearTimer()
     {
         QFETCH(bool, unavailable);
-        Clock::setTimeScale(0.1); // the 5 s poll every 500 ms, the 8 s clear after 800 ms
+        Clock::useManualTime();
         backend_.on("GET", settingsPath, FakeReply::text("", 503));
         if (unavailable)
             backend_.on("GET", returnsKeyPath, FakeReply::json(Json::object(), 500));
         IntegrationMonitorState state(nullptr);
-        const auto nextPoll = [&] {
+        // The poll of 5 s after `after` on the clock, answered.
+        const auto nextPoll = [&](std::chrono::milliseconds after) {
             const int polls = backend_.countOf("GET", lookupKeyPath);
+            Clock::advance(after);
             return QTest::qWaitFor(
                 [&] { return backend_.countOf("GET", lookupKeyPath) > polls && !state.activitySyncInProgress(); },
-                3000);
+                30000);
         };
-        QVERIFY(nextPoll());
+        QVERIFY(nextPoll(0s));
         state.onFinishActivity(QStringLiteral("XML validado"), QStringLiteral("Documento conferido."));
-        QVERIFY(nextPoll());
+        QVERIFY(nextPoll(5s));
         QCOMPARE(state.activityTitle(), QStringLiteral("XML validado"));
         QCOMPARE(state.activityMessage(), QStringLiteral("Documento conferido."));
 
-        // After the clear timer the next poll puts the banner back.
+        // After the clear timer (at 8 s) the next poll puts the banner back.
+        QVERIFY(nextPoll(5s));
         QTRY_COMPARE_WITH_TIMEOUT(state.activityTitle(),
             unavailable ? QStringLiteral("Status da VarnoFiscal indisponível") : QStringLiteral("Backend ocioso"),
-            3000);
+            30000);
 
         // A routine found busy takes the finished lines' place at once.
         state.onFinishActivity(QStringLiteral("Respostas buscadas"), QStringLiteral("Pronto."));
@@ -951,7 +972,8 @@ private slots:
         busy["isBusy"] = true;
         busy["title"] = "Enviando produtos";
         backend_.on("GET", sendKeyPath, FakeReply::json(busy));
-        QTRY_VERIFY_WITH_TIMEOUT(state.activityRunning(), 700);
+        Clock::advance(5s);
+        QTRY_VERIFY_WITH_TIMEOUT(state.activityRunning(), 30000);
         QCOMPARE(state.activityTitle(), QStringLiteral("Enviando produtos"));
     }
 
@@ -998,51 +1020,71 @@ private slots:
     }
 
     // The controller's limits go through the clock: a request that never
-    // answers frees its busy flag when its limit (scaled) runs out. The
-    // bounds are many times the scaled limits, below the replies' own delay.
+    // answers frees its busy flag when the clock reaches its limit, and not
+    // a millisecond before.
     void limitsRunOutThroughTheClock()
     {
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         auto state = loadedState(storedSettings(), readyReply());
-        QTRY_VERIFY(state->vireveveReady());
+        QTRY_VERIFY_WITH_TIMEOUT(state->vireveveReady(), 30000);
+        const auto runsOutAt = [](const StartedTask<void> &task, FakeGate gate, std::chrono::milliseconds limit) {
+            if (!QTest::qWaitFor([&] { return gate.waiting() == 1; }, 30000)) {
+                qWarning("the request was not held");
+                return false;
+            }
+            Clock::advance(limit - 1ms);
+            if (task.isDone()) {
+                qWarning("ended before its limit");
+                return false;
+            }
+            Clock::advance(1ms);
+            const bool done = QTest::qWaitFor([&] { return task.isDone(); }, 30000);
+            // What comes after (a settings load goes on to the validation)
+            // is answered.
+            gate.release();
+            return done;
+        };
+        QList<FakeGate> gates;
+        const auto release = qScopeGuard([&] {
+            for (FakeGate &gate : gates)
+                gate.release();
+        });
 
-        backend_.on("GET", "/api/monitor/fiscal-rules/pending-cfop", FakeReply::json(Json::array()).delayed(20000));
-        QElapsedTimer elapsed;
-        elapsed.start();
-        awaitTask(state->loadCfopPendingRules()); // 15 s scaled to 150 ms
-        QVERIFY2(elapsed.elapsed() < 8000, qPrintable(QString::number(elapsed.elapsed())));
+        gates << backend_.hold("GET", "/api/monitor/fiscal-rules/pending-cfop");
+        StartedTask<void> cfop(state->loadCfopPendingRules());
+        QVERIFY(state->loadingCfopPendingRules());
+        QVERIFY(runsOutAt(cfop, gates.last(), 15s));
         QVERIFY(!state->loadingCfopPendingRules());
 
-        backend_.on("POST", validatePath, FakeReply::json(readyReply()).delayed(20000));
-        elapsed.restart();
-        awaitTask(state->validateVireveveOnStartup()); // 30 s scaled to 300 ms
-        QVERIFY2(elapsed.elapsed() < 8000, qPrintable(QString::number(elapsed.elapsed())));
+        gates << backend_.hold("POST", validatePath);
+        StartedTask<void> validation(state->validateVireveveOnStartup());
+        QVERIFY(runsOutAt(validation, gates.last(), 30s));
         QVERIFY(!state->validatingVireveve());
         QVERIFY(!state->vireveveReady());
         QCOMPARE(state->vireveveStatusMessage(),
             QStringLiteral("Nao foi possivel conectar ao Vireveve dentro do tempo esperado. Confira o arquivo "
                            "C:\\Brevan\\Vireveve\\conexao.xml e a rede."));
 
-        backend_.on("GET", settingsPath, FakeReply::json(storedSettings()).delayed(20000));
-        elapsed.restart();
-        awaitTask(state->bootstrapStoredSettings()); // 5 s scaled to 50 ms
-        QVERIFY2(elapsed.elapsed() < 8000, qPrintable(QString::number(elapsed.elapsed())));
+        gates << backend_.hold("GET", settingsPath);
+        StartedTask<void> bootstrap(state->bootstrapStoredSettings());
+        QVERIFY(runsOutAt(bootstrap, gates.last(), 5s));
         QVERIFY(!state->bootstrapping());
     }
 
     void aRoutineStartedWithoutKeyIsNotPolled()
     {
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         backend_.on("GET", settingsPath, FakeReply::text("", 503));
         IntegrationMonitorState state(nullptr);
-        QTRY_VERIFY(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1, 30000);
         state.onStartActivity(QStringLiteral("Enviando documentos fiscais"), QStringLiteral("Enviando."));
         QCOMPARE(state.activityKey(), std::optional<QString>(QStringLiteral("varnofiscal-sped-0200")));
         QVERIFY(!state.activityProgressKey());
         QVERIFY(!state.settingsRoutineRunning());
         QVERIFY(state.anyRoutineBusy());
         // The idle poll leaves a routine the console follows alone.
-        QTest::qWait(200);
+        Clock::advance(5s);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 2, 30000);
         QVERIFY(state.activityRunning());
         QCOMPARE(state.activityTitle(), QStringLiteral("Enviando documentos fiscais"));
 
@@ -1050,16 +1092,18 @@ private slots:
         QVERIFY(!state.activityRunning());
         QCOMPARE(state.activityTitle(), QStringLiteral("Documentos enviados"));
         // 8 s later the final lines go, and the next poll puts the banner back.
-        QTRY_COMPARE(state.activityTitle(), QStringLiteral("Backend ocioso"));
+        Clock::advance(5s);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 3, 30000);
+        Clock::advance(5s);
+        QTRY_COMPARE_WITH_TIMEOUT(state.activityTitle(), QStringLiteral("Backend ocioso"), 30000);
     }
 
     void countdownCarriesOverMidnight()
     {
-        QDateTime now(QDate(2026, 3, 10), QTime(23, 59, 58));
-        Clock::setNowProvider([&now] { return now; });
+        Clock::useManualTime(QDateTime(QDate(2026, 3, 10), QTime(23, 59, 58)));
         backend_.on("GET", settingsPath, FakeReply::text("", 503));
         IntegrationMonitorState state(nullptr);
-        QTRY_VERIFY(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1, 30000);
         state.returnCheckTimeController().setText(QStringLiteral("24:00"));
         state.scheduleNextVarnoFiscalReturnCheck();
         QCOMPARE(*state.nextReturnCheckAt(), QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
@@ -1067,9 +1111,10 @@ private slots:
 
         const int polls = backend_.countOf("GET", sendKeyPath);
         QSignalSpy changes(&state, &IntegrationMonitorState::changed);
-        now = QDateTime(QDate(2026, 3, 11), QTime(0, 0, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(*state.nextReturnCheckAt(), QDateTime(QDate(2026, 3, 12), QTime(0, 0)), 3000);
-        QTRY_COMPARE(backend_.countOf("GET", sendKeyPath), polls + 1);
+        Clock::advance(3s);
+        QCOMPARE(Clock::now(), QDateTime(QDate(2026, 3, 11), QTime(0, 0, 1)));
+        QCOMPARE(*state.nextReturnCheckAt(), QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
+        QTRY_COMPARE_WITH_TIMEOUT(backend_.countOf("GET", sendKeyPath), polls + 1, 30000);
         QCOMPARE(state.returnCountdown(), std::chrono::milliseconds((24 * 3600 - 1) * 1000));
         // A tick changes the countdown and nothing else.
         QVERIFY(!changes.isEmpty());
@@ -1080,17 +1125,17 @@ private slots:
     // moment ahead: the ticks of the countdown poll nothing.
     void aCheckTimeCarriedBackCountsDownToTheFuture()
     {
-        const QDateTime now(QDate(2026, 3, 10), QTime(10, 0));
-        Clock::setNowProvider([now] { return now; });
+        Clock::useManualTime(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
         backend_.on("GET", settingsPath, FakeReply::text("", 503));
         IntegrationMonitorState state(nullptr);
-        QTRY_VERIFY(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.activitySyncInProgress() && backend_.countOf("GET", lookupKeyPath) >= 1, 30000);
         state.returnCheckTimeController().setText(QStringLiteral("-25:00"));
         state.scheduleNextVarnoFiscalReturnCheck();
         QCOMPARE(*state.nextReturnCheckAt(), QDateTime(QDate(2026, 3, 10), QTime(23, 0)));
         QCOMPARE(state.returnCountdown(), std::chrono::milliseconds(13 * 3600 * 1000));
         const int polls = backend_.countOf("GET", sendKeyPath);
-        QTest::qWait(2300); // two ticks of the countdown, no 5 s poll yet
+        Clock::advance(2300ms); // two ticks of the countdown, no 5 s poll yet
+        QVERIFY(backend_.settle());
         QCOMPARE(backend_.countOf("GET", sendKeyPath), polls);
     }
 
@@ -1127,18 +1172,20 @@ private slots:
 
     void disposalWithRequestsInFlightTouchesNothing()
     {
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         for (const QString &path : { settingsPath, sendKeyPath })
             backend_.on("GET", path, FakeReply::json(storedSettings()).delayed(300));
         auto state = std::make_unique<IntegrationMonitorState>(nullptr);
         state->onStartActivity(QStringLiteral("Buscando"), QString(), QStringLiteral("varnofiscal-returns"));
-        // Both sent; at a hundredth of the periods a slow machine may already
-        // be polling again, so more than one of each is fine.
-        QTRY_VERIFY(backend_.countOf("GET", settingsPath) >= 1 && backend_.countOf("GET", sendKeyPath) >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            backend_.countOf("GET", settingsPath) >= 1 && backend_.countOf("GET", sendKeyPath) >= 1, 30000);
         state.reset();
-        QTest::qWait(250); // what was sent before the reset arrives, even on a loaded machine
+        // What was sent before the reset arrives and is answered; then a
+        // minute of every period and limit sends nothing more.
+        QVERIFY(backend_.settle());
         const size_t sent = backend_.requests().size();
-        QTest::qWait(600);
+        Clock::advance(1min);
+        QVERIFY(backend_.settle());
         QCOMPARE(backend_.requests().size(), sent);
     }
 

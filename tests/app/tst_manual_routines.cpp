@@ -515,10 +515,10 @@ private slots:
     // its key and is followed until the backend reports it idle.
     void anAcceptedReturnCheckIsFollowed()
     {
-        // A moving clock: a routine reported idle is finished only once it has
-        // run for 3 s.
+        // A routine reported idle is finished only once it has run for 3 s on
+        // the clock, which moves a poll of 2 s at a time.
         Clock::reset();
-        Clock::setTimeScale(0.05);
+        Clock::useManualTime();
         auto state = readyState();
         backend_.on("POST", returnCheckPath, FakeReply::text("", 202));
         const QString activityPath = QStringLiteral("/api/monitor/activity/varnofiscal-returns");
@@ -533,9 +533,13 @@ private slots:
         QCOMPARE(
             state->activityMessage(), QStringLiteral("Consultando retornos da VarnoFiscal e aplicando no Vireveve."));
         // Its progress is asked for at once.
-        QTRY_VERIFY(progress.waiting() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(progress.waiting() >= 1, 30000);
         progress.release();
-        QTRY_VERIFY_WITH_TIMEOUT(!state->activityRunning(), 8000);
+        for (int tick = 1; tick <= 2; ++tick) {
+            QTRY_VERIFY_WITH_TIMEOUT(!state->progressPollInFlight(), 30000);
+            Clock::advance(2s);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!state->activityRunning(), 30000);
         QVERIFY(backend_.countOf("GET", activityPath) >= 2);
     }
 
@@ -761,15 +765,21 @@ private slots:
     // The console goes on while a send waits: the routine polls keep running.
     void pollsRunWhileASendWaits()
     {
-        Clock::setTimeScale(0.02);
+        Clock::useManualTime();
         auto state = readyState();
         FakeGate gate = backend_.hold("POST", productSendPath);
         auto releaseGate = qScopeGuard([gate]() mutable { gate.release(); });
         backend_.on("POST", productSendPath, FakeReply::json(sendReply(1)).heldBy(gate));
         auto running = state->send0200Now();
-        QTRY_COMPARE(gate.waiting(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(gate.waiting(), 1, 30000);
         const int before = backend_.countOf("GET", "/api/monitor/activity/varnofiscal-returns");
-        QTRY_VERIFY(backend_.countOf("GET", "/api/monitor/activity/varnofiscal-returns") >= before + 3);
+        for (int tick = 1; tick <= 3; ++tick) {
+            Clock::advance(5s);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                backend_.countOf("GET", "/api/monitor/activity/varnofiscal-returns") >= before + tick
+                    && !state->activitySyncInProgress(),
+                30000);
+        }
         gate.release();
         awaitTask(std::move(running));
     }

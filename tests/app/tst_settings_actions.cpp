@@ -3,6 +3,7 @@
 #include "support/BackendFixture.h"
 #include "support/ControllerFixture.h"
 #include "support/PlatformFakes.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 
 #include <QScopeGuard>
@@ -413,14 +414,18 @@ private slots:
     // A body that never ends runs out the 20 s, so the branch never stays busy.
     void aStalledUploadEndsAsATimeOut()
     {
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         auto state = readyState();
         auto dialogs = std::make_shared<FakeDialogs>(QList<DialogAnswer> {
             DialogAnswer::file(QStringLiteral("a.pfx"), "x"), DialogAnswer::text(QStringLiteral("s")) });
         platform::ScopedPlatform fakes({ .dialogs = dialogs });
-        backend_.on("POST", certificatePath, FakeReply::text(QByteArray(200, 'x')).trickled(20));
+        // A byte every 200 ms of real time: the reply would take 40 s.
+        backend_.on("POST", certificatePath, FakeReply::text(QByteArray(200, 'x')).trickled(200));
         QSignalSpy snacks(state.get(), &IntegrationMonitorState::snackBarRequested);
-        awaitTask(state->uploadFiscalDocumentCertificate(branch(*state, QStringLiteral("01/A"))));
+        StartedTask<void> upload(state->uploadFiscalDocumentCertificate(branch(*state, QStringLiteral("01/A"))));
+        QTRY_COMPARE_WITH_TIMEOUT(backend_.countOf("POST", certificatePath), 1, 30000);
+        Clock::advance(20s);
+        QTRY_VERIFY_WITH_TIMEOUT(upload.isDone(), 30000);
         QCOMPARE(snacks.size(), 1);
         QVERIFY(snacks[0][0].toString().startsWith(QStringLiteral("Nao foi possivel conectar ao Vireveve dentro do "
                                                                   "tempo esperado.")));

@@ -95,7 +95,7 @@ private slots:
 
     void startupMessageIsShownOnceAfterTheFirstFrame()
     {
-        Clock::setTimeScale(0.05); // the bar's 4 s become 200 ms
+        Clock::useManualTime();
         QVERIFY(writeTestFile(StartupPreferences::storeFilePath(), "{broken"));
 
         StartupApp window;
@@ -104,6 +104,7 @@ private slots:
         QTRY_VERIFY(window.applicationView());
         QTRY_VERIFY(MessageBar::current(&window));
         QCOMPARE(MessageBar::current(&window)->text(), StartupPreferences::recreatedMessage());
+        Clock::advance(4s); // the bar's time
         QTRY_VERIFY(!MessageBar::current(&window));
 
         window.applicationView()->monitor()->repaint();
@@ -115,13 +116,14 @@ private slots:
 
     void keyReadThatNeverAnswersStopsAtItsLimit()
     {
-        Clock::setTimeScale(0.01); // the 5 s limit becomes 50 ms
+        Clock::useManualTime();
         StartupSteps steps = StartupSteps::standard();
         auto gate = Completion::create();
         auto ended = std::make_shared<bool>(false);
         steps.loadKey = [gate, ended] { return keyWhenOpened(gate, ended); };
         StartupApp window(steps);
-        QTRY_VERIFY(window.applicationView());
+        Clock::advance(5s); // the read's limit
+        QTRY_VERIFY_WITH_TIMEOUT(window.applicationView(), 30000);
         // A client without the key: the limit fired, not the read.
         QVERIFY(hasLocalMonitorHttp());
         QVERIFY(localMonitorHttp().key().isEmpty());

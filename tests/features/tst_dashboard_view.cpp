@@ -15,6 +15,7 @@
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 
 namespace {
 const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-05T10:00:00-03:00"), Qt::ISODate);
@@ -91,9 +92,8 @@ private slots:
     // texts are set again as time passes, and nothing else is rebuilt.
     void relativeTimesStayTrueWithoutARebuild()
     {
-        QDateTime clock = now;
-        Clock::setNowProvider([&clock] { return clock; });
-        Clock::setTimeScale(0.01);
+        Clock::setNowProvider({}); // the manual clock moves "now"
+        Clock::useManualTime(now);
         auto branches = branchesFromJson(fixtureJson("dashboard/branches.json"));
         for (BranchConfig &branch : branches)
             branch.lastSync = now.addSecs(-50);
@@ -112,11 +112,11 @@ private slots:
         QCOMPARE(tileSync->text(), QStringLiteral("Cadastro lido agora"));
         QCOMPARE(lockLine->text(), QStringLiteral("Maquina: SERVIDOR - Ultimo sinal agora"));
 
-        clock = now.addSecs(11);
+        Clock::advance(11s);
         QTRY_COMPARE(lastSync->text(), QStringLiteral("1 min atras"));
         QCOMPARE(tileSync->text(), QStringLiteral("Cadastro lido 1 min atras"));
         QCOMPARE(lockLine->text(), QStringLiteral("Maquina: SERVIDOR - Ultimo sinal agora"));
-        clock = now.addSecs(2 * 3600);
+        Clock::advance(2h - 11s);
         QTRY_COMPARE(lockLine->text(), QStringLiteral("Maquina: SERVIDOR - Ultimo sinal 2 h atras"));
         QCOMPARE(lastSync->text(), QStringLiteral("2 h atras"));
         // The same labels: only their texts changed.

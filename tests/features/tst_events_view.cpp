@@ -17,6 +17,7 @@
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 
 namespace {
 const QString communicationsPath = QStringLiteral("/api/monitor/communications");
@@ -154,9 +155,8 @@ private slots:
     // no rebuild of the screen and no request.
     void relativeTimesStayTrueWithoutARequest()
     {
-        QDateTime clock = now;
-        Clock::setNowProvider([&clock] { return clock; });
-        Clock::setTimeScale(0.01);
+        Clock::setNowProvider({}); // the manual clock moves "now"
+        Clock::useManualTime(now);
         backend_.on("GET", communicationsPath, FakeReply::json(manyEvents(2, now.addSecs(-30))));
         EventsView view({}, {}, {});
         view.resize(1200, 900);
@@ -169,7 +169,7 @@ private slots:
             (QStringList { "Tela e servico local", "agora - Falha", "sem comunicacao", "agora - OK" }));
         backend_.clearRequests();
 
-        clock = now.addSecs(100);
+        Clock::advance(100s);
         QTRY_COMPARE(last->text(), QStringLiteral("Ultima comunicacao: Evento 0 - 2 min atras"));
         QCOMPARE(labelTexts(&view, QStringLiteral("communicationNodeDetail")),
             (QStringList { "Tela e servico local", "2 min atras - Falha", "sem comunicacao", "2 min atras - OK" }));

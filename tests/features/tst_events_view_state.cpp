@@ -2,12 +2,15 @@
 #include "features/events/EventsViewState.h"
 #include "helpers/Clock.h"
 #include "support/BackendFixture.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 
 namespace {
 const QString communicationsPath = QStringLiteral("/api/monitor/communications");
@@ -135,19 +138,24 @@ private slots:
 
     void loadsGiveUpAfterTwentySeconds()
     {
-        // A hundredth of the real time: 20 s become 200 ms.
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
         backend_.on("GET", communicationsPath, FakeReply::fixture("events/communications.json").delayed(100));
         ActivityLog log;
         EventsViewState state({}, log.start(), log.finish());
         Toasts toasts;
         toasts.watch(state);
-        QTRY_VERIFY(!state.loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 30000);
         QCOMPARE(state.communications().size(), 3);
         QVERIFY(toasts.shown.empty());
 
-        backend_.on("GET", communicationsPath, FakeReply::json(Json::array()).delayed(600));
-        awaitTask(state.loadEventsData());
+        // The list never answers; the clock runs out its 20 s.
+        backend_.on("GET", communicationsPath, FakeReply::json(Json::array()));
+        FakeGate never = backend_.hold("GET", communicationsPath);
+        const auto release = qScopeGuard([&never] { never.release(); });
+        StartedTask<void> load(state.loadEventsData());
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        Clock::advance(20s);
+        QTRY_VERIFY_WITH_TIMEOUT(load.isDone(), 30000);
         QCOMPARE(toasts.shown.size(), size_t(1));
         QCOMPARE(toasts.shown.front().first, MonitorToast::error);
         QCOMPARE(toasts.shown.front().second, QStringLiteral("Opa! A comunicação não funcionou."));
@@ -314,13 +322,17 @@ private slots:
 
     void returnCheckTimesOutAfterSixHours()
     {
-        // Six hours at this scale are about 216 ms.
-        Clock::setTimeScale(0.00001);
+        Clock::useManualTime();
         ActivityLog log;
         EventsViewState state({}, log.start(), log.finish());
-        QTRY_VERIFY(!state.loading());
-        backend_.on("POST", checkPath, FakeReply::json(Json::object()).delayed(1500));
-        awaitTask(state.checkVarnoFiscalReturns());
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 30000);
+        backend_.on("POST", checkPath, FakeReply::json(Json::object()));
+        FakeGate never = backend_.hold("POST", checkPath);
+        const auto release = qScopeGuard([&never] { never.release(); });
+        StartedTask<void> check(state.checkVarnoFiscalReturns());
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        Clock::advance(6h);
+        QTRY_VERIFY_WITH_TIMEOUT(check.isDone(), 30000);
         QCOMPARE(log.calls.back().title, QStringLiteral("Busca demorou demais"));
         QCOMPARE(log.calls.back().message,
             QStringLiteral("Passou do tempo esperado. O monitor pode terminar sozinho; "

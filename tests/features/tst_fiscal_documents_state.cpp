@@ -2,10 +2,12 @@
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
 #include "helpers/Clock.h"
 #include "support/BackendFixture.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 
 using StateChange = std::function<void(varno::FiscalDocumentsViewState &)>;
 Q_DECLARE_METATYPE(StateChange)
@@ -214,10 +216,15 @@ private slots:
 
     void timeoutGivesTheTimeoutText()
     {
-        Clock::setTimeScale(0.004); // 25 s become 100 ms
-        backend_.on("GET", overviewPath, FakeReply::json(overviewJson("tarde", 1, {})).delayed(1500));
+        Clock::useManualTime();
+        backend_.on("GET", overviewPath, FakeReply::json(overviewJson("tarde", 1, {})));
+        FakeGate never = backend_.hold("GET", overviewPath);
+        const auto release = qScopeGuard([&never] { never.release(); });
         FiscalDocumentsViewState state;
-        QTRY_VERIFY(!state.loading());
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        QVERIFY(state.loading());
+        Clock::advance(25s);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 30000);
         QCOMPARE(state.message(),
             QStringLiteral("Nao foi possivel conectar ao Vireveve dentro do tempo esperado. Confira o arquivo "
                            "C:\\Brevan\\Vireveve\\conexao.xml e a rede."));
@@ -262,18 +269,25 @@ private slots:
     {
         auto state = loadedState();
         int calls = 0;
-        backend_.on("GET", overviewPath, [&calls](const RecordedRequest &) {
+        // The newest reply waits until the test lets it go.
+        FakeGate newest;
+        const auto release = qScopeGuard([newest]() mutable { newest.release(); });
+        backend_.on("GET", overviewPath, [&calls, newest](const RecordedRequest &) {
             ++calls;
-            return FakeReply::json(overviewJson(QStringLiteral("r%1").arg(calls), 1, { "a" }))
-                .delayed(calls == 1 ? 50 : 500);
+            FakeReply reply = FakeReply::json(overviewJson(QStringLiteral("r%1").arg(calls), 1, { "a" }));
+            if (calls == 1)
+                return reply.delayed(50);
+            return reply.heldBy(newest);
         });
         state->refresh();
         QTRY_COMPARE(calls, 1);
         state->setModelFilter(QStringLiteral("55"));
         QTRY_COMPARE(calls, 2);
+        QTRY_COMPARE(newest.waiting(), 1);
         QTest::qWait(200); // the first reply has come and gone
         QVERIFY(state->loading());
         QCOMPARE(state->message(), QStringLiteral("Motor fiscal online."));
+        newest.release();
         QTRY_VERIFY(!state->loading());
         QCOMPARE(state->message(), QStringLiteral("r2"));
     }

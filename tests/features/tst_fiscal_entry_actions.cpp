@@ -10,6 +10,7 @@
 #include "support/BackendFixture.h"
 #include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
 
@@ -19,6 +20,7 @@
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 using namespace varno::testing::fiscal_entry;
 namespace errors = varno::fiscal_entry_errors;
 
@@ -332,28 +334,37 @@ private slots:
         QTest::addColumn<Handler>("handler");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("limitSeconds");
         QTest::newRow("launch") << Handler::launch << documentPath + "/launch"
-                                << "e:" + errors::reasonPrefix + errors::timeoutText;
+                                << "e:" + errors::reasonPrefix + errors::timeoutText << 180;
         QTest::newRow("activate") << Handler::activate << documentPath + "/activate-products"
-                                  << "e:" + errors::reasonPrefix + errors::timeoutText;
-        QTest::newRow("remove") << Handler::remove << documentPath << "e:" + errors::fallbackText;
+                                  << "e:" + errors::reasonPrefix + errors::timeoutText << 120;
+        QTest::newRow("remove") << Handler::remove << documentPath << "e:" + errors::fallbackText << 30;
     }
     void requestsWithoutReplyTellTheirOwnText()
     {
         QFETCH(Handler, handler);
         QFETCH(QString, path);
         QFETCH(QString, toast);
+        QFETCH(int, limitSeconds);
+        Clock::useManualTime();
         platform::ScopedPlatform scope(
             { .dialogs = std::make_shared<platform::FakeDialogs>(QList { platform::DialogAnswer::yes() }) });
-        backend_.on(
-            handler == Handler::remove ? "DELETE" : "POST", path, FakeReply::json(Json::object()).delayed(3000));
+        const QByteArray method = handler == Handler::remove ? "DELETE" : "POST";
+        backend_.on(method, path, FakeReply::json(Json::object()));
+        FakeGate never = backend_.hold(method, path);
+        const auto release = qScopeGuard([&never] { never.release(); });
         auto log = std::make_shared<RefreshLog>();
         auto state = loadedState(log);
         QVERIFY(state);
         ToastLog toasts;
         toasts.watch(*state);
-        Clock::setTimeScale(0.002); // 30 s and more become well under a second
-        awaitTask(run(*state, handler, documentNumbered("1004")));
+        StartedTask<void> action(run(*state, handler, documentNumbered("1004")));
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        Clock::advance(std::chrono::seconds(limitSeconds) - 1ms);
+        QVERIFY(!action.isDone());
+        Clock::advance(1ms);
+        QTRY_VERIFY_WITH_TIMEOUT(action.isDone(), 30000);
         compareToastLines(toasts.lines, { toast });
         QCOMPARE(log->calls, 0);
         QVERIFY(!state->loading());

@@ -6,6 +6,7 @@
 #include "helpers/Failures.h"
 #include "support/BackendFixture.h"
 #include "support/PlatformFakes.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 namespace errors = varno::fiscal_entry_errors;
 
 namespace {
@@ -331,9 +333,14 @@ private slots:
         QVERIFY(state);
         Toasts toasts;
         toasts.watch(*state);
-        Clock::setTimeScale(0.01); // 20 s become 200 ms
-        backend_.on("GET", summaryPath, FakeReply::json(Json { { "launchedToday", 8 } }).delayed(1500));
-        awaitTask(state->loadData());
+        Clock::useManualTime();
+        backend_.on("GET", summaryPath, FakeReply::json(Json { { "launchedToday", 8 } }));
+        FakeGate never = backend_.hold("GET", summaryPath);
+        const auto release = qScopeGuard([&never] { never.release(); });
+        StartedTask<void> load(state->loadData());
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        Clock::advance(20s);
+        QTRY_VERIFY_WITH_TIMEOUT(load.isDone(), 30000);
         QCOMPARE(toasts.shown.size(), size_t(1));
         QCOMPARE(toasts.shown.front().second, errors::reasonPrefix + errors::timeoutText);
         QCOMPARE(state->summary().launchedToday, 3);
@@ -528,17 +535,22 @@ private slots:
 
     void aSyncThatTimesOutRefreshesWithoutWarning()
     {
-        backend_.on("POST", syncPath, FakeReply::json(Json::object()).delayed(3000));
+        Clock::useManualTime();
+        backend_.on("POST", syncPath, FakeReply::json(Json::object()));
+        FakeGate never = backend_.hold("POST", syncPath);
+        const auto release = qScopeGuard([&never] { never.release(); });
         auto log = std::make_shared<RefreshLog>();
         auto state = loadedState(readyBranches, log);
         QVERIFY(state);
         log->failFromCall = 1;
         Toasts toasts;
         toasts.watch(*state);
-        // Six hours become about 430 ms (the reload then times out too; it
-        // is told by nothing).
-        Clock::setTimeScale(0.00002);
-        awaitTask(state->syncClassified());
+        // Six hours on the clock; the refresh that follows fails and is
+        // told by nothing.
+        StartedTask<void> sync(state->syncClassified());
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        Clock::advance(6h);
+        QTRY_VERIFY_WITH_TIMEOUT(sync.isDone(), 30000);
         QCOMPARE(toasts.shown.size(), size_t(1));
         QCOMPARE(toasts.shown.front().second, errors::reasonPrefix + errors::timeoutText);
         QCOMPARE(log->calls, 1);
@@ -773,14 +785,19 @@ private slots:
     {
         auto dialogs = pickingXml(QStringLiteral("nota.xml"));
         platform::ScopedPlatform scope({ .dialogs = dialogs });
-        backend_.on("POST", manualPath, FakeReply::json(Json::object()).delayed(2000));
+        Clock::useManualTime();
+        backend_.on("POST", manualPath, FakeReply::json(Json::object()));
+        FakeGate never = backend_.hold("POST", manualPath);
+        const auto release = qScopeGuard([&never] { never.release(); });
         auto log = std::make_shared<RefreshLog>();
         auto state = loadedState(readyBranches, log);
         QVERIFY(state);
         Toasts shown;
         shown.watch(*state);
-        Clock::setTimeScale(0.001); // 300 s become 300 ms
-        awaitTask(state->uploadManualXml());
+        StartedTask<void> upload(state->uploadManualXml());
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        Clock::advance(300s);
+        QTRY_VERIFY_WITH_TIMEOUT(upload.isDone(), 30000);
         compareToasts(shown, { "e:" + errors::reasonPrefix + errors::timeoutText });
         QCOMPARE(log->calls, 1);
     }

@@ -12,6 +12,7 @@
 #include "support/PlatformFakes.h"
 #include "support/ProductSamples.h"
 #include "support/ScreenGrab.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
@@ -30,6 +31,7 @@
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 
 namespace {
 const QString auditPath = QStringLiteral("/api/monitor/products/audit-logs");
@@ -218,10 +220,14 @@ private slots:
 
     void returnTopicsTimeOutLeavesTheRestOfTheDetail()
     {
-        Clock::setTimeScale(0.01); // the 20 s limit becomes 200 ms
-        backend_.on("GET", topicsPath, FakeReply::json(Json::array()).delayed(2000));
+        Clock::useManualTime();
+        backend_.on("GET", topicsPath, FakeReply::json(Json::array()));
+        FakeGate never = backend_.hold("GET", topicsPath);
+        const auto release = qScopeGuard([&never] { never.release(); });
         DetailWindow detail(*state_, QSize(1280, 800));
-        QTRY_VERIFY(detail.content());
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        Clock::advance(20s); // the topics' limit
+        QTRY_VERIFY_WITH_TIMEOUT(detail.content(), 30000);
         const ProductHistoryData &data = *detail.loader->state()->data();
         QCOMPARE(data.auditLogs.size(), 1);
         QVERIFY(data.returnTopics.isEmpty());
@@ -290,6 +296,12 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(bool, reloaded);
         QFETCH(QString, title);
+        Clock::useManualTime();
+        std::optional<FakeGate> never;
+        const auto release = qScopeGuard([&never] {
+            if (never)
+                never->release();
+        });
         if (route == QLatin1String("ok") || route == QLatin1String("reload fails"))
             backend_.on("POST", consultNowPath, FakeReply::json(consultReply()));
         else if (route == QLatin1String("other"))
@@ -298,16 +310,15 @@ private slots:
             Json reply = consultReply();
             reply["product"]["activeInVireveve"] = "sim";
             backend_.on("POST", consultNowPath, FakeReply::json(reply));
-        } else if (route == QLatin1String("slow"))
-            backend_.on("POST", consultNowPath, FakeReply::json(consultReply()).delayed(8000));
-        else
+        } else if (route == QLatin1String("slow")) {
+            backend_.on("POST", consultNowPath, FakeReply::json(consultReply()));
+            never = backend_.hold("POST", consultNowPath);
+        } else
             backend_.on(
                 "POST", consultNowPath, FakeReply::json(Json { { "branchId", "1" }, { "productCode", "10001" } }));
 
         DetailWindow detail(*state_, QSize(1280, 800));
         QTRY_VERIFY(detail.content());
-        // The consultation's 200 s limit becomes 4 s (the reload's 20 s, 400 ms).
-        Clock::setTimeScale(0.02);
         QCOMPARE(backend_.countOf("GET", auditPath), 1);
         if (route == QLatin1String("reload fails"))
             backend_.on("GET", auditPath, FakeReply::text("indisponivel", 503));
@@ -319,7 +330,12 @@ private slots:
         QVERIFY(consultation->busy());
         QTRY_COMPARE(childNamed<OButton>(detail.loader, QStringLiteral("productConsultNow"))->label(),
             QStringLiteral("Consultando…"));
-        QTRY_VERIFY_WITH_TIMEOUT(!consultation->busy(), 10000);
+        if (never) {
+            // The consultation never answers: the clock runs out its 200 s.
+            QTRY_COMPARE_WITH_TIMEOUT(never->waiting(), 1, 30000);
+            Clock::advance(200s);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!consultation->busy(), 30000);
         QTRY_COMPARE(childNamed<OButton>(detail.loader, QStringLiteral("productConsultNow"))->label(),
             QStringLiteral("Consultar agora"));
         QVERIFY(childNamed<OButton>(detail.loader, QStringLiteral("productConsultNow"))->logicalEnabled());

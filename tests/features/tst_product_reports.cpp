@@ -7,6 +7,7 @@
 #include "support/BackendFixture.h"
 #include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 #include "theme/ApplicationStyle.h"
 
@@ -20,6 +21,7 @@
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 using platform::DialogAnswer;
 using platform::DialogRequest;
 
@@ -361,6 +363,12 @@ private slots:
         const QString name = lc224 ? QStringLiteral("vendas-lc224-20250301-20250302.pdf")
                                    : QStringLiteral("pendencias-de-aplicacao-20250325.pdf");
         files_->put(fileIn(name), "an older report");
+        Clock::useManualTime();
+        std::optional<FakeGate> never;
+        const auto release = qScopeGuard([&never] {
+            if (never)
+                never->release();
+        });
         if (failure == QLatin1String("refused"))
             backend_.on("GET", path, FakeReply::text("  Periodo invalido \n", 500));
         else if (failure == QLatin1String("empty"))
@@ -368,15 +376,21 @@ private slots:
         else if (failure == QLatin1String("redirect"))
             backend_.on("GET", path, FakeReply::text("<html>Moved</html>", 302));
         else if (failure == QLatin1String("timeout")) {
-            Clock::setTimeScale(0.005); // 60 s become 300 ms
-            backend_.on("GET", path, FakeReply::text(pdfBytes).delayed(3000));
+            backend_.on("GET", path, FakeReply::text(pdfBytes));
+            never = backend_.hold("GET", path);
         } else
             files_->failWrites();
         if (lc224)
             script({ DialogAnswer::range(QDate(2025, 3, 1), QDate(2025, 3, 2)) });
         script({ DialogAnswer::path(folder) });
         formats_.answers = { QStringLiteral("pdf") };
-        awaitTask(lc224 ? state->generateLc224Report() : state->generateApplicationIssuesReport());
+        StartedTask<void> report(lc224 ? state->generateLc224Report() : state->generateApplicationIssuesReport());
+        if (never) {
+            // The report never comes: the clock runs out its 60 s.
+            QTRY_COMPARE_WITH_TIMEOUT(never->waiting(), 1, 30000);
+            Clock::advance(60s);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(report.isDone(), 30000);
 
         QCOMPARE(toasts_, (ShownToasts { { MonitorToast(kind), message } }));
         QCOMPARE(files_->contents(fileIn(name)), std::optional<QByteArray>("an older report"));

@@ -3,12 +3,14 @@
 #include "helpers/Clock.h"
 #include "helpers/Failures.h"
 #include "support/BackendFixture.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 
 namespace {
 const QString pagePath = QStringLiteral("/api/monitor/products");
@@ -141,10 +143,15 @@ private slots:
         backend_.on("POST", consultNowPath, FakeReply::text("{oops"));
         QVERIFY_THROWS_EXCEPTION(
             FormatError, awaitTask(state->consultProductNow(product(QStringLiteral("1"), QStringLiteral("A1")))));
-        Clock::setTimeScale(0.002); // 200 s become 400 ms
-        backend_.on("POST", consultNowPath, FakeReply::json(Json::object()).delayed(1200));
-        QVERIFY_THROWS_EXCEPTION(
-            TimeoutError, awaitTask(state->consultProductNow(product(QStringLiteral("1"), QStringLiteral("A1")))));
+        Clock::useManualTime();
+        backend_.on("POST", consultNowPath, FakeReply::json(Json::object()));
+        FakeGate never = backend_.hold("POST", consultNowPath);
+        StartedTask<Json> consult(state->consultProductNow(product(QStringLiteral("1"), QStringLiteral("A1"))));
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        Clock::advance(200s);
+        QTRY_VERIFY_WITH_TIMEOUT(consult.isDone(), 30000);
+        QVERIFY(consult.threw<TimeoutError>());
+        never.release();
         QVERIFY(backend_.settle());
     }
 
@@ -154,7 +161,7 @@ private slots:
         Toasts toasts;
         toasts.watch(*state);
         state->selectAllVisibleProducts(true); // A1 and C3: B2 is inactive
-        Clock::setTimeScale(0.05); // the 2 s wait becomes 100 ms
+        Clock::useManualTime();
         backend_.on("POST", consultSelectedPath,
             FakeReply::json(Json { { "id", "lote 7/A" }, { "status", "running" }, { "total", 2 } }, 202));
         const QString progressPath = consultSelectedPath + QStringLiteral("/lote 7/A");
@@ -162,14 +169,20 @@ private slots:
             { FakeReply::json(Json { { "status", "running" }, { "processed", 1 } }),
                 FakeReply::json(Json { { "status", "interrupted" }, { "processed", 1 } }) });
 
-        auto lookup = state->consultSelectedProducts();
+        StartedTask<void> lookup(state->consultSelectedProducts());
         QVERIFY(state->consultingSelectedProducts());
         QVERIFY(!state->selectedLookupProgress().has_value());
         // The selection is frozen while the lookup runs.
         state->selectAllVisibleProducts(false);
         state->toggleProductSelection(state->products().at(0), false);
         QCOMPARE(state->selection().size(), 2);
-        awaitTask(std::move(lookup));
+        // The start's reply, then the first poll's, each followed by the
+        // wait of 2 s on the clock.
+        QTRY_VERIFY_WITH_TIMEOUT(state->selectedLookupProgress().has_value(), 30000);
+        Clock::advance(2s);
+        QTRY_VERIFY_WITH_TIMEOUT(state->selectedLookupProgress()->contains("processed"), 30000);
+        Clock::advance(2s);
+        QTRY_VERIFY_WITH_TIMEOUT(lookup.isDone(), 30000);
 
         QVERIFY(!state->consultingSelectedProducts());
         QVERIFY(toasts.shown.empty());
@@ -230,7 +243,7 @@ private slots:
         Toasts toasts;
         toasts.watch(*state);
         state->toggleProductSelection(state->products().at(0), true);
-        Clock::setTimeScale(0.05);
+        Clock::useManualTime();
         const Json started = { { "id", "77" }, { "status", "running" } };
         if (scenario == QLatin1String("start 200"))
             backend_.on("POST", consultSelectedPath, FakeReply::json(started, 200));
@@ -257,7 +270,13 @@ private slots:
         else
             backend_.on("GET", progressPath, FakeReply::dropped());
 
-        awaitTask(state->consultSelectedProducts());
+        StartedTask<void> lookup(state->consultSelectedProducts());
+        // A start that succeeds shows its reply and waits 2 s on the clock
+        // before the first poll.
+        QTRY_VERIFY_WITH_TIMEOUT(lookup.isDone() || state->selectedLookupProgress().has_value(), 30000);
+        if (!lookup.isDone())
+            Clock::advance(2s);
+        QTRY_VERIFY_WITH_TIMEOUT(lookup.isDone(), 30000);
         QCOMPARE(toasts.shown.size(), size_t(1));
         QCOMPARE(toasts.shown.front().first, MonitorToast::error);
         QCOMPARE(toasts.shown.front().second, message);
@@ -358,11 +377,15 @@ private slots:
 
     void livePollRunsEveryTwoSecondsFromTheStart()
     {
-        Clock::setTimeScale(0.05); // 2 s become 100 ms
+        Clock::useManualTime();
         ProductsViewState state({}, {});
         state.start();
         QCOMPARE(backend_.countOf("GET", activityPath), 0);
-        QTRY_VERIFY(backend_.countOf("GET", activityPath) >= 3);
+        for (int poll = 1; poll <= 3; ++poll) {
+            QTRY_VERIFY_WITH_TIMEOUT(backend_.countOf("GET", activityPath) >= poll && !state.livePollInFlight(), 30000);
+            Clock::advance(2s);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(backend_.countOf("GET", activityPath) >= 3, 30000);
     }
 };
 

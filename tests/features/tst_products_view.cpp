@@ -31,6 +31,7 @@
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 
 namespace {
 const QString pagePath = QStringLiteral("/api/monitor/products");
@@ -386,7 +387,7 @@ private slots:
 
     void searchEditsLoadOnceAndTheShortcutClearsThem()
     {
-        Clock::setTimeScale(0.1);
+        Clock::useManualTime();
         ProductsView view({}, {});
         view.resize(1280, 900);
         view.show();
@@ -395,7 +396,8 @@ private slots:
         backend_.clearRequests();
         QLineEdit *field = view.listPanel()->searchField()->lineEdit();
         QTest::keyClicks(field, QStringLiteral("789"));
-        QTRY_COMPARE(backend_.requestsTo(pagePath).size(), size_t(1));
+        Clock::advance(350ms); // the search's pause
+        QTRY_COMPARE_WITH_TIMEOUT(backend_.requestsTo(pagePath).size(), size_t(1), 30000);
         QCOMPARE(backend_.requestsTo(pagePath).front().queryValue(QStringLiteral("search")), QStringLiteral("789"));
         QCOMPARE(view.listPanel()->searchField()->width(), ProductSearchField::filledWidth);
         QTRY_VERIFY(!view.state().pageLoading());
@@ -405,7 +407,7 @@ private slots:
         QTest::mouseClick(childNamed<OButton>(&view, "productsShowApplicationIssues"), Qt::LeftButton);
         QCOMPARE(field->text(), QString());
         QCOMPARE(view.listPanel()->tabs()->tabBar()->currentIndex(), 2);
-        QTest::qWait(100);
+        Clock::advance(1s); // past any pause of the search
         QVERIFY(backend_.settle());
         QCOMPARE(backend_.requestsTo(pagePath).size(), size_t(1));
         QCOMPARE(backend_.requestsTo(pagePath).front().queryValue(QStringLiteral("condition")),
@@ -460,7 +462,7 @@ private slots:
 
     void liveCorrectionsReachTheIndicators()
     {
-        Clock::setTimeScale(0.05);
+        Clock::useManualTime();
         const QString activity = QStringLiteral("/api/monitor/activity/varnofiscal-returns");
         const auto busy = [](int icms) {
             Json modules = Json::array();
@@ -475,13 +477,14 @@ private slots:
         auto view = std::make_unique<ProductsView>(QList<BranchConfig> {}, RefreshMonitorData {});
         view->resize(1280, 900);
         view->show();
-        // The first reply read is the baseline; on a loaded machine a poll may
-        // run out before its reply is read, so the next counts are offered
-        // only once the baseline is taken.
-        QTRY_VERIFY(!view->state().liveProgress().counts.isEmpty());
+        // The first reply read is the baseline; the next poll, 2 s later on
+        // the clock, brings the new counts.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !view->state().liveProgress().counts.isEmpty() && !view->state().livePollInFlight(), 30000);
         backend_.on("GET", activity, busy(14));
+        Clock::advance(2s);
         const TaxDonutCard *icms = view->companySelector()->dashboardPanel()->cards().at(0);
-        QTRY_COMPARE(icms->badge()->text(), QStringLiteral("+4"));
+        QTRY_COMPARE_WITH_TIMEOUT(icms->badge()->text(), QStringLiteral("+4"), 30000);
         QVERIFY(!icms->badge()->isHidden());
         QCOMPARE(view->companySelector()->dashboardPanel()->cumulativeCard()->rows().at(0)->status(),
             QStringLiteral("Atualizando agora"));

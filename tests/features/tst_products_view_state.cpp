@@ -3,13 +3,14 @@
 #include "helpers/Failures.h"
 #include "helpers/TextController.h"
 #include "support/BackendFixture.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 
 namespace {
 const QString pagePath = QStringLiteral("/api/monitor/products");
@@ -230,8 +231,7 @@ private slots:
         QFETCH(QString, filtersQuery);
         QFETCH(QString, dashboardQuery);
         auto state = startedState();
-        // After the start, so that the live poll keeps its 2 s period.
-        Clock::setTimeScale(0.05);
+        Clock::useManualTime();
         for (const QString &step : steps.split(QLatin1Char(';'))) {
             const QString name = step.section(QLatin1Char(':'), 0, 0);
             const QString value = step.section(QLatin1Char(':'), 1);
@@ -257,8 +257,10 @@ private slots:
             else if (name == QLatin1String("page"))
                 state->goToPage(value.toInt());
         }
-        if (steps.contains(QLatin1String("search:")))
-            QTRY_VERIFY(!pageRequests().empty() && rawQuery(pageRequests().back()) == pageQuery);
+        if (steps.contains(QLatin1String("search:"))) {
+            Clock::advance(350ms); // the search's pause
+            QTRY_VERIFY_WITH_TIMEOUT(!pageRequests().empty() && rawQuery(pageRequests().back()) == pageQuery, 30000);
+        }
         settle(*state);
         QVERIFY(!pageRequests().empty());
         QCOMPARE(rawQuery(pageRequests().back()), pageQuery);
@@ -277,19 +279,24 @@ private slots:
     void typingBurstSendsOneRequestAfterTheLastKey()
     {
         auto state = startedState();
-        QElapsedTimer sinceLastKey;
+        Clock::useManualTime();
+        qint64 lastKeyAt = 0;
         qint64 sentAfter = -1;
         connect(&backend_, &FakeBackend::requestReceived, state.get(), [&](const QString &path) {
             if (path == pagePath && sentAfter < 0)
-                sentAfter = sinceLastKey.elapsed();
+                sentAfter = Clock::steadyMs() - lastKeyAt;
         });
-        for (const char *text : { "7", "78", "789", "7891", "78910" })
+        for (const char *text : { "7", "78", "789", "7891", "78910" }) {
             state->setSearchText(QString::fromLatin1(text));
-        sinceLastKey.start();
+            Clock::advance(100ms);
+        }
+        lastKeyAt = Clock::steadyMs() - 100;
         QCOMPARE(state->pageIndex(), 0);
-        QTest::qWait(250);
+        Clock::advance(249ms);
+        QVERIFY(backend_.settle());
         QVERIFY(pageRequests().empty());
-        QTRY_COMPARE(pageRequests().size(), size_t(1));
+        Clock::advance(1ms);
+        QTRY_COMPARE_WITH_TIMEOUT(pageRequests().size(), size_t(1), 30000);
         QVERIFY2(sentAfter >= 340, qPrintable(QString::number(sentAfter)));
         settle(*state);
         QCOMPARE(pageRequests().size(), size_t(1));
@@ -428,7 +435,12 @@ private slots:
         state->setSearchText(QStringLiteral("arroz"));
         QTRY_COMPARE(pageRequests().size(), size_t(1));
         settle(*state);
-        Clock::setTimeScale(0.01); // 60 s become 600 ms
+        Clock::useManualTime();
+        std::optional<FakeGate> never;
+        const auto release = qScopeGuard([&never] {
+            if (never)
+                never->release();
+        });
         if (reply == QLatin1String("500"))
             backend_.on("GET", pagePath, FakeReply::text("falhou", 500));
         else if (reply == QLatin1String("list"))
@@ -439,9 +451,18 @@ private slots:
             backend_.on("GET", pagePath, FakeReply::text(R"({"products": [{"activeInVireveve": "true"}]})"));
         else if (reply == QLatin1String("drop"))
             backend_.on("GET", pagePath, FakeReply::dropped());
-        else
-            backend_.on("GET", pagePath, FakeReply::fixture("products/page.json").delayed(1500));
-        const auto result = awaitTask(state->loadProductsPage(1));
+        else {
+            backend_.on("GET", pagePath, FakeReply::fixture("products/page.json"));
+            never = backend_.hold("GET", pagePath);
+        }
+        StartedTask<ProductsViewState::PageLoadResult> load(state->loadProductsPage(1));
+        if (never) {
+            // The page never comes: the clock runs out its 60 s.
+            QTRY_COMPARE_WITH_TIMEOUT(never->waiting(), 1, 30000);
+            Clock::advance(60s);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(load.succeeded(), 30000);
+        const auto &result = load.value();
         QCOMPARE(state->products().size(), 3);
         QCOMPARE(state->pageIndex(), 0);
         QVERIFY(!state->pageLoading());
@@ -503,23 +524,34 @@ private slots:
         QFETCH(QString, message);
         auto state = startedState();
         QVERIFY(state->taxDashboard().has_value());
-        Clock::setTimeScale(0.01);
+        Clock::useManualTime();
+        std::optional<FakeGate> never;
+        const auto release = qScopeGuard([&never] {
+            if (never)
+                never->release();
+        });
         if (reply == QLatin1String("object"))
             backend_.on("GET", dashboardPath, FakeReply::json(Json { { "topics", Json::array() } }));
         else if (reply == QLatin1String("list"))
             backend_.on("GET", dashboardPath, FakeReply::json(Json::array()));
         else if (reply == QLatin1String("500"))
             backend_.on("GET", dashboardPath, FakeReply::text("", 500));
-        else if (reply == QLatin1String("slow"))
-            backend_.on("GET", dashboardPath, FakeReply::json(Json::object()).delayed(1500));
-        else if (reply == QLatin1String("drop"))
+        else if (reply == QLatin1String("slow")) {
+            backend_.on("GET", dashboardPath, FakeReply::json(Json::object()));
+            never = backend_.hold("GET", dashboardPath);
+        } else if (reply == QLatin1String("drop"))
             backend_.on("GET", dashboardPath, FakeReply::dropped());
         else
             backend_.on("GET", dashboardPath, FakeReply::text("<html>"));
-        auto load = state->loadTaxDashboard(true);
+        StartedTask<void> load(state->loadTaxDashboard(true));
         QVERIFY(state->taxDashboardLoading());
         QVERIFY(!state->taxDashboardMessage().has_value());
-        awaitTask(std::move(load));
+        if (never) {
+            // The indicators never come: the clock runs out their 60 s.
+            QTRY_COMPARE_WITH_TIMEOUT(never->waiting(), 1, 30000);
+            Clock::advance(60s);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(load.isDone(), 30000);
         QVERIFY(!state->taxDashboardLoading());
         QCOMPARE(
             rawQuery(backend_.requestsTo(dashboardPath).back()), QStringLiteral("hideDoNotSend=false&refresh=true"));
@@ -630,7 +662,7 @@ private slots:
     void applicationIssuesShortcutKeepsBranchAndInactive()
     {
         auto state = startedState();
-        Clock::setTimeScale(0.2);
+        Clock::useManualTime();
         state->selectBranch(QStringLiteral("1"));
         state->setIncludeInactiveProducts(true);
         state->setLc224Filter(QStringLiteral("active"));
@@ -651,7 +683,8 @@ private slots:
         QCOMPARE(state->searchController().text(), QString());
         QCOMPARE(state->searchText(), QString());
         settle(*state);
-        QTest::qWait(150); // past the cancelled search's debounce
+        Clock::advance(1s); // past the cancelled search's pause
+        QVERIFY(backend_.settle());
         QCOMPARE(pageRequests().size(), size_t(1));
         QCOMPARE(rawQuery(pageRequests().front()),
             QStringLiteral("page=0&pageSize=50&branchId=1&condition=application_issue&includeInactive=true"));

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "support/BackendFixture.h"
 #include "support/PlatformFakes.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 
 #include <QScopeGuard>
@@ -12,6 +13,7 @@
 
 using namespace varno;
 using namespace varno::testing;
+using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(FakeReply)
 
@@ -196,7 +198,8 @@ private slots:
         QTest::newRow("latest refused") << icmsLatest << FakeReply::text("", 500) << "HTTP 500";
         QTest::newRow("latest not json") << icmsLatest << FakeReply::text("{") << "FormatException:";
         QTest::newRow("no connection") << rootsPath << FakeReply::dropped() << "ClientException: ";
-        QTest::newRow("time-out") << icmsBlocks << FakeReply::json(blocksJson()).delayed(1500)
+        // Held, never answered: the clock runs out the limit of 12 s.
+        QTest::newRow("time-out") << icmsBlocks << FakeReply::json(blocksJson())
                                   << "TimeoutException: Future not completed";
     }
     void failedLoadEmptiesTheModuleAndKeepsTheChoices()
@@ -210,10 +213,21 @@ private slots:
         state.setShowOnlyCritiques(true);
         QCOMPARE(state.selectedBlockCode(), std::optional<QString>(QStringLiteral("C")));
 
-        // A tenth of the real time: 12 s become 1.2 s.
-        Clock::setTimeScale(0.1);
+        Clock::useManualTime();
         backend_.on("GET", path, reply);
-        awaitTask(state.load());
+        std::optional<FakeGate> never;
+        const auto release = qScopeGuard([&never] {
+            if (never)
+                never->release();
+        });
+        if (message.startsWith(QLatin1String("TimeoutException")))
+            never = backend_.hold("GET", path);
+        StartedTask<void> load(state.load());
+        if (never) {
+            QTRY_COMPARE_WITH_TIMEOUT(never->waiting(), 1, 30000);
+            Clock::advance(12s);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(load.isDone(), 30000);
         QVERIFY(state.error());
         QVERIFY2(state.error()->startsWith(message), qPrintable(*state.error()));
         QVERIFY(state.blocks().isEmpty());
@@ -285,9 +299,15 @@ private slots:
 
     void healthProbeGivesUpAfterFiveSeconds()
     {
-        Clock::setTimeScale(0.02); // 5 s become 100 ms
-        backend_.on("GET", healthPath, FakeReply::json(healthJson()).delayed(1000));
-        const SpedHeartbeat heartbeat = awaitTask(SpedViewState::loadHeartbeat());
+        Clock::useManualTime();
+        backend_.on("GET", healthPath, FakeReply::json(healthJson()));
+        FakeGate never = backend_.hold("GET", healthPath);
+        const auto release = qScopeGuard([&never] { never.release(); });
+        StartedTask<SpedHeartbeat> probe(SpedViewState::loadHeartbeat());
+        QTRY_COMPARE_WITH_TIMEOUT(never.waiting(), 1, 30000);
+        Clock::advance(5s);
+        QTRY_VERIFY_WITH_TIMEOUT(probe.succeeded(), 30000);
+        const SpedHeartbeat heartbeat = probe.value();
         QVERIFY(!heartbeat.online);
         QCOMPARE(heartbeat.message, std::optional<QString>(QStringLiteral("TimeoutException: Future not completed")));
     }

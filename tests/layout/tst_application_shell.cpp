@@ -64,7 +64,7 @@ class ApplicationShellTest : public QObject {
 
 private slots:
     void initTestCase() { applyApplicationTheme(Brightness::light); }
-    void init() { Clock::setTimeScale(0.01); }
+    void init() { Clock::useShortAnimations(); }
     void cleanup() { Clock::reset(); }
 
     void shellForTheWindowSize_data()

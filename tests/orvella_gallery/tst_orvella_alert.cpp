@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 using namespace varno;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -39,8 +40,11 @@ class OrvellaAlertTest final : public QObject {
 private slots:
     void initTestCase() { applyApplicationTheme(Brightness::light); }
 
+    // Toasts close on the manual clock, and fade in and out at once.
     void init()
     {
+        Clock::useManualTime();
+        Clock::useShortAnimations();
         window_ = std::make_unique<QWidget>();
         window_->setGeometry(100, 100, 1000, 700);
         window_->show();
@@ -49,14 +53,15 @@ private slots:
 
     void cleanup()
     {
-        QTRY_VERIFY(OAlert::openToasts().isEmpty());
+        // What a case left on screen closes on its timer.
+        Clock::advance(3s);
+        QTRY_VERIFY_WITH_TIMEOUT(OAlert::openToasts().isEmpty(), 30000);
         window_.reset();
         Clock::reset();
     }
 
     void toastsStackAndEachClosesOnItsOwnTimer()
     {
-        Clock::setTimeScale(0.25); // 3 s become 750 ms
         OAlert::showError(window_.get(), QStringLiteral("primeiro"));
         OAlert::showError(window_.get(), QStringLiteral("segundo"));
         OAlert::showError(window_.get(), QStringLiteral("terceiro"));
@@ -77,14 +82,14 @@ private slots:
         QVERIFY(qAbs(card.top() - (window_->geometry().top() + 8)) <= 1);
 
         const auto watched = tracked(open);
-        QTest::qWait(150);
+        Clock::advance(2999ms);
         QCOMPARE(OAlert::openToasts().size(), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(watched.begin(), watched.end(), [](auto &t) { return bool(t); }), 3000);
+        Clock::advance(1ms);
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(watched.begin(), watched.end(), [](auto &t) { return bool(t); }), 30000);
     }
 
     void clickClosesOnlyTheToastClicked()
     {
-        Clock::setTimeScale(0.2); // 3 s become 600 ms
         OAlert::showWarning(window_.get(), QStringLiteral("mais antigo"));
         OAlert::showWarning(window_.get(), QStringLiteral("mais novo"));
         QList<OAlertOverlay *> open = OAlert::openToasts();
@@ -110,14 +115,15 @@ private slots:
     void successCompletesWhenTheToastIsGone()
     {
         QFETCH(bool, byClick);
-        Clock::setTimeScale(byClick ? 1.0 : 0.01);
         QCoro::Task<> shown = OAlert::showSuccess(window_.get(), QStringLiteral("Configuracao salva."));
         QPointer<OAlertOverlay> toast = OAlert::openToasts().value(0);
         QVERIFY(toast);
         QCOMPARE(toast->color(), QColor::fromRgba(0xFF43A047));
         if (byClick)
             clickCard(toast);
-        testing::awaitTask(std::move(shown), 5000);
+        else
+            Clock::advance(3s);
+        testing::awaitTask(std::move(shown), 30000);
         QVERIFY(!toast || toast->isDismissed());
         QVERIFY(OAlert::openToasts().isEmpty());
     }
@@ -145,7 +151,6 @@ private slots:
 
     void infoCarriesTheCallersTitleAndThePrimaryColour()
     {
-        Clock::setTimeScale(0.01);
         applyApplicationTheme(Brightness::dark);
         OAlert::showInfo(window_.get(), QStringLiteral("Texto copiado."), QStringLiteral("Copiado"));
         OAlertOverlay *toast = OAlert::openToasts().value(0);
@@ -195,7 +200,6 @@ private slots:
 
     void toastOutlivesTheWidgetThatRaisedIt()
     {
-        Clock::setTimeScale(0.05);
         auto *screen = new QWidget(window_.get());
         OAlert::showError(screen, QStringLiteral("screen gone"));
         delete screen;
@@ -207,7 +211,6 @@ private slots:
     // message is cut and reads whole in the toast's tooltip.
     void longReasonsWrapUpToEightLinesThenReadWholeInTheTooltip()
     {
-        Clock::setTimeScale(0.05);
         const QString reason = QStringLiteral("Nao foi possivel lancar a nota 48213. Motivo: CFOP 5403 sem regra de "
                                               "entrada cadastrada para a filial Loja Centro; cadastre a regra em "
                                               "Configuracoes e tente novamente.");

@@ -6,6 +6,7 @@
 #include "support/BackendFixture.h"
 #include "support/MemoryUse.h"
 #include "support/PlatformFakes.h"
+#include "support/StartedTask.h"
 #include "support/TestMain.h"
 
 #include <QCryptographicHash>
@@ -379,13 +380,18 @@ private slots:
 
     void theCheckHasAWholeOperationLimit()
     {
-        // 12 s shrunk to 120 ms; the reply trickles for far longer.
-        Clock::setTimeScale(0.01);
-        backend_.on("GET", manifestRoute, FakeReply::json(manifestOf({ entry("2.0") })).trickled(50));
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY_THROWS_EXCEPTION(TimeoutError, awaitTask(service().checkForUpdate()));
-        QVERIFY(clock.elapsed() < 5000);
+        // The reply keeps coming, a byte every half second: the clock's 12 s
+        // end it, not an idle limit.
+        Clock::useManualTime();
+        backend_.on("GET", manifestRoute, FakeReply::json(manifestOf({ entry("2.0") })).trickled(500));
+        auto updates = service();
+        StartedTask<std::optional<AppUpdateInfo>> check(updates.checkForUpdate());
+        QTRY_COMPARE_WITH_TIMEOUT(backend_.countOf("GET", manifestRoute), 1, 30000);
+        Clock::advance(12s - 1ms);
+        QVERIFY(!check.isDone());
+        Clock::advance(1ms);
+        QTRY_VERIFY_WITH_TIMEOUT(check.isDone(), 30000);
+        QVERIFY(check.threw<TimeoutError>());
     }
 
     void downloadsReportProgressAndGiveTheVerifiedFile_data()
@@ -471,16 +477,20 @@ private slots:
 
     void aStalledDownloadFailsAsATimeOut()
     {
-        // 60 s without a byte shrunk to 300 ms; the reply stops after 1000
-        // bytes and keeps the connection open.
-        Clock::setTimeScale(0.005);
+        // The reply stops after 1000 bytes and keeps the connection open; the
+        // clock then runs 60 s without a byte.
+        Clock::useManualTime();
         const QByteArray body = patternBytes(0, 100000);
         backend_.on("GET", QStringLiteral("/pacotes/app.zip"), FakeReply::text(body).stalledAfter(1000));
         const AppUpdateInfo info = packageInfo(QStringLiteral("2.0.1"), body);
         qint64 received = 0;
-        QVERIFY_THROWS_EXCEPTION(TimeoutError,
-            awaitTask(
-                service().downloadAndVerify(info, [&](qint64 bytes, std::optional<qint64>) { received = bytes; })));
+        auto updates = service();
+        StartedTask<QString> download(
+            updates.downloadAndVerify(info, [&](qint64 bytes, std::optional<qint64>) { received = bytes; }));
+        QTRY_COMPARE_WITH_TIMEOUT(received, qint64(1000), 30000);
+        Clock::advance(60s);
+        QTRY_VERIFY_WITH_TIMEOUT(download.isDone(), 30000);
+        QVERIFY(download.threw<TimeoutError>());
         QCOMPARE(received, qint64(1000));
         QCOMPARE(QDir(AppUpdateService::packageFolder(info.version)).entryList(QDir::Files).size(), 0);
     }

@@ -1,6 +1,7 @@
 #include "helpers/Clock.h"
 #include "services/StartupPreferences.h"
 #include "support/PlatformFakes.h"
+#include "support/StartedTask.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -162,15 +163,18 @@ private slots:
 
     void slowStoreGivesUpAfterItsLimit()
     {
-        Clock::setTimeScale(0.01); // the 5 s limit becomes 50 ms
+        Clock::useManualTime();
         auto files = std::make_shared<platform::FakeFileSystem>();
         platform::ScopedPlatform fakes({ nullptr, files });
         const QString path = StartupPreferences::storeFilePath();
         files->put(path, R"({"theme_mode":"dark"})");
         files->delayReadsOf(path, 400ms);
 
-        // Without preferences: the limit fired, not the read.
-        const auto result = awaitTask(StartupPreferences::load());
+        // Without preferences: the limit fired on the clock, not the read.
+        StartedTask<StartupPreferencesLoadResult> loading(StartupPreferences::load());
+        Clock::advance(5s);
+        QTRY_VERIFY_WITH_TIMEOUT(loading.succeeded(), 30000);
+        const auto &result = loading.value();
         QVERIFY(!result.preferences);
         QCOMPARE(result.message, std::optional<QString>(StartupPreferences::slowMessage()));
         QTest::qWait(500); // let the abandoned read end before the fakes go

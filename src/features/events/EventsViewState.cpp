@@ -27,7 +27,7 @@ QCoro::Task<HttpResponse> sendRequest(QByteArray method, QUrl url, std::chrono::
     HttpRequest request;
     request.method = std::move(method);
     request.url = std::move(url);
-    co_return co_await localMonitorHttp().send(std::move(request), Clock::period(timeout));
+    co_return co_await localMonitorHttp().send(std::move(request), timeout);
 }
 
 // Runs a load to its end and tells whether it failed, so that two loads can

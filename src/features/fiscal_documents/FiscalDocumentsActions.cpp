@@ -103,7 +103,7 @@ QCoro::Task<> FiscalDocumentsViewState::sendThenReload(
 QCoro::Task<> FiscalDocumentsViewState::consultBranch(FiscalDocumentsBranch branch)
 {
     const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
-    const SendRequest send = [url] { return localMonitorHttp().post(url, {}, Clock::period(consultTimeout)); };
+    const SendRequest send = [url] { return localMonitorHttp().post(url, {}, consultTimeout); };
     return sendThenReload(
         &FiscalDocumentsViewState::consultingBranchId_, branch.branchId, send, QStringLiteral("Consulta concluida."));
 }
@@ -132,7 +132,7 @@ QCoro::Task<> FiscalDocumentsViewState::consultReadyBranches()
         try {
             const QUrl url = apiUrl(branchPath(branch.branchId) + QStringLiteral("/consult"));
             const HttpResponse response =
-                co_await localMonitorHttp().post(url, QByteArray(), Clock::period(consultTimeout));
+                co_await localMonitorHttp().post(url, QByteArray(), consultTimeout);
             if (response.isSuccess())
                 ++consulted;
         } catch (...) {
@@ -212,7 +212,7 @@ QCoro::Task<> FiscalDocumentsViewState::manifestDocument(FiscalDocumentItem docu
         body["justification"] = jsonString(justification->trimmed());
     const QUrl url = apiUrl(documentPath(document) + QStringLiteral("/manifest"));
     const SendRequest send = [url, body] {
-        return localMonitorHttp().postJson(url, body, Clock::period(manifestTimeout));
+        return localMonitorHttp().postJson(url, body, manifestTimeout);
     };
     co_await sendThenReload(&FiscalDocumentsViewState::manifestingKey_, document.selectionKey(), send,
         QStringLiteral("Manifestacao concluida."));
@@ -243,7 +243,7 @@ QCoro::Task<> FiscalDocumentsViewState::runFiscalEntryAction(QString action)
         const Json body { { "action", jsonString(action) }, { "documents", std::move(list) } };
         const HttpResponse response = co_await localMonitorHttp().postJson(
             apiUrl(fiscalDocumentsRoot + QStringLiteral("/documents/actions/fiscal-entry")), body,
-            Clock::period(handOverTimeout));
+            handOverTimeout);
         const Json reply = successBody(response);
         const QString label =
             launch ? QStringLiteral("lancamento no Vireveve") : QStringLiteral("envio para escrituracao");
@@ -314,7 +314,7 @@ QCoro::Task<> FiscalDocumentsViewState::viewDocumentDetails(FiscalDocumentItem d
     std::exception_ptr failure;
     try {
         const QUrl url = apiUrl(documentPath(document) + QStringLiteral("/details"));
-        const Json body = successBody(co_await localMonitorHttp().get(url, Clock::period(detailsTimeout)));
+        const Json body = successBody(co_await localMonitorHttp().get(url, detailsTimeout));
         if (!body.is_object())
             throw OperationError(QStringLiteral("Resposta invalida do backend."));
         details = FiscalDocumentDetails::fromJson(body);

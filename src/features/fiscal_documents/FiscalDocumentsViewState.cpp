@@ -298,7 +298,7 @@ QCoro::Task<> FiscalDocumentsViewState::loadOverview(bool showAlert)
     std::exception_ptr failure;
     try {
         const HttpResponse response =
-            co_await localMonitorHttp().get(apiUrl(overviewPath, overviewQuery()), Clock::period(overviewTimeout));
+            co_await localMonitorHttp().get(apiUrl(overviewPath, overviewQuery()), overviewTimeout);
         response.throwUnlessSuccess();
         // No page is shown longer than maxDocumentsShown: the documents past
         // it are not even built.

@@ -53,7 +53,7 @@ QString fiscalEntryDialogErrorText(std::exception_ptr error)
 
 QCoro::Task<Json> getFiscalEntryDialogList(QUrl url, std::chrono::milliseconds timeout)
 {
-    const HttpResponse response = co_await localMonitorHttp().get(std::move(url), Clock::period(timeout));
+    const HttpResponse response = co_await localMonitorHttp().get(std::move(url), timeout);
     if (!response.isSuccess())
         throw FiscalEntryRefusedReply(formatFiscalEntryHttpError(response));
     Json body = response.json();
@@ -64,8 +64,7 @@ QCoro::Task<Json> getFiscalEntryDialogList(QUrl url, std::chrono::milliseconds t
 
 QCoro::Task<QString> postFiscalEntryDialogSave(QUrl url, Json body, std::chrono::milliseconds timeout, QString fallback)
 {
-    const HttpResponse response =
-        co_await localMonitorHttp().postJson(std::move(url), std::move(body), Clock::period(timeout));
+    const HttpResponse response = co_await localMonitorHttp().postJson(std::move(url), std::move(body), timeout);
     if (!response.isSuccess())
         throw FiscalEntryRefusedReply(formatFiscalEntryHttpError(response));
     co_return fiscalEntryReplyMessage(response.json(), fallback);

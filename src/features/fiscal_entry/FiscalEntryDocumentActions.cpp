@@ -62,7 +62,7 @@ QCoro::Task<> FiscalEntryViewState::launchDocumentInVireveve(FiscalEntryDocument
     try {
         const HttpResponse response =
             co_await localMonitorHttp().post(documentActionUrl(document.id, QStringLiteral("/launch")), QByteArray(),
-                Clock::period(documentLaunchTimeout));
+                documentLaunchTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -98,7 +98,7 @@ QCoro::Task<> FiscalEntryViewState::removeDocumentFromQueue(FiscalEntryDocument 
         co_return;
     try {
         const HttpResponse response = co_await localMonitorHttp().deleteResource(
-            documentActionUrl(document.id), Clock::period(documentRemoveTimeout));
+            documentActionUrl(document.id), documentRemoveTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -130,7 +130,7 @@ QCoro::Task<> FiscalEntryViewState::activateInactiveProducts(FiscalEntryDocument
     try {
         const HttpResponse response =
             co_await localMonitorHttp().post(documentActionUrl(document.id, QStringLiteral("/activate-products")),
-                QByteArray(), Clock::period(documentActivateTimeout));
+                QByteArray(), documentActivateTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -157,7 +157,7 @@ QCoro::Task<> FiscalEntryViewState::postDocumentAction(qint64 id, QString action
     try {
         const HttpResponse response =
             co_await localMonitorHttp().post(documentActionUrl(id, QStringLiteral("/") + pathSegment(action)),
-                QByteArray(), Clock::period(documentStepTimeout));
+                QByteArray(), documentStepTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {

@@ -117,7 +117,7 @@ QCoro::Task<> FiscalEntryViewState::saveRule()
     emitChanged(FiscalEntryChange::ruleForm);
     try {
         const HttpResponse response = co_await localMonitorHttp().putJson(
-            fiscalEntryUrl(QStringLiteral("/operation-rules")), std::move(body), Clock::period(ruleRequestTimeout));
+            fiscalEntryUrl(QStringLiteral("/operation-rules")), std::move(body), ruleRequestTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -163,7 +163,7 @@ QCoro::Task<> FiscalEntryViewState::deleteOperationRule(FiscalEntryOperationRule
     try {
         const HttpResponse response = co_await localMonitorHttp().deleteResource(
             fiscalEntryUrl(QStringLiteral("/operation-rules/") + pathSegment(QString::number(rule.id))),
-            Clock::period(ruleRequestTimeout));
+            ruleRequestTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {

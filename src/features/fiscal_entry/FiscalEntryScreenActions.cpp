@@ -101,7 +101,7 @@ QCoro::Task<> FiscalEntryViewState::syncClassified()
     std::exception_ptr failure;
     try {
         const HttpResponse response = co_await localMonitorHttp().post(
-            fiscalEntryUrl(QStringLiteral("/sync-classified")), QByteArray(), Clock::period(syncClassifiedTimeout));
+            fiscalEntryUrl(QStringLiteral("/sync-classified")), QByteArray(), syncClassifiedTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {
@@ -153,7 +153,7 @@ QCoro::Task<HttpResponse> FiscalEntryViewState::sendXml(QString path, QString fi
     parts.append(MultipartPart::file(QByteArrayLiteral("file"), std::move(fileName), std::move(bytes),
         QByteArrayLiteral("application/octet-stream")));
     co_return co_await localMonitorHttp().sendMultipart(
-        fiscalEntryUrl(path), std::move(parts), Clock::period(manualXmlTimeout));
+        fiscalEntryUrl(path), std::move(parts), manualXmlTimeout);
 }
 
 QCoro::Task<> FiscalEntryViewState::uploadManualXml()

@@ -124,8 +124,7 @@ QUrl FiscalEntryViewState::fiscalEntryUrl(const QString &path, const QList<QPair
 
 QCoro::Task<Json> FiscalEntryViewState::getList(QString path, QList<QPair<QString, QString>> query)
 {
-    const HttpResponse response =
-        co_await localMonitorHttp().get(fiscalEntryUrl(path, query), Clock::period(fiscalEntryLoadTimeout));
+    const HttpResponse response = co_await localMonitorHttp().get(fiscalEntryUrl(path, query), fiscalEntryLoadTimeout);
     if (!response.isSuccess())
         throw StateError(QString::fromUtf8(response.body));
     co_return response.json();

@@ -8,8 +8,6 @@
 #include "helpers/JsonReaders.h"
 #include "platform/Dialogs.h"
 
-#include <QTimer>
-
 #include <algorithm>
 
 namespace varno {
@@ -37,7 +35,7 @@ QCoro::Task<HttpResponse> pricingSend(
     request.url = std::move(url);
     request.headers = std::move(headers);
     request.body = std::move(body);
-    co_return co_await localMonitorHttp().send(std::move(request), Clock::period(timeout));
+    co_return co_await localMonitorHttp().send(std::move(request), timeout);
 }
 
 // The body of the three batch requests, ids in list order.
@@ -92,9 +90,9 @@ QString pricingText(qint64 value)
 
 PricingViewState::PricingViewState(QObject *parent)
     : QObject(parent)
-    , countdownTimer_(new QTimer(this))
+    , countdownTimer_(new ClockTimer(this))
 {
-    connect(countdownTimer_, &QTimer::timeout, this, [this] { updateCountdown(); });
+    connect(countdownTimer_, &ClockTimer::timeout, this, [this] { updateCountdown(); });
 }
 
 PricingViewState::~PricingViewState()
@@ -105,7 +103,7 @@ PricingViewState::~PricingViewState()
 void PricingViewState::start()
 {
     (void)loadSettingsAndItems();
-    countdownTimer_->start(Clock::periodMs(1s));
+    countdownTimer_->start(1s);
 }
 
 PricingStatusCounts PricingViewState::statusCounts() const

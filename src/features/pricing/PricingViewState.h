@@ -16,7 +16,9 @@
 
 #include <optional>
 
-class QTimer;
+namespace varno {
+class ClockTimer;
+}
 class QWidget;
 
 namespace varno {
@@ -127,7 +129,7 @@ private:
     void toast(MonitorToast kind, const QString &message) { Q_EMIT toastRequested(kind, message); }
 
     QPointer<QWidget> dialogParent_;
-    QTimer *countdownTimer_ = nullptr;
+    ClockTimer *countdownTimer_ = nullptr;
 
     QList<PricingPriceReturn> items_;
     bool loading_ = true;

@@ -49,7 +49,7 @@ QCoro::Task<> ProductPhoto::load(QUrl url)
         // The shared client adds the control key of headersFor and never
         // follows a redirect: a 3xx is an answer here, and not an image.
         const HttpResponse response =
-            co_await localMonitorHttp().get(url, Clock::period(productPhotoTimeout), HttpHeaders(), reply_limit::file);
+            co_await localMonitorHttp().get(url, productPhotoTimeout, HttpHeaders(), reply_limit::file);
         if (!self)
             co_return;
         std::optional<QImage> image = decodePhoto(response.statusCode, response.body);

@@ -53,9 +53,8 @@ QCoro::Task<std::optional<ProductBlockConsent>> ProductsViewState::requestProduc
     std::pair<QString, QString> statement;
     std::optional<QString> failure;
     try {
-        const HttpResponse response =
-            co_await localMonitorHttp().get(apiUrl(blockPreferencesPath + QStringLiteral("/acknowledgement")),
-                Clock::period(blockAcknowledgementTimeout));
+        const HttpResponse response = co_await localMonitorHttp().get(
+            apiUrl(blockPreferencesPath + QStringLiteral("/acknowledgement")), blockAcknowledgementTimeout);
         statement = blockStatementOf(response);
     } catch (...) {
         failure = failureText(std::current_exception());
@@ -105,7 +104,7 @@ QCoro::Task<bool> ProductsViewState::saveProductBlocked(
     std::optional<QString> failure;
     try {
         const HttpResponse response =
-            co_await localMonitorHttp().putJson(apiUrl(blockPreferencesPath), body, Clock::period(blockSaveTimeout));
+            co_await localMonitorHttp().putJson(apiUrl(blockPreferencesPath), body, blockSaveTimeout);
         response.throwUnlessSuccess();
     } catch (...) {
         failure = failureText(std::current_exception());

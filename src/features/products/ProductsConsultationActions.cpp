@@ -85,7 +85,7 @@ QCoro::Task<Json> ProductsViewState::consultProductNow(ProductIntegration produc
 {
     const QUrl url = apiUrl(consultationsPath + QStringLiteral("/consult-now"),
         { { QStringLiteral("branchId"), product.branchId }, { QStringLiteral("productCode"), product.productCode } });
-    const HttpResponse response = co_await localMonitorHttp().post(url, QByteArray(), Clock::period(consultNowTimeout));
+    const HttpResponse response = co_await localMonitorHttp().post(url, QByteArray(), consultNowTimeout);
     if (!response.isSuccess())
         throw StateError(consultNowRefusal(response));
     Json body = response.json();
@@ -109,7 +109,7 @@ QCoro::Task<> ProductsViewState::consultSelectedProducts()
     try {
         const HttpResponse started =
             co_await localMonitorHttp().post(apiUrl(consultationsPath + QStringLiteral("/consult-selected")),
-                jsonBytes(body), Clock::period(consultSelectedStartTimeout), jsonContentHeaders());
+                jsonBytes(body), consultSelectedStartTimeout, jsonContentHeaders());
         if (started.statusCode != 202)
             throw StateError(consultSelectedStartRefusal(started.statusCode));
         const Json startBody = started.json();
@@ -125,11 +125,11 @@ QCoro::Task<> ProductsViewState::consultSelectedProducts()
         const QString progressPath = consultationsPath + QStringLiteral("/consult-selected/") + pathSegment(id);
         bool running = true;
         while (running) {
-            co_await QCoro::sleepFor(Clock::period(consultSelectedPollPeriod));
+            co_await Clock::sleepFor(consultSelectedPollPeriod);
             if (!self)
                 co_return;
             const HttpResponse progress =
-                co_await localMonitorHttp().get(apiUrl(progressPath), Clock::period(consultSelectedPollTimeout));
+                co_await localMonitorHttp().get(apiUrl(progressPath), consultSelectedPollTimeout);
             if (!self)
                 co_return;
             if (progress.statusCode != 200)
@@ -161,7 +161,7 @@ QCoro::Task<> ProductsViewState::consultSelectedProducts()
 void ProductsViewState::startLiveTaxProgressPolling()
 {
     (void)pollLiveTaxProgress();
-    livePollTimer_->start(Clock::period(liveTaxPollPeriod));
+    livePollTimer_->start(liveTaxPollPeriod);
 }
 
 QCoro::Task<> ProductsViewState::pollLiveTaxProgress()
@@ -173,7 +173,7 @@ QCoro::Task<> ProductsViewState::pollLiveTaxProgress()
     try {
         const HttpResponse response = co_await localMonitorHttp().get(
             apiUrl(QStringLiteral("/api/monitor/activity/") + QLatin1String(activityKeyReturns)),
-            Clock::period(liveTaxPollTimeout));
+            liveTaxPollTimeout);
         if (!self)
             co_return;
         const Json document = response.isSuccess() ? response.jsonWithin(polledDocumentLimit) : Json();

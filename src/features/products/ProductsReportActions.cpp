@@ -27,7 +27,7 @@ constexpr auto productReportTimeout = 60s;
 QCoro::Task<QByteArray> fetchProductReport(QString path, QList<QPair<QString, QString>> query)
 {
     const HttpResponse response = co_await localMonitorHttp().get(
-        apiUrl(path, query), Clock::period(productReportTimeout), HttpHeaders(), reply_limit::file);
+        apiUrl(path, query), productReportTimeout, HttpHeaders(), reply_limit::file);
     response.throwUnlessSuccess();
     if (response.statusCode < 200 || response.statusCode > 299)
         throw OperationError(QStringLiteral("HTTP %1").arg(response.statusCode));

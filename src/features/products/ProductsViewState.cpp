@@ -9,7 +9,6 @@
 #include "models/BranchLookups.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -33,7 +32,7 @@ const QString allFilter = QStringLiteral("all");
 QCoro::Task<HttpResponse> productsGet(
     QString path, QList<QPair<QString, QString>> query, std::chrono::milliseconds timeout)
 {
-    co_return co_await localMonitorHttp().get(apiUrl(path, query), Clock::period(timeout));
+    co_return co_await localMonitorHttp().get(apiUrl(path, query), timeout);
 }
 
 QString oneOf(const QString &value, std::initializer_list<const char *> accepted)
@@ -77,12 +76,12 @@ ProductsViewState::ProductsViewState(
     , branches_(std::move(branches))
     , onRefreshMonitorData_(std::move(onRefreshMonitorData))
     , searchController_(new TextController({}, this))
-    , searchDebounce_(new QTimer(this))
-    , livePollTimer_(new QTimer(this))
+    , searchDebounce_(new ClockTimer(this))
+    , livePollTimer_(new ClockTimer(this))
 {
     searchDebounce_->setSingleShot(true);
-    connect(searchDebounce_, &QTimer::timeout, this, [this] { (void)loadProductsPage(0); });
-    connect(livePollTimer_, &QTimer::timeout, this, [this] { (void)pollLiveTaxProgress(); });
+    connect(searchDebounce_, &ClockTimer::timeout, this, [this] { (void)loadProductsPage(0); });
+    connect(livePollTimer_, &ClockTimer::timeout, this, [this] { (void)pollLiveTaxProgress(); });
 }
 
 ProductsViewState::~ProductsViewState()
@@ -138,7 +137,7 @@ void ProductsViewState::resetPageAndLoad()
 
 void ProductsViewState::scheduleSearch()
 {
-    searchDebounce_->start(Clock::period(productsSearchDebounce));
+    searchDebounce_->start(productsSearchDebounce);
 }
 
 void ProductsViewState::setSearchText(const QString &text)

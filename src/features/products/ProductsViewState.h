@@ -22,7 +22,9 @@
 
 #include <optional>
 
-class QTimer;
+namespace varno {
+class ClockTimer;
+}
 
 namespace varno {
 
@@ -122,6 +124,7 @@ public:
     // Products changed per topic by the running return check since the
     // screen first saw the run.
     const ProductTaxLiveProgress &liveProgress() const { return liveProgress_; }
+    bool livePollInFlight() const { return livePollInFlight_; }
     // What the tax panel shows: the live progress while every branch is
     // chosen, the empty progress for a single branch.
     ProductTaxLiveProgress shownLiveProgress() const;
@@ -246,7 +249,7 @@ private:
     std::optional<QString> taxDashboardMessage_;
     ProductFilterOptionsData filterOptions_;
     qint64 totalItems_ = 0;
-    QTimer *searchDebounce_;
+    ClockTimer *searchDebounce_;
     QString searchText_;
     QString branchId_ = QStringLiteral("all");
     std::optional<QString> groupId_;
@@ -267,7 +270,7 @@ private:
     bool lc224ReportRunning_ = false;
     bool applicationIssuesReportRunning_ = false;
 
-    QTimer *livePollTimer_;
+    ClockTimer *livePollTimer_;
     bool livePollInFlight_ = false;
     ProductTaxLiveProgress liveProgress_;
     std::optional<QMap<QString, qint64>> liveBaseline_;

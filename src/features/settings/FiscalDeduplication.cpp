@@ -149,9 +149,8 @@ QCoro::Task<> FiscalDeduplicationPanelState::run(bool apply)
 
     const Json body = requestBody(apply);
     try {
-        const HttpResponse response =
-            co_await localMonitorHttp().postJson(apiUrl(QStringLiteral("/api/monitor/products/tax-deduplication")), body,
-                Clock::period(deduplicationTimeout));
+        const HttpResponse response = co_await localMonitorHttp().postJson(
+            apiUrl(QStringLiteral("/api/monitor/products/tax-deduplication")), body, deduplicationTimeout);
         if (!self)
             co_return;
         if (!response.isSuccess()) {

@@ -83,7 +83,7 @@ void SpedBlockIndexTile::setBlock(const SpedBlock &block, bool selected)
         if (sameBlock && isVisible()) {
             tint_->setStartValue(selection_);
             tint_->setEndValue(target);
-            tint_->setDuration(std::max(1, Clock::periodMs(200ms)));
+            tint_->setDuration(std::max(1, Clock::animationMs(200ms)));
             tint_->start();
         } else {
             selection_ = target;
@@ -196,7 +196,7 @@ void SpedBlockIndexTile::startRipple(QPointF origin)
 {
     rippleOrigin_ = origin;
     rippleAnimation_->stop();
-    rippleAnimation_->setDuration(std::max(1, Clock::periodMs(450ms)));
+    rippleAnimation_->setDuration(std::max(1, Clock::animationMs(450ms)));
     rippleAnimation_->start();
 }
 

@@ -14,7 +14,7 @@ namespace {
 QCoro::Task<HttpResponse> spedGet(
     QUrl url, std::chrono::milliseconds timeout, qsizetype maxReplyBytes = reply_limit::ordinary)
 {
-    co_return co_await localMonitorHttp().get(std::move(url), Clock::period(timeout), HttpHeaders(), maxReplyBytes);
+    co_return co_await localMonitorHttp().get(std::move(url), timeout, HttpHeaders(), maxReplyBytes);
 }
 
 bool isBlankBody(const QByteArray &body)
@@ -114,7 +114,7 @@ QCoro::Task<std::optional<SpedConsolidation>> postDailySpedConsolidation(
 {
     const HttpResponse reply = co_await localMonitorHttp().post(
         spedModuleUrl(kind, QStringLiteral("/consolidations/daily"), spedRootQuery(cnpjRoot)), QByteArray(),
-        Clock::period(spedTimeouts::consolidation));
+        spedTimeouts::consolidation);
     reply.throwUnlessSuccess();
     co_return readLatestSpedConsolidation(reply.json());
 }
@@ -146,7 +146,7 @@ QCoro::Task<SpedRecordPage> fetchSpedRecordPage(
 QCoro::Task<> putSpedField(QString moduleKey, Json body)
 {
     const HttpResponse reply = co_await localMonitorHttp().putJson(
-        spedModuleUrl(moduleKey, QStringLiteral("/fields")), std::move(body), Clock::period(spedTimeouts::fieldEdit));
+        spedModuleUrl(moduleKey, QStringLiteral("/fields")), std::move(body), spedTimeouts::fieldEdit);
     reply.throwUnlessSuccess();
 }
 
@@ -154,7 +154,7 @@ QCoro::Task<> postSpedFieldRollback(QString moduleKey, Json body)
 {
     const HttpResponse reply =
         co_await localMonitorHttp().postJson(spedModuleUrl(moduleKey, QStringLiteral("/fields/rollback")),
-            std::move(body), Clock::period(spedTimeouts::fieldEdit));
+            std::move(body), spedTimeouts::fieldEdit);
     if (reply.statusCode != 404)
         reply.throwUnlessSuccess();
 }

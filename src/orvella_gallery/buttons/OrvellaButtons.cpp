@@ -303,7 +303,7 @@ void OButton::stateChanged()
         return;
     fade_->setStartValue(contentOpacity_);
     fade_->setEndValue(target);
-    fade_->setDuration(std::max(1, Clock::periodMs(80ms)));
+    fade_->setDuration(std::max(1, Clock::animationMs(80ms)));
     fade_->start();
 }
 

@@ -174,7 +174,7 @@ OAlertOverlay::OAlertOverlay(const QWidget *context, QString title, QString mess
     , message_(std::move(message))
     , icon_(std::move(icon))
     , color_(color)
-    , timer_(new QTimer(this))
+    , timer_(new ClockTimer(this))
     , animation_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("oalert-toast"));
@@ -199,13 +199,13 @@ OAlertOverlay::OAlertOverlay(const QWidget *context, QString title, QString mess
         deleteLater();
     });
     timer_->setSingleShot(true);
-    timer_->setInterval(Clock::periodMs(3s));
-    connect(timer_, &QTimer::timeout, this, &OAlertOverlay::dismiss);
+    timer_->setInterval(3s);
+    connect(timer_, &ClockTimer::timeout, this, &OAlertOverlay::dismiss);
 
     place(context);
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
-    animation_->setDuration(std::max(1, Clock::periodMs(200ms)));
+    animation_->setDuration(std::max(1, Clock::animationMs(200ms)));
     animation_->start();
     timer_->start();
 }
@@ -311,7 +311,7 @@ void OAlertOverlay::dismiss()
     animation_->stop();
     animation_->setStartValue(from);
     animation_->setEndValue(0.0);
-    animation_->setDuration(std::max(1, int(std::lround(Clock::periodMs(140ms) * from))));
+    animation_->setDuration(std::max(1, int(std::lround(Clock::animationMs(140ms) * from))));
     animation_->start();
 }
 

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QWidget>
 
-class QTimer;
+namespace varno {
+class ClockTimer;
+}
 class QVariantAnimation;
 
 namespace varno {
@@ -98,7 +100,7 @@ private:
     qreal cardHeight_ = 0;
     qreal cardWidth_ = 0;
     qreal progress_ = 0; // 0 hidden .. 1 in place, before the curve
-    QTimer *timer_;
+    ClockTimer *timer_;
     QVariantAnimation *animation_;
 };
 

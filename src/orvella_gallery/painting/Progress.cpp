@@ -177,7 +177,7 @@ void AnimationClock::add(IndeterminateAnimation *animation)
     if (!ticking_.contains(animation))
         ticking_.append(animation);
     if (!timer_->isActive())
-        timer_->start(Clock::periodMs(std::chrono::milliseconds(nominalFrameMs)));
+        timer_->start(nominalFrameMs);
 }
 
 void AnimationClock::remove(IndeterminateAnimation *animation)
