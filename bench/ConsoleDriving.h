@@ -4,6 +4,7 @@
 // the programs that drive the running window.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -22,12 +23,16 @@ inline QWidget *findLabelled(QWidget *root, const QString &label)
     return nullptr;
 }
 
+// A click in the middle of the widget; of a list or a table, in the middle of
+// its rows.
 inline void press(QWidget *widget)
 {
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         button->click();
         return;
     }
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
+        widget = area->viewport();
     const QPointF middle(widget->rect().center());
     const QPointF global = widget->mapToGlobal(middle);
     QMouseEvent down(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -5,8 +5,8 @@
 # Each case runs in pairs (bare, then console, so that both see the same
 # load) and prints min / median / max of each figure and the ratio of the
 # medians: the frames (input to drawn) median and longest, the window
-# thread's longest stall, and the processor time of the process and of the X
-# server over the driven part.
+# thread's longest stall, the processor time of the process and of the X
+# server over the driven part, and the widgets painted per frame.
 # Usage: bench/window.sh [build-dir] [pairs]
 set -euo pipefail
 BUILD_DIR="$(cd "${1:-build-bench}" && pwd)"
@@ -34,13 +34,15 @@ driver="$BUILD_DIR/bench/window_console"
 cases=(
   "wheel, fiscal-entry 500 tiles|--view Escrituracao --settle 6 --wheel 40|--bare --wheel 40 --rows 500"
   "wheel, fiscal documents|--view Documentos\ fiscais --settle 6 --wheel 40|--bare --wheel 40 --rows 200"
+  "product detail, 1920x1080|--view Produtos --settle 6 --press productTable --size 1920x1080|--bare --press dialog --size 1920x1080"
+  "product detail, 2500x1500|--view Produtos --settle 6 --press productTable --size 2500x1500|--bare --press dialog --size 2500x1500"
 )
 if [ -n "${VARNO_WINDOW_CASES:-}" ]; then
   mapfile -t cases < <(printf '%s\n' "${cases[@]}" | grep -E "$VARNO_WINDOW_CASES")
 fi
 
 stats() { # column -> "min median max"
-  sort -g | awk '{a[NR] = $1} END {printf "%s %s %s", a[1], a[int((NR + 1) / 2)], a[NR]}'
+  sort -g | awk '{a[NR] = $1} END {printf "%s %s %s\n", a[1], a[int((NR + 1) / 2)], a[NR]}'
 }
 
 printf '%-32s %-16s %24s %24s %8s\n' case figure "bare min/med/max" "console min/med/max" ratio
@@ -52,7 +54,7 @@ for entry in "${cases[@]}"; do
     eval "\"$driver\" $console_args --xserver $xserver" >>"$work/console" 2>/dev/null || true
   done
   column=2
-  for figure in "frame median ms" "frame longest ms" "longest stall ms" "process cpu ms" "X server cpu ms"; do
+  for figure in "frame median ms" "frame longest ms" "longest stall ms" "process cpu ms" "X server cpu ms" "paints per frame"; do
     read -r bmin bmed bmax < <(cut -f$column "$work/bare" | stats)
     read -r cmin cmed cmax < <(cut -f$column "$work/console" | stats)
     printf '%-32s %-16s %24s %24s %8s\n' "$name" "$figure" "$bmin/$bmed/$bmax" "$cmin/$cmed/$cmax" \

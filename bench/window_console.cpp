@@ -13,8 +13,8 @@
 // is the window's repaint, from the input to the end of the update request
 // that draws it. Printed, tab-separated: the frames' median and longest in
 // ms, the window thread's longest stall in ms (the longest event delivered),
-// the process's processor time over the driven part in ms and the X
-// server's (--xserver) over the same part.
+// the process's processor time over the driven part in ms, the X server's
+// (--xserver) over the same part, and the widgets' paint events per frame.
 //
 // The bare window: a scroll of --rows framed rows (two texts each) for
 // --wheel, and for --press a button that opens a frameless translucent
@@ -45,6 +45,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -54,6 +55,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,16 +94,11 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (depth_ > 0) {
-            ++depth_;
-            const bool handled = QApplication::notify(receiver, event);
-            --depth_;
-            return handled;
-        }
-        ++depth_;
-        const qint64 start = clock_.nsecsElapsed();
+        // The console's workers deliver their own events through here too.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         // A window's frame: its update request, delivered to the widget or
-        // (from the platform) to its window.
+        // (from the platform) to its window, at whatever depth it comes.
         QWindow *frame = nullptr;
         if (event->type() == QEvent::UpdateRequest) {
             if (receiver->isWindowType())
@@ -109,15 +106,22 @@ public:
             else if (receiver->isWidgetType() && static_cast<QWidget *>(receiver)->isWindow())
                 frame = static_cast<QWidget *>(receiver)->windowHandle();
         }
+        if (counting && event->type() == QEvent::Paint && receiver->isWidgetType())
+            ++paints;
+        const qint64 start = clock_.nsecsElapsed();
+        ++depth_;
         const bool handled = QApplication::notify(receiver, event);
-        const qint64 end = clock_.nsecsElapsed();
         --depth_;
-        if (counting)
+        const qint64 end = clock_.nsecsElapsed();
+        // The stall: the longest delivery of an event from the loop itself.
+        if (counting && depth_ == 0)
             longestNs = std::max(longestNs, end - start);
         if (frame) {
             lastFrameEndNs = end;
             lastFrameWindow = frame;
             ++frames;
+            if (onFrame)
+                onFrame();
         }
         return handled;
     }
@@ -130,6 +134,9 @@ public:
     qint64 lastFrameEndNs = 0;
     QPointer<QWindow> lastFrameWindow;
     int frames = 0;
+    // Widgets' paint events while counting.
+    qint64 paints = 0;
+    std::function<void()> onFrame;
 
 private:
     QElapsedTimer clock_;
@@ -291,14 +298,16 @@ int main(int argc, char **argv)
         const double x = xPid > 0 ? otherProcessMs(xPid) - figures.xStart : 0;
         const double longest =
             figures.framesMs.empty() ? 0 : *std::max_element(figures.framesMs.begin(), figures.framesMs.end());
-        QTextStream(stdout) << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+        QTextStream(stdout) << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
                                    .arg(parser.isSet(QStringLiteral("bare")) ? QStringLiteral("bare")
                                                                              : QStringLiteral("console"))
                                    .arg(median(figures.framesMs), 0, 'f', 2)
                                    .arg(longest, 0, 'f', 2)
                                    .arg(double(app.longestNs) / 1e6, 0, 'f', 2)
                                    .arg(cpu, 0, 'f', 1)
-                                   .arg(x, 0, 'f', 1);
+                                   .arg(x, 0, 'f', 1)
+                                   .arg(double(app.paints) / double(std::max<size_t>(1, figures.framesMs.size())), 0,
+                                       'f', 1);
         QCoreApplication::exit(0);
     };
 
@@ -308,6 +317,7 @@ int main(int argc, char **argv)
         figures.xStart = otherProcessMs(xPid);
         app.counting = true;
         app.longestNs = 0;
+        app.paints = 0;
         if (!pressed.isEmpty()) {
             QWidget *target = findLabelled(window, pressed);
             if (!target) {
@@ -347,10 +357,25 @@ int main(int argc, char **argv)
             QCoreApplication::exit(1);
             return;
         }
+        // One step every 60 ms, each sent once the frame of the one before
+        // has been drawn, and timed from the input to the end of its frame.
         auto *stepper = new QTimer(window);
         auto direction = std::make_shared<int>(-120);
         auto done = std::make_shared<int>(0);
-        QObject::connect(stepper, &QTimer::timeout, window, [&, scroll, stepper, direction, done] {
+        auto sentAt = std::make_shared<qint64>(-1);
+        app.onFrame = [&, window, sentAt, done, stepper] {
+            if (*sentAt < 0)
+                return;
+            figures.framesMs.push_back(double(app.lastFrameEndNs - *sentAt) / 1e6);
+            *sentAt = -1;
+            if (++*done >= steps) {
+                stepper->stop();
+                QTimer::singleShot(0, window, finish);
+            }
+        };
+        QObject::connect(stepper, &QTimer::timeout, window, [&, scroll, direction, sentAt] {
+            if (*sentAt >= 0)
+                return;
             QScrollBar *bar = scroll->verticalScrollBar();
             if ((*direction < 0 && bar->value() >= bar->maximum()) || (*direction > 0 && bar->value() <= 0))
                 *direction = -*direction;
@@ -358,17 +383,8 @@ int main(int argc, char **argv)
             const QPointF at(viewport->rect().center());
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, *direction), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
-            const qint64 start = app.now();
-            const int framesBefore = app.frames;
+            *sentAt = app.now();
             QApplication::sendEvent(viewport, &wheel);
-            // The frame the step asked for, drawn as the event loop would.
-            while (app.frames == framesBefore && app.now() - start < 2'000'000'000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            figures.framesMs.push_back(double(app.lastFrameEndNs - start) / 1e6);
-            if (++*done >= steps) {
-                stepper->stop();
-                finish();
-            }
         });
         stepper->start(60);
     });

@@ -90,8 +90,11 @@ bool FollowingScrollBar::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, &FollowingScrollBar::follow);
         break;
     case QEvent::Move:
-        // The page scrolled: the bar's place is known at once.
-        follow();
+        // The page scrolled. The bar takes its new place once the page's
+        // pixels have moved, still before the frame is drawn: a widget
+        // placed while a page scrolls makes Qt repaint the whole page
+        // instead of moving what it has drawn.
+        QMetaObject::invokeMethod(this, &FollowingScrollBar::follow, Qt::QueuedConnection);
         break;
     case QEvent::Resize:
     case QEvent::Show:

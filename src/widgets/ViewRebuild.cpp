@@ -93,7 +93,10 @@ protected:
 
 private:
     // The overlays step aside while the pixels move, and what they covered
-    // before and after the move is painted again, under them.
+    // before and after the move is painted again, under them. They step aside
+    // with their updates off: a widget that hides marks its area as lost,
+    // and Qt moves no pixels out of a lost area, so a plain hide would bring
+    // back the repaint of the whole page that it is there to avoid.
     void movePixels(int dx, int dy)
     {
         QWidget *view = viewport();
@@ -103,11 +106,14 @@ private:
             const QRect rect(view->mapFromGlobal(overlay->mapToGlobal(QPoint(0, 0))), overlay->size());
             covered += rect;
             covered += rect.translated(dx, dy);
+            overlay->setUpdatesEnabled(false);
             overlay->hide();
         }
         view->scroll(dx, dy);
-        for (QWidget *overlay : overlays)
+        for (QWidget *overlay : overlays) {
             overlay->show();
+            overlay->setUpdatesEnabled(true);
+        }
         if (!covered.isEmpty())
             view->update(covered);
     }

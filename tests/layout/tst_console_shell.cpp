@@ -11,6 +11,7 @@
 #include "layout/ApplicationShell.h"
 #include "layout/DesktopShell.h"
 #include "layout/NavButton.h"
+#include "layout/ShellChrome.h"
 #include "layout/SidePanel.h"
 #include "layout/ThemeModeButton.h"
 #include "layout/TopBar.h"
@@ -18,6 +19,7 @@
 #include "services/PreferencesStore.h"
 #include "services/StartupPreferences.h"
 #include "support/BackendFixture.h"
+#include "support/PaintLog.h"
 #include "support/PlatformFakes.h"
 #include "support/TestMain.h"
 #include "support/WidgetTexts.h"
@@ -30,6 +32,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace varno;
 using namespace varno::testing;
@@ -40,6 +45,16 @@ QString screensFolder()
     const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screens"));
     QDir().mkpath(folder);
     return folder;
+}
+
+// Delivers what is queued, and what that queues in turn, as the event loop
+// would before it draws, and paints what the window has been asked to paint,
+// now.
+void paintPending(QWidget *window)
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
 }
 
 } // namespace
@@ -209,6 +224,65 @@ private slots:
         QVERIFY(!state.activityRunning());
         QVERIFY(
             state.activityMessage().endsWith(QStringLiteral("2 filial(is), 4 busca(s), 4 com resposta, 0 falha(s).")));
+    }
+
+    // A wheel step over a long page moves the pixels already drawn, under
+    // the shell's shadow and credit line that lie over the page: it paints
+    // the strip that comes into sight and what those two cover, not the page
+    // and the rest of the shell again. The fiscal documents' sideways bar,
+    // which follows the bottom of the visible rows, moves at every step.
+    void wheelStepPaintsWhatComesIntoSight_data()
+    {
+        QTest::addColumn<MonitorView>("view");
+        QTest::newRow("fiscal-entry tiles") << MonitorView::fiscalEntry;
+        QTest::newRow("fiscal documents") << MonitorView::fiscalDocuments;
+    }
+    void wheelStepPaintsWhatComesIntoSight()
+    {
+        QFETCH(MonitorView, view);
+        auto app = shownApp(freshStore(), QSize(1366, 768));
+        IntegrationMonitorState &state = app->monitor()->state();
+        QTRY_VERIFY(state.settingsLoaded() && !state.bootstrapping());
+        awaitTask(state.closeSettings());
+        select(*app, view);
+        QTRY_VERIFY(app->monitor()->currentScreen());
+        QWidget *screen = app->monitor()->currentScreen();
+        const auto pageScroll = [screen] {
+            QScrollArea *page = nullptr;
+            for (QScrollArea *scroll : screen->findChildren<QScrollArea *>())
+                if (scroll->isVisible()
+                    && (!page || scroll->verticalScrollBar()->maximum() > page->verticalScrollBar()->maximum()))
+                    page = scroll;
+            return page;
+        };
+        QTRY_VERIFY(pageScroll() && pageScroll()->verticalScrollBar()->maximum() > 300);
+        QScrollArea *scroll = pageScroll();
+        auto *body = app->findChild<ShellBodyHost *>();
+        QVERIFY(body && body->isAncestorOf(scroll));
+
+        QWidget *viewport = scroll->viewport();
+        const qint64 viewportArea = qint64(viewport->width()) * viewport->height();
+        for (const int delta : { -120, -120, 120 }) {
+            paintPending(app.get());
+            PaintedWidgets painted;
+            const QPoint at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            paintPending(app.get());
+            // The strip that came into sight, and the bands under the shadow
+            // and the credit line: a small part of the page (the page's own
+            // widget, which covers the viewport where it paints a surface).
+            const qint64 area = std::max(painted.areas.value(viewport), painted.areas.value(scroll->widget()));
+            QVERIFY(area > 0);
+            QVERIFY2(area * 4 < viewportArea, qPrintable(QStringLiteral("%1 of %2 px").arg(area).arg(viewportArea)));
+            QStringList outside;
+            const QSet<QWidget *> widgets = painted.distinct();
+            for (QWidget *widget : widgets)
+                if (!scroll->isAncestorOf(widget) && !widget->isAncestorOf(scroll) && widget->parentWidget() != body)
+                    outside << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
+            QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", "))));
+        }
     }
 
     // The fiscal-entry screen as a new user meets it: the header and the
