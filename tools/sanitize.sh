@@ -25,8 +25,11 @@ cmake -S "$VARNO_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DVARNO_UNITY_BUILD=ON -DVARNO_BUILD_TESTS=ON -DVARNO_BUILD_TOOLS=ON >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$JOBS"
 
-# Qt keeps some allocations until the process ends: leaks are not looked for.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
+# Leaks are looked for when each test ends. What Qt and the system libraries
+# under it (fontconfig, GLib, ...) allocate once and keep until the process
+# ends is listed in tools/lsan.supp; anything else still held fails the test.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$VARNO_ROOT/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The tests take ports 5038 and 5045: a namespace keeps them off the host's.
 cd "$BUILD_DIR"

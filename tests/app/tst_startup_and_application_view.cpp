@@ -3,6 +3,7 @@
 #include "app/StartupApp.h"
 #include "app/StartupSurface.h"
 #include "app/VarnoFiscalApp.h"
+#include "helpers/Async.h"
 #include "helpers/Clock.h"
 #include "services/StartupPreferences.h"
 #include "support/TestFiles.h"
@@ -29,9 +30,12 @@ QCoro::Task<StartupPreferencesLoadResult> preferencesAfter(std::chrono::millisec
     co_return StartupPreferencesLoadResult();
 }
 
-QCoro::Task<std::optional<QString>> keyAfter(std::chrono::milliseconds delay)
+// A key read that answers only once the test opens `gate`, and marks when it
+// has ended (a read still suspended when the process exits holds its frames).
+QCoro::Task<std::optional<QString>> keyWhenOpened(std::shared_ptr<Completion> gate, std::shared_ptr<bool> ended)
 {
-    co_await Clock::sleepFor(delay);
+    co_await qCoro(gate.get(), &Completion::settled);
+    *ended = true;
     co_return QStringLiteral("tarde");
 }
 } // namespace
@@ -114,12 +118,20 @@ private slots:
     {
         Clock::useManualTime();
         StartupSteps steps = StartupSteps::standard();
-        steps.loadKey = [] { return keyAfter(1h); };
+        auto gate = Completion::create();
+        auto ended = std::make_shared<bool>(false);
+        steps.loadKey = [gate, ended] { return keyWhenOpened(gate, ended); };
         StartupApp window(steps);
         Clock::advance(5s); // the read's limit
         QTRY_VERIFY_WITH_TIMEOUT(window.applicationView(), 30000);
         // A client without the key: the limit fired, not the read.
         QVERIFY(hasLocalMonitorHttp());
+        QVERIFY(localMonitorHttp().key().isEmpty());
+
+        // The abandoned read runs on to its own end and lets go of what it
+        // holds; the key it brings then comes too late to count.
+        gate->settle();
+        QTRY_VERIFY(*ended);
         QVERIFY(localMonitorHttp().key().isEmpty());
     }
 

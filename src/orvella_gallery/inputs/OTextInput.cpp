@@ -159,12 +159,14 @@ void OTextInput::buildEditor()
         reveal_->setIconSize(QSize(revealIconSize, revealIconSize));
         connect(reveal_, &QToolButton::clicked, this, &OTextInput::toggleObscured);
         row_->addWidget(reveal_, 0, Qt::AlignVCenter);
-    } else if (!options_.obscureText && options_.suffix) {
+    }
+    if (!options_.obscureText && options_.suffix) {
         suffix_ = options_.suffix;
         suffix_->setParent(this);
         row_->addWidget(suffix_, 0, Qt::AlignVCenter);
     } else if (options_.suffix) {
-        // A masked field has no place for the suffix; it is not leaked.
+        // A masked field, with or without the reveal button, has no place for
+        // the suffix; it was handed over, so it is not leaked.
         options_.suffix->deleteLater();
     }
     options_.suffix = nullptr;
