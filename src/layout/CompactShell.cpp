@@ -6,6 +6,7 @@
 #include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaColors.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -78,8 +79,9 @@ void CompactNavEntry::paintEvent(QPaintEvent *)
     painter.setFont(style.font());
     painter.setPen(colors.text);
     const QRectF textRect(2, indicator.bottom() + 2, width() - 4, height() - indicator.bottom() - 4);
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop,
-        painter.fontMetrics().elidedText(label_, Qt::ElideRight, int(textRect.width())));
+    // Cut, the label reads whole in the entry's tooltip.
+    painter.drawText(
+        textRect, Qt::AlignHCenter | Qt::AlignTop, elideLine(label_, style.font(), textRect.width()).shown);
 }
 
 CompactShell::CompactShell(const ShellActions &actions, QWidget *parent)
@@ -118,15 +120,10 @@ void CompactShell::setValues(const ShellValues &values)
     topBar_->setView(values.view);
     topBar_->setRoutine(values.routine);
     topBar_->setThemeMode(values.themeMode);
-    // The settings screen has no entry: the first one stands for it.
-    bool matched = false;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const bool selected = navigationItems()[i].view == values.view;
-        matched = matched || selected;
-        entries_[i]->setSelected(selected);
-    }
-    if (!matched && !entries_.empty())
-        entries_.front()->setSelected(true);
+    // The settings screen has no entry: none is marked while it is shown, as
+    // in the side panel, so that no other screen seems to be the one open.
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        entries_[i]->setSelected(navigationItems()[i].view == values.view);
 }
 
 void CompactShell::setDense(bool dense)

@@ -47,7 +47,8 @@ void DeveloperSignature::placeInCorner()
 {
     const QSize size = sizeHint();
     const QWidget *host = parentWidget();
-    setGeometry(host->width() - size.width() - 10, host->height() - size.height() - 4, size.width(), size.height());
+    setGeometry(
+        host->width() - size.width() - 10, host->height() - size.height() - bottomGap, size.width(), size.height());
     raise();
 }
 

@@ -4,15 +4,18 @@
 
 namespace varno {
 
-// "Desenvolvido por " and the developer's name, faint and small over the
-// lower right corner of the body; clicks pass through to the body.
+// "Desenvolvido por " and the developer's name, faint and small at the
+// lower right corner of its parent, in a row the parent keeps clear of the
+// body; clicks pass through.
 class DeveloperSignature final : public QWidget {
     Q_OBJECT
 public:
     explicit DeveloperSignature(QWidget *parent);
 
     static QString text();
-    // Keeps itself in the lower right corner of its parent, above the body.
+    // Space left under the line, and over it by the parent's row.
+    static constexpr int bottomGap = 2;
+    // Keeps itself in the lower right corner of its parent.
     void placeInCorner();
     QSize sizeHint() const override;
 

@@ -6,6 +6,7 @@
 #include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaColors.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -58,8 +59,11 @@ NavButton::NavButton(QString icon, QString label, QWidget *parent)
 
 void NavButton::setSelected(bool selected)
 {
-    if (selected != isChecked())
-        setChecked(selected);
+    if (selected == isChecked())
+        return;
+    setChecked(selected);
+    // The selected label is bolder, so it may be cut where it was not.
+    updateToolTip();
 }
 
 void NavButton::setCollapsed(bool collapsed)
@@ -67,7 +71,7 @@ void NavButton::setCollapsed(bool collapsed)
     if (collapsed == collapsed_)
         return;
     collapsed_ = collapsed;
-    setToolTip(collapsed ? label_ : QString());
+    updateToolTip();
     update();
 }
 
@@ -76,8 +80,33 @@ void NavButton::setDense(bool dense)
     if (dense == dense_)
         return;
     dense_ = dense;
+    updateToolTip();
     updateGeometry();
     update();
+}
+
+QFont NavButton::labelFont() const
+{
+    return themeOf(this).text.labelLarge.withWeight(isChecked() ? 800 : 600).font();
+}
+
+QRectF NavButton::labelRect() const
+{
+    const qreal left = iconRect().right() + 10;
+    return { left, 0, width() - left - 8, qreal(height()) };
+}
+
+bool NavButton::isLabelCut() const
+{
+    return !collapsed_ && elideLine(label_, labelFont(), labelRect().width()).cut;
+}
+
+void NavButton::updateToolTip()
+{
+    if (collapsed_)
+        setToolTip(label_);
+    else
+        setToolTipOfCut(this, isLabelCut() ? QStringList { label_ } : QStringList {});
 }
 
 QSize NavButton::sizeHint() const
@@ -87,11 +116,15 @@ QSize NavButton::sizeHint() const
 
 bool NavButton::event(QEvent *event)
 {
+    const bool result = QAbstractButton::event(event);
     if (isThemeChange(event)) {
+        updateToolTip();
         updateGeometry();
         update();
+    } else if (event->type() == QEvent::Resize) {
+        updateToolTip();
     }
-    return QAbstractButton::event(event);
+    return result;
 }
 
 QRectF NavButton::iconRect() const
@@ -137,12 +170,11 @@ void NavButton::paintEvent(QPaintEvent *)
 
     if (collapsed_)
         return;
-    TextStyle style = theme.text.labelLarge.withWeight(selected ? 800 : 600);
-    painter.setFont(style.font());
+    const QFont font = labelFont();
+    painter.setFont(font);
     painter.setPen(selected ? QColor(Qt::white) : colors.sidebarText);
-    const QRectF textRect(iconRect.right() + 10, 0, width() - iconRect.right() - 18, height());
-    const QString text = painter.fontMetrics().elidedText(label_, Qt::ElideRight, int(textRect.width()));
-    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
+    const QRectF textRect = labelRect();
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, elideLine(label_, font, textRect.width()).shown);
 }
 
 SidebarCollapseButton::SidebarCollapseButton(QWidget *parent)

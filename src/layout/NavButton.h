@@ -16,7 +16,8 @@ struct AppOrvellaColors;
 QColor selectedNavIconColor(const Theme &theme, const AppOrvellaColors &colors);
 
 // One navigation entry of the side panel: an icon box and, while the panel
-// is expanded, the label; collapsed, the label becomes the tooltip.
+// is expanded, the label; collapsed, or cut at the panel's width, the label
+// is the tooltip.
 class NavButton final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
     const QString &label() const { return label_; }
     // Where the icon box is drawn.
     QRectF iconRect() const;
+    // Whether the expanded label is cut at the current width.
+    bool isLabelCut() const;
 
     QSize sizeHint() const override;
 
@@ -39,6 +42,10 @@ protected:
     void nextCheckState() override { } // selection comes from the controller only
 
 private:
+    QFont labelFont() const;
+    QRectF labelRect() const;
+    void updateToolTip();
+
     QString icon_;
     QString label_;
     bool collapsed_ = false;

@@ -2,6 +2,7 @@
 
 #include "layout/DeveloperSignature.h"
 #include "orvella_gallery/theme/ColorMath.h"
+#include "orvella_gallery/theme/Theme.h"
 #include "theme/AppOrvellaColors.h"
 #include "theme/AppOrvellaTheme.h"
 
@@ -43,6 +44,23 @@ ShellBodyHost::ShellBodyHost(QWidget *parent)
     layout_->setSpacing(0);
     shadow_ = new TopShadow(this);
     signature_ = new DeveloperSignature(this);
+    reserveSignatureRow();
+}
+
+void ShellBodyHost::reserveSignatureRow()
+{
+    // The credit line has a row of its own under the body: over it, it would
+    // cover whatever the screen puts in its lower right corner.
+    const int row = signature_->sizeHint().height() + 2 * DeveloperSignature::bottomGap;
+    if (layout_->contentsMargins().bottom() != row)
+        layout_->setContentsMargins(0, 0, 0, row);
+}
+
+bool ShellBodyHost::event(QEvent *event)
+{
+    if (isThemeChange(event))
+        reserveSignatureRow();
+    return QWidget::event(event);
 }
 
 void ShellBodyHost::setBody(QWidget *body)

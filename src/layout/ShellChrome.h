@@ -8,9 +8,9 @@ namespace varno {
 
 class DeveloperSignature;
 
-// The place of the body in a shell: the body fills it, with the developer
-// credit line over its lower right corner and the top bar's soft shadow
-// falling over its upper edge.
+// The place of the body in a shell: the body fills it but for a thin row at
+// the bottom, where the developer credit line stands at the right, and the
+// top bar's soft shadow falls over its upper edge.
 class ShellBodyHost final : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +24,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void reserveSignatureRow();
+
     QVBoxLayout *layout_;
     QWidget *body_ = nullptr;
     QWidget *shadow_;

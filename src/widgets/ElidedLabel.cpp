@@ -3,9 +3,40 @@
 #include "helpers/PlainText.h"
 #include "theme/AppOrvellaTheme.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace varno {
+
+ElidedLine elideLine(const QString &text, const QFont &font, qreal width)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return { text, false };
+    return { metrics.elidedText(text, Qt::ElideRight, std::max<qreal>(width, 0)), true };
+}
+
+void setToolTipOfCut(QWidget *widget, const QStringList &cutTexts, const QString &ownToolTip)
+{
+    QStringList lines = cutTexts;
+    if (!lines.isEmpty() && !ownToolTip.isEmpty())
+        lines.append(ownToolTip);
+    const QString tip = plainToolTip(lines.isEmpty() ? ownToolTip : lines.join(QLatin1Char('\n')));
+    if (widget->toolTip() != tip)
+        widget->setToolTip(tip);
+}
+
+bool showCutCellToolTip(QHelpEvent *event, QAbstractItemView *view, const QString &text, const QFont &font, qreal width)
+{
+    if (!elideLine(text, font, width).cut) {
+        QToolTip::hideText();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), plainToolTip(text), view);
+    return true;
+}
 
 ElidedLabel::ElidedLabel(QWidget *parent)
     : QWidget(parent)
@@ -35,14 +66,12 @@ void ElidedLabel::setTextFont(const QFont &font)
 
 bool ElidedLabel::isElided() const
 {
-    return QFontMetrics(font()).horizontalAdvance(text_) > width();
+    return elideLine(text_, font(), width()).cut;
 }
 
 void ElidedLabel::updateToolTip()
 {
-    const QString tip = isElided() ? plainToolTip(text_) : QString();
-    if (toolTip() != tip)
-        setToolTip(tip);
+    setToolTipOfCut(this, isElided() ? QStringList { text_ } : QStringList {});
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)
@@ -67,8 +96,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(color_ ? color_(this) : orvella(this).text);
-    const QString shown = painter.fontMetrics().elidedText(text_, Qt::ElideRight, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, elideLine(text_, font(), width()).shown);
 }
 
 } // namespace varno

@@ -2,6 +2,7 @@
 
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/ViewText.h"
 
 #include <QAbstractItemView>
@@ -47,7 +48,25 @@ public:
     QSize sizeHint() const override { return { 48, CompactProductDropdown::fieldHeight - 4 }; }
     QSize minimumSizeHint() const override { return { 32, CompactProductDropdown::fieldHeight - 4 }; }
 
+    // The field's tooltip, with the value shown first when it is cut.
+    void setOwnToolTip(const QString &tip)
+    {
+        ownToolTip_ = tip;
+        updateToolTip();
+    }
+    void updateToolTip()
+    {
+        const bool cut = elideLine(currentText(), compactValueFont(this), textBox().width()).cut;
+        setToolTipOfCut(this, cut ? QStringList { currentText() } : QStringList {}, ownToolTip_);
+    }
+
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QComboBox::resizeEvent(event);
+        updateToolTip();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -58,12 +77,19 @@ protected:
         const QFont font = compactValueFont(this);
         painter.setFont(font);
         painter.setPen(colors.text);
-        const QRect textBox = rect().adjusted(compactValueInset, 0, -compactArrow - compactArrowGap, 0);
-        painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-            QFontMetrics(font).elidedText(currentText(), Qt::ElideRight, textBox.width()));
+        const QRect box = textBox();
+        painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, elideLine(currentText(), font, box.width()).shown);
         paintMaterialIcon(painter, arrowBox, QStringLiteral("outlined/keyboard_arrow_down"), colors.textSoft);
     }
+
+private:
+    QRect textBox() const { return rect().adjusted(compactValueInset, 0, -compactArrow - compactArrowGap, 0); }
+
+    QString ownToolTip_;
 };
+
+// The value keeps at least this much room beside the label.
+constexpr int compactMinimumValueWidth = 40;
 } // namespace
 
 CompactProductDropdown::CompactProductDropdown(const QString &label, QList<CompactDropdownChoice> choices,
@@ -87,11 +113,12 @@ CompactProductDropdown::CompactProductDropdown(const QString &label, QList<Compa
     // leaves the value room to show; the value takes what is left.
     label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(label_, 0, Qt::AlignVCenter);
-    combo_ = new CompactProductCombo(this);
+    auto *combo = new CompactProductCombo(this);
+    combo_ = combo;
     combo_->setObjectName(QStringLiteral("compactProductDropdownValues"));
     combo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo_->view()->setTextElideMode(Qt::ElideRight);
-    combo_->setToolTip(toolTip());
+    combo->setOwnToolTip(toolTip());
     row->addWidget(combo_, 1, Qt::AlignVCenter);
     connect(combo_, &QComboBox::activated, this, [this](int index) {
         if (filling_ || index < 0 || index >= choices_.size())
@@ -144,6 +171,7 @@ void CompactProductDropdown::fill()
             current = int(i);
     }
     combo_->setCurrentIndex(current);
+    static_cast<CompactProductCombo *>(combo_)->updateToolTip();
     filling_ = false;
     fitWidth();
 }
@@ -154,12 +182,15 @@ void CompactProductDropdown::setMinimumFieldWidth(int width)
     fitWidth();
 }
 
+int CompactProductDropdown::valueWidth() const
+{
+    return QFontMetrics(compactValueFont(combo_)).horizontalAdvance(combo_->currentText()) + 1;
+}
+
 int CompactProductDropdown::neededWidth() const
 {
-    const int labelWidth = label_->sizeHint().width();
-    const int valueWidth = QFontMetrics(compactValueFont(combo_)).horizontalAdvance(combo_->currentText()) + 1;
-    return compactMarginLeft + labelWidth + compactSpacing + compactValueInset + valueWidth + compactArrowGap
-        + compactArrow + compactMarginRight;
+    return compactMarginLeft + label_->sizeHint().width() + compactSpacing + compactValueInset + valueWidth()
+        + compactArrowGap + compactArrow + compactMarginRight;
 }
 
 void CompactProductDropdown::fitWidth()
@@ -180,7 +211,12 @@ bool CompactProductDropdown::event(QEvent *event)
 void CompactProductDropdown::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    label_->setMaximumWidth(std::max(24, (width() - 14) * 11 / 20));
+    // The label is whole wherever the value keeps some room beside it; only
+    // a field held at its widest by a long value cuts it, to a share.
+    const int share = (width() - 14) * 11 / 20;
+    const int besideValue = width() - compactMarginLeft - compactSpacing - compactValueInset
+        - std::min(compactMinimumValueWidth, valueWidth()) - compactArrowGap - compactArrow - compactMarginRight;
+    label_->setMaximumWidth(std::max({ 24, share, std::min(label_->sizeHint().width(), besideValue) }));
 }
 
 void CompactProductDropdown::paintEvent(QPaintEvent *)

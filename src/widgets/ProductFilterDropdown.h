@@ -49,6 +49,8 @@ public:
     // below this floor; past maximumFieldWidth a long value is cut.
     void setMinimumFieldWidth(int width);
     int neededWidth() const;
+    // The width of the value shown, whole.
+    int valueWidth() const;
 
     static constexpr int fieldHeight = 36;
     static constexpr int maximumFieldWidth = 360;

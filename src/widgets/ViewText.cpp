@@ -1,5 +1,6 @@
 #include "widgets/ViewText.h"
 
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/painting/Painting.h"
 
@@ -14,6 +15,26 @@ namespace varno {
 namespace {
 constexpr int naturalWidthCap = 480;
 constexpr int minimumWrapWidth = 160;
+
+QString withoutSpaces(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            kept.append(c);
+    return kept;
+}
+
+// Lines that leave part of the text out: the last one was cut with an
+// ellipsis, or the text was longer than a bounded layout reads. Breaking
+// a text into lines only moves its blanks.
+bool linesCut(const QStringList &lines, const QString &text)
+{
+    if (text.size() > boundedTextLength)
+        return true;
+    return withoutSpaces(lines.join(QString())) != withoutSpaces(text);
+}
 } // namespace
 
 bool themeMayHaveChanged(const QEvent *event)
@@ -46,6 +67,7 @@ void ThemedText::setText(const QString &text)
     text_ = text;
     layout_.valid = false;
     setAccessibleName(text_);
+    updateCutToolTip();
     updateGeometry();
     update();
 }
@@ -66,11 +88,47 @@ const QStringList &ThemedText::linesFor(const QFont &font, int width) const
 {
     if (!layout_.valid || layout_.width != width || layout_.font != font) {
         layout_.lines = boundedElidedLines(text_, font, width, maxLines_);
+        layout_.cut = linesCut(layout_.lines, text_);
         layout_.font = font;
         layout_.width = width;
         layout_.valid = true;
     }
     return layout_.lines;
+}
+
+bool ThemedText::isCut() const
+{
+    if (text_.isEmpty())
+        return false;
+    (void)linesFor(textFont(), std::max(width(), 1));
+    return layout_.cut;
+}
+
+void ThemedText::updateCutToolTip()
+{
+    // Only a text held to a number of lines is cut on purpose; not laid out
+    // yet, the first resize decides.
+    const bool cut = maxLines_ > 0 && testAttribute(Qt::WA_Resized) && isCut();
+    const QString tip = cut ? plainToolTip(text_) : QString();
+    if (tip == cutToolTip_)
+        return;
+    if (toolTip() == cutToolTip_)
+        setToolTip(tip);
+    cutToolTip_ = tip;
+}
+
+void ThemedText::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateCutToolTip();
+}
+
+bool ThemedText::event(QEvent *event)
+{
+    const bool result = QWidget::event(event);
+    if (themeMayHaveChanged(event))
+        updateCutToolTip();
+    return result;
 }
 
 int ThemedText::heightForWidth(int width) const

@@ -20,7 +20,9 @@ QColor styleColor(const TextStyle &style, const Theme &theme);
 // looked up from the governing theme each time it is measured or painted, so
 // it follows theme changes and subtree overrides without being told. A text
 // from outside can be of any length: its layout is bounded as
-// boundedElidedLines says, and text() still gives all of it.
+// boundedElidedLines says, and text() still gives all of it. A text held to
+// a number of lines that is cut at the width it has shows whole in its
+// tooltip, unless the owner gave the widget a tooltip of its own.
 class ThemedText final : public QWidget {
     Q_OBJECT
 public:
@@ -40,14 +42,19 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // Whether the text is cut (its last line ends early) at the current width.
+    bool isCut() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // The lines of the last layout: a layout asks a text's height several
     // times for one width, then it is painted at that width.
     const QStringList &linesFor(const QFont &font, int width) const;
+    void updateCutToolTip();
 
     QString text_;
     StyleOf style_;
@@ -59,8 +66,12 @@ private:
         QFont font;
         int width = 0;
         QStringList lines;
+        bool cut = false;
     };
     mutable Layout layout_;
+    // The tooltip this widget gave itself for a cut text; one the owner set
+    // is never replaced.
+    QString cutToolTip_;
 };
 
 // An icon whose colour is looked up from the theme when it is painted.

@@ -605,6 +605,45 @@ private slots:
         QCOMPARE(calls_.copies, QStringList({ "a\nR$ 150,00" }));
     }
 
+    // The note's lines (number and series, branch, issue date) read whole
+    // in place, or in the tooltip over them when one is cut.
+    void noteLinesReadWhole_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QStringList>("inToolTip");
+        QTest::newRow("short") << QStringLiteral("7") << QStringLiteral("Loja") << QStringList {};
+        QTest::newRow("number and series")
+            << QStringLiteral("1200") << QStringLiteral("Loja") << QStringList { QStringLiteral("NF 1200 serie 1") };
+        QTest::newRow("long branch, as markup")
+            << QStringLiteral("7") << QStringLiteral("<b>Loja</b> Shopping Norte Expansao")
+            << QStringList { QStringLiteral("<b>Loja</b> Shopping Norte Expansao") };
+    }
+    void noteLinesReadWhole()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, branch);
+        QFETCH(QStringList, inToolTip);
+        FiscalDocumentItem item = document(QStringLiteral("k0"));
+        item.number = number;
+        item.branchName = branch;
+        FiscalDocumentsGrid &grid = shownGrid({ item });
+        grid.grab();
+        FiscalDocumentsTable *table = grid.table();
+        bool cut = false;
+        for (const FiscalGridDrawnText &drawn : grid.model()->rowTexts(0).drawn[noteColumn])
+            cut = cut || drawn.cut;
+        QCOMPARE(cut, !inToolTip.isEmpty());
+        // The badge's tooltip comes first; the lines' follows when one is cut.
+        const auto tip = findHit(table->hitsAt(0, noteColumn), FiscalGridHit::tip, 1);
+        QCOMPARE(bool(tip), !inToolTip.isEmpty());
+        if (tip) {
+            QCOMPARE(tip->tooltip, inToolTip.join(QLatin1Char('\n')));
+            const auto copy = findHit(table->hitsAt(0, noteColumn), FiscalGridHit::copyNumber);
+            QVERIFY(copy && !tip->rect.intersects(copy->rect));
+        }
+    }
+
     // However large, an amount shows whole in its cell (smaller, or in a
     // wider column) and is the cell's tooltip.
     void amountsShowWhole_data()

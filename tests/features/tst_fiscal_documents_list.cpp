@@ -10,6 +10,7 @@
 #include "support/PlatformFakes.h"
 #include "support/ScreenGrab.h"
 #include "support/TestMain.h"
+#include "support/WidgetTexts.h"
 #include "theme/AppOrvellaTheme.h"
 #include "theme/ApplicationStyle.h"
 #include "widgets/FollowingScrollBar.h"
@@ -239,6 +240,51 @@ private slots:
         QVERIFY(card->consultButton()->canPress());
         QVERIFY(card->branchesButton()->canPress());
         QVERIFY(card->refreshButton()->canPress());
+    }
+
+    // The toolbar at the widths of windows 1920, 1366 and 1024: its chips
+    // and buttons never overlap, and where the row holds the left group's
+    // line beside the right group's widest button, the left group keeps one
+    // line (the right group wraps first).
+    void toolbarGroupsStandApart_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<bool>("leftOnOneLine");
+        const QStringList three { QStringLiteral("1|a"), QStringLiteral("1|b"), QStringLiteral("1|c") };
+        QTest::newRow("1920") << 1680 << QStringList {} << true;
+        QTest::newRow("1920, three selected") << 1680 << three << false;
+        QTest::newRow("1366") << 1130 << QStringList {} << false;
+        QTest::newRow("1024, three selected") << 790 << three << false;
+    }
+    void toolbarGroupsStandApart()
+    {
+        QFETCH(int, width);
+        QFETCH(QStringList, selected);
+        QFETCH(bool, leftOnOneLine);
+        FiscalDocumentsView &view = shownView(width);
+        for (const QString &key : selected)
+            view.state().setDocumentSelected(key, true);
+        FiscalDocumentsListCard *card = view.listCard();
+        QTRY_COMPARE(card->shownChips().size(), selected.isEmpty() ? 1 : 4);
+        QList<QWidget *> left;
+        for (StatusChip *chip : card->shownChips())
+            left.append(chip);
+        left << card->sendButton() << card->launchButton() << card->xmlButton() << card->danfeButton();
+        const QList<QWidget *> right { card->consultButton(), card->branchesButton(), card->refreshButton() };
+        QString which;
+        QTRY_VERIFY2(shownApart(left + right, &which), qPrintable(which));
+        const auto oneLine = [&left] {
+            // A line centres its items on one height.
+            return std::all_of(left.cbegin(), left.cend(), [&left](const QWidget *item) {
+                return qAbs(item->geometry().center().y() - left.first()->geometry().center().y()) <= 1;
+            });
+        };
+        QTRY_COMPARE(oneLine(), leftOnOneLine);
+        // The right group stands at the right edge of the row.
+        const QWidget *rightGroup = card->findChild<QWidget *>(QStringLiteral("fiscalDocumentsToolbarRight"));
+        QVERIFY(rightGroup);
+        QCOMPARE(rightGroup->geometry().right(), card->grid()->geometry().right());
     }
 
     void runningHandOverHoldsBothButtons()

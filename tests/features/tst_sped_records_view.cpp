@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace varno;
 using namespace varno::testing;
@@ -275,6 +276,17 @@ private slots:
                                     << QStringLiteral("Pagina 4/4");
         QTest::newRow("exactly full") << qint64(3) << qint64(30) << QStringLiteral("21-30 de 30 registro(s)")
                                       << QStringLiteral("Pagina 3/3");
+        // A page the engine reports past the last, or before the first, is
+        // held to the pages there are before the range is written.
+        constexpr qint64 limit = std::numeric_limits<qint64>::max();
+        QTest::newRow("page at the limit of 5")
+            << limit << qint64(5) << QStringLiteral("1-5 de 5 registro(s)") << QStringLiteral("Pagina 1/1");
+        QTest::newRow("page below the first")
+            << qint64(-3) << qint64(37) << QStringLiteral("1-10 de 37 registro(s)") << QStringLiteral("Pagina 1/4");
+        QTest::newRow("total at the limit")
+            << limit << limit
+            << QStringLiteral("9223372036854775801-9223372036854775807 de 9223372036854775807 registro(s)")
+            << QStringLiteral("Pagina 922337203685477581/922337203685477581");
     }
     void pagerTexts()
     {

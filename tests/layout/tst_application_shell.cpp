@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace varno;
 using namespace std::chrono_literals;
@@ -199,6 +201,57 @@ private slots:
         QVERIFY(subtitle->toolTip().isEmpty());
     }
 
+    void shellTextsAndCreditStandClear_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : { false, true }) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("1024x768 %s", theme) << QSize(1024, 768) << dark;
+            QTest::addRow("1366x768 %s", theme) << QSize(1366, 768) << dark;
+            QTest::addRow("1920x1080 %s", theme) << QSize(1920, 1080) << dark;
+            QTest::addRow("compact 900x700 %s", theme) << QSize(900, 700) << dark;
+        }
+    }
+
+    // At each size: a side-panel entry the panel cuts, selected or not, reads
+    // whole in its tooltip; and the credit line has its own row, so a control
+    // in the body's lower right corner is never under it.
+    void shellTextsAndCreditStandClear()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, dark);
+        applyApplicationTheme(dark ? Brightness::dark : Brightness::light);
+        Recorder recorder;
+        ApplicationShell shell(recorder.actions());
+        ShellValues values = sampleValues();
+        values.view = MonitorView::fiscalDocuments;
+        shell.setValues(values);
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch(1);
+        auto *corner = new QPushButton(QStringLiteral("Proxima pagina"), body);
+        column->addWidget(corner, 0, Qt::AlignRight);
+        shell.setBody(body);
+        shell.resize(window);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        QTest::qWait(250); // the panel's width animation
+        if (!shell.isCompact()) {
+            for (NavButton *button : shell.desktopShell()->sidePanel()->navButtons())
+                QVERIFY2(!button->isLabelCut() || button->toolTip() == button->label(), qPrintable(button->label()));
+        }
+        ShellBodyHost *host = shell.isCompact() ? shell.compactShell()->bodyHost() : shell.desktopShell()->bodyHost();
+        QCOMPARE(body->parentWidget(), host);
+        QWidget *signature = host->findChild<QWidget *>(QStringLiteral("developerSignature"));
+        QVERIFY(signature && signature->isVisible());
+        QTRY_VERIFY(!signature->geometry().intersects(body->geometry()));
+        QVERIFY(host->rect().contains(signature->geometry()));
+        QVERIFY(body->geometry().contains(corner->geometry().translated(body->pos())));
+        applyApplicationTheme(Brightness::light);
+    }
+
     void bodyKeepsItsIdentityAcrossShells()
     {
         Recorder recorder;
@@ -242,9 +295,7 @@ private slots:
         shell.resize(900, 900);
         QTRY_VERIFY(shell.isCompact());
         const auto &entries = shell.compactShell()->navEntries();
-        QVERIFY(entries.front()->isSelected());
-        QCOMPARE(entries.front()->label(), QStringLiteral("Produtos"));
-        QCOMPARE(std::count_if(entries.begin(), entries.end(), [](auto *entry) { return entry->isSelected(); }), 1);
+        QCOMPARE(std::count_if(entries.begin(), entries.end(), [](auto *entry) { return entry->isSelected(); }), 0);
 
         QTest::mouseClick(entries[6], Qt::LeftButton);
         QCOMPARE(recorder.selected, std::vector<MonitorView> { MonitorView::dashboard });

@@ -40,4 +40,23 @@ inline QString shownInLabel(const QLabel *label)
     return document.toPlainText();
 }
 
+// Whether the shown widgets lie apart in their window; when two overlap,
+// `which` names them.
+inline bool shownApart(const QList<QWidget *> &widgets, QString *which)
+{
+    for (int i = 0; i < widgets.size(); ++i)
+        for (int j = i + 1; j < widgets.size(); ++j) {
+            const QWidget *a = widgets[i];
+            const QWidget *b = widgets[j];
+            if (!a->isVisible() || !b->isVisible())
+                continue;
+            if (QRect(a->mapTo(a->window(), QPoint()), a->size())
+                    .intersects(QRect(b->mapTo(b->window(), QPoint()), b->size()))) {
+                *which = a->objectName() + QStringLiteral(" / ") + b->objectName();
+                return false;
+            }
+        }
+    return true;
+}
+
 } // namespace varno::testing

@@ -11,6 +11,7 @@
 #include "orvella_gallery/painting/Progress.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -87,7 +88,8 @@ FiscalGridDrawnText placedText(const QPointF &at, const QString &shown, const QF
 FiscalGridDrawnText laidOutText(const QRectF &rect, const QString &value, const QFont &font, Qt::Alignment align)
 {
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(value, Qt::ElideRight, rect.width());
+    const ElidedLine line = elideLine(value, font, rect.width());
+    const QString &shown = line.shown;
     const qreal width = metrics.horizontalAdvance(shown);
     const qreal height = rect.height() > 0 ? rect.height() : metrics.height();
     qreal x = rect.left();
@@ -96,7 +98,9 @@ FiscalGridDrawnText laidOutText(const QRectF &rect, const QString &value, const 
     else if (align & Qt::AlignHCenter)
         x = rect.left() + (rect.width() - width) / 2;
     const qreal y = align & Qt::AlignVCenter ? rect.top() + (height - metrics.height()) / 2 : rect.top();
-    return placedText(QPointF(x, y), shown, font);
+    FiscalGridDrawnText placed = placedText(QPointF(x, y), shown, font);
+    placed.cut = line.cut;
+    return placed;
 }
 
 constexpr int gridValueSmallestPixels = 10;
@@ -251,13 +255,20 @@ private:
                 total += QFontMetricsF(*lines[i].font).height();
         qreal y = inner.center().y() + 0.5 - total / 2;
         const int width = std::max(0, textRight - textLeft + 1);
+        QStringList cut;
         for (std::size_t i = 0; i < count; ++i) {
             const Line &line = lines[i];
-            paintText(
-                text(QRectF(textLeft, y, width, 0), *line.text, *line.font, Qt::AlignLeft | Qt::AlignTop), line.color);
+            const FiscalGridDrawnText &shown =
+                text(QRectF(textLeft, y, width, 0), *line.text, *line.font, Qt::AlignLeft | Qt::AlignTop);
+            if (shown.cut)
+                cut.append(*line.text);
+            paintText(shown, line.color);
             if (!laidOut)
                 y += QFontMetricsF(*line.font).height();
         }
+        if (!cut.isEmpty())
+            hits_.append({ FiscalGridHit::tip, QRect(textLeft, inner.top(), width, inner.height()),
+                cut.join(QLatin1Char('\n')), true, {} });
     }
 
     // The badge's box, its code over its tag.

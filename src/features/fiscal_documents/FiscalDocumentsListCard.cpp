@@ -21,6 +21,7 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace varno {
@@ -40,6 +41,85 @@ QWidget *listGroup(QWidget *parent, FlowLayout *&flow, Qt::Alignment alignment)
     flow->setLineAlignment(alignment);
     return group;
 }
+
+// The toolbar's row: the left group takes the free width and the right group
+// stands at the right edge. When the left group's one line and the right
+// group's do not fit side by side, the right group wraps first as long as the
+// left group then keeps its one line; only then does the left group wrap.
+class ToolbarRowLayout final : public QLayout {
+public:
+    explicit ToolbarRowLayout(int spacing)
+        : spacing_(spacing)
+    {
+    }
+    ~ToolbarRowLayout() override { qDeleteAll(items_); }
+    ToolbarRowLayout(const ToolbarRowLayout &) = delete;
+    ToolbarRowLayout &operator=(const ToolbarRowLayout &) = delete;
+
+    void addItem(QLayoutItem *item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override
+    {
+        if (items_.size() < 2)
+            return {};
+        const int width = left()->sizeHint().width() + spacing_ + right()->sizeHint().width();
+        return { width, heightForWidth(width) };
+    }
+    QSize minimumSize() const override
+    {
+        if (items_.size() < 2)
+            return {};
+        const int width = left()->minimumSize().width() + spacing_ + right()->minimumSize().width();
+        return { width, heightForWidth(width) };
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    QLayoutItem *left() const { return items_.at(0); }
+    QLayoutItem *right() const { return items_.at(1); }
+
+    int rightWidth(int width) const
+    {
+        const int leftLine = left()->sizeHint().width();
+        const int rightLine = right()->sizeHint().width();
+        const int rightLeast = right()->minimumSize().width();
+        if (leftLine + spacing_ + rightLine <= width)
+            return rightLine;
+        if (leftLine + spacing_ + rightLeast <= width)
+            return width - spacing_ - leftLine;
+        return std::clamp(width - spacing_ - left()->minimumSize().width(), std::min(rightLeast, width), rightLine);
+    }
+
+    int arrange(const QRect &rect, bool apply) const
+    {
+        if (items_.size() < 2)
+            return 0;
+        const int rightW = std::max(0, rightWidth(rect.width()));
+        const int leftW = std::max(0, rect.width() - spacing_ - rightW);
+        const int leftH = left()->heightForWidth(leftW);
+        const int rightH = right()->heightForWidth(rightW);
+        if (apply) {
+            left()->setGeometry(QRect(rect.left(), rect.top(), leftW, leftH));
+            right()->setGeometry(QRect(rect.right() + 1 - rightW, rect.top(), rightW, rightH));
+        }
+        return std::max(leftH, rightH);
+    }
+
+    QList<QLayoutItem *> items_;
+    int spacing_;
+};
 
 } // namespace
 
@@ -338,8 +418,7 @@ FiscalDocumentsListCard::FiscalDocumentsListCard(FiscalDocumentsViewState &state
     column->addWidget(filterPanel_);
 
     FiscalDocumentsViewState *s = &state_;
-    auto *toolbar = new QHBoxLayout;
-    toolbar->setSpacing(10);
+    auto *toolbar = new ToolbarRowLayout(10);
     FlowLayout *leftFlow = nullptr;
     FlowLayout *rightFlow = nullptr;
     QWidget *left = listGroup(card, leftFlow, Qt::AlignLeft);
@@ -391,8 +470,8 @@ FiscalDocumentsListCard::FiscalDocumentsListCard(FiscalDocumentsViewState &state
     refresh_ = button(right, rightFlow, QStringLiteral("fiscalRefresh"),
         OButton::outlined(QStringLiteral("outlined/refresh"), QStringLiteral("Atualizar"), [s] { s->refresh(); }));
     refresh_->setToolTip(QStringLiteral("Recarrega filiais, NSU e documentos gravados."));
-    toolbar->addWidget(left, 1, Qt::AlignTop);
-    toolbar->addWidget(right, 0, Qt::AlignTop);
+    toolbar->addWidget(left);
+    toolbar->addWidget(right);
     column->addLayout(toolbar);
 
     grid_ = new FiscalDocumentsGrid(card);

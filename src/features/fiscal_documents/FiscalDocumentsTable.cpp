@@ -4,9 +4,11 @@
 #include "features/fiscal_documents/FiscalDocumentsTable.h"
 
 #include "features/fiscal_documents/FiscalDocumentsViewState.h"
+#include "helpers/PlainText.h"
 #include "orvella_gallery/painting/MaterialIcon.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -90,8 +92,8 @@ void FiscalDocumentsGridHeader::paintSection(QPainter *painter, const QRect &rec
         return;
     }
     const QString title = FiscalDocumentsTableModel::columnTitle(logicalIndex);
-    const QFont font = themeOf(this).text.labelMedium.withWeight(900).font();
-    const QRect inner = rect.adjusted(gridCellPadding, 0, -gridCellPadding, 0);
+    const QFont font = titleFont();
+    const QRect inner = titleRect(rect);
     Qt::Alignment align = Qt::AlignLeft;
     if (logicalIndex == valueColumn)
         align = Qt::AlignRight;
@@ -100,9 +102,35 @@ void FiscalDocumentsGridHeader::paintSection(QPainter *painter, const QRect &rec
     painter->save();
     painter->setFont(font);
     painter->setPen(orvella(this).textSoft);
-    painter->drawText(inner, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
-        QFontMetrics(font).elidedText(title, Qt::ElideRight, inner.width()));
+    painter->drawText(
+        inner, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, elideLine(title, font, inner.width()).shown);
     painter->restore();
+}
+
+QFont FiscalDocumentsGridHeader::titleFont() const
+{
+    return themeOf(this).text.labelMedium.withWeight(900).font();
+}
+
+QRect FiscalDocumentsGridHeader::titleRect(const QRect &section) const
+{
+    return section.adjusted(gridCellPadding, 0, -gridCellPadding, 0);
+}
+
+bool FiscalDocumentsGridHeader::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QHeaderView::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const int logical = logicalIndexAt(help->pos());
+    if (logical < 0 || logical == selectColumn) {
+        QToolTip::hideText();
+        return true;
+    }
+    const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), height());
+    const QString title = FiscalDocumentsTableModel::columnTitle(logical);
+    showCutCellToolTip(help, this, title, titleFont(), titleRect(section).width());
+    return true;
 }
 
 void FiscalDocumentsGridHeader::mousePressEvent(QMouseEvent *event)
@@ -480,7 +508,7 @@ bool FiscalDocumentsTable::viewportEvent(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const auto hit = hitAt(help->pos());
         if (hit && !hit->tooltip.isEmpty())
-            QToolTip::showText(help->globalPos(), hit->tooltip, viewport(), hit->rect);
+            QToolTip::showText(help->globalPos(), plainToolTip(hit->tooltip), viewport(), hit->rect);
         else
             QToolTip::hideText();
         return true;

@@ -44,8 +44,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // A column title cut at its width reads whole in the tooltip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    QFont titleFont() const;
+    QRect titleRect(const QRect &section) const;
+
     std::function<void(std::optional<bool>)> onSelectPage_;
     bool pressed_ = false;
 };

@@ -54,6 +54,8 @@ struct FiscalGridDrawnText {
     QString shown;
     QFont font;
     qreal width = 0;
+    // Whether `shown` leaves part of the text out.
+    bool cut = false;
 };
 
 // What a row shows, worked out when it is first drawn or asked for, then kept

@@ -8,6 +8,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "platform/Platform.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,13 +46,28 @@ QFont pricingCellFont(const QWidget *widget, int weight)
     return font;
 }
 
-// The EAN is the operator's key to a product: its column holds 13 digits
-// whole in the cell's font, wider than its usual width when the font asks.
-int pricingBarcodeWidth(const QWidget *widget)
+int pricingCellWeight(int column)
 {
-    const int digits = QFontMetrics(pricingCellFont(widget, 700)).horizontalAdvance(QStringLiteral("0000000000000"));
-    return std::max(
-        PricingReturnsModel::columnWidth(PricingReturnsModel::barcodeColumn), digits + 2 * pricingCellPadding + 2);
+    return column == PricingReturnsModel::productColumn || column == PricingReturnsModel::releasedPriceColumn ? 900
+                                                                                                              : 700;
+}
+
+// The EAN is the operator's key to a product, and the return's time tells
+// one return from the next: their columns hold 13 digits and a date with its
+// time whole in the cell's font, wider than their usual width when the font
+// asks.
+int pricingColumnWidth(const QWidget *widget, int column)
+{
+    const int usual = PricingReturnsModel::columnWidth(column);
+    QString widest;
+    if (column == PricingReturnsModel::barcodeColumn)
+        widest = QStringLiteral("0000000000000");
+    else if (column == PricingReturnsModel::returnedAtColumn)
+        widest = QStringLiteral("00/00/0000 00:00");
+    else
+        return usual;
+    const int text = QFontMetrics(pricingCellFont(widget, pricingCellWeight(column))).horizontalAdvance(widest);
+    return std::max(usual, text + 2 * pricingCellPadding + 2);
 }
 
 QRect pricingCheckRect(const QRect &cell)
@@ -314,14 +330,8 @@ void PricingGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         break;
     }
     default: {
-        QColor color = colors.textSoft;
-        int weight = 700;
-        const bool strong =
-            column == PricingReturnsModel::productColumn || column == PricingReturnsModel::releasedPriceColumn;
-        if (strong) {
-            color = colors.text;
-            weight = 900;
-        }
+        const int weight = pricingCellWeight(column);
+        QColor color = weight > 700 ? colors.text : colors.textSoft;
         if (column == PricingReturnsModel::differenceColumn) {
             const double difference = item.releasedPrice - item.previousPrice;
             color = difference == 0 ? colors.textHint : difference > 0 ? colors.warning : colors.success;
@@ -329,9 +339,9 @@ void PricingGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         const QFont font = pricingCellFont(widget, weight);
         painter->setFont(font);
         painter->setPen(color);
-        const QString text = QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
         const int alignment = index.data(Qt::TextAlignmentRole).toInt();
-        painter->drawText(textRect, alignment | Qt::TextSingleLine, text);
+        painter->drawText(
+            textRect, alignment | Qt::TextSingleLine, elideLine(index.data().toString(), font, textRect.width()).shown);
         break;
     }
     }
@@ -400,6 +410,13 @@ bool PricingGridDelegate::helpEvent(
             }
         }
         QToolTip::hideText();
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip && model && index.column() != PricingReturnsModel::selectColumn
+        && index.column() != PricingReturnsModel::statusColumn) {
+        const QRect textRect = option.rect.adjusted(pricingCellPadding, 0, -pricingCellPadding, 0);
+        showCutCellToolTip(event, view, index.data().toString(),
+            pricingCellFont(option.widget, pricingCellWeight(index.column())), textRect.width());
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -480,8 +497,7 @@ PricingReturnsGrid::PricingReturnsGrid(PricingViewState &state, QWidget *parent)
     QHeaderView *header = table_->horizontalHeader();
     int total = 0;
     for (int column = 0; column < PricingReturnsModel::columnTotal; ++column) {
-        const int width = column == PricingReturnsModel::barcodeColumn ? pricingBarcodeWidth(table_)
-                                                                       : PricingReturnsModel::columnWidth(column);
+        const int width = pricingColumnWidth(table_, column);
         header->resizeSection(column, width);
         total += width;
     }

@@ -206,6 +206,12 @@ QString ProductConditionTabs::conformanceLine(const ProductSummaryData &summary)
         + QStringLiteral(" pendentes");
 }
 
+int ProductConditionTabs::wholeTabsWidth() const
+{
+    // The bar's size hint spans all its tabs, scroll arrows or not.
+    return tabs_->sizeHint().width();
+}
+
 QString ProductConditionTabs::conformanceText() const
 {
     return conformance_->text();
@@ -220,9 +226,15 @@ void ProductConditionTabs::sync(const ProductSummaryData &summary, int tab)
         QStringLiteral("Revisar descrição: ") + QString::number(summary.needsReview),
         QStringLiteral("Pendências de aplicação: ") + QString::number(summary.applicationIssues),
     };
+    bool relabelled = false;
     for (int i = 0; i < labels.size(); ++i)
-        if (tabs_->tabText(i) != labels.at(i))
+        if (tabs_->tabText(i) != labels.at(i)) {
             tabs_->setTabText(i, labels.at(i));
+            relabelled = true;
+        }
+    // Longer counts may need wider tabs: the toolbar measures them again.
+    if (relabelled)
+        updateGeometry();
     if (tab >= 0 && tab < tabs_->count() && tabs_->currentIndex() != tab)
         tabs_->setCurrentIndex(tab);
     syncing_ = false;
@@ -392,21 +404,33 @@ ProductListToolbar::ProductListToolbar(
     setSizePolicy(policy);
 }
 
+int ProductListToolbar::tabsWidthIn(int width) const
+{
+    return std::min(std::max(tabsWidth, tabs_->wholeTabsWidth()), width);
+}
+
+bool ProductListToolbar::fitsOneRow(int width) const
+{
+    return width >= oneRowWidth
+        && tabsWidthIn(width) + listToolbarGap + bulk_->sizeHint().width() + listToolbarGap + search_->width() <= width;
+}
+
 int ProductListToolbar::arrange(int width, bool apply) const
 {
     const QSize bulk = bulk_->sizeHint();
     const QSize search(search_->width(), search_->height());
-    if (width >= oneRowWidth) {
-        const int tabsHeight = tabsHeightAt(tabsWidth);
+    if (fitsOneRow(width)) {
+        const int tabsW = tabsWidthIn(width);
+        const int tabsHeight = tabsHeightAt(tabsW);
         const int height = std::max({ listToolbarRowHeight, tabsHeight, bulk.height(), search.height() });
         if (apply) {
-            tabs_->setGeometry(0, (height - tabsHeight) / 2, tabsWidth, tabsHeight);
-            bulk_->setGeometry(tabsWidth + listToolbarGap, (height - bulk.height()) / 2, bulk.width(), bulk.height());
+            tabs_->setGeometry(0, (height - tabsHeight) / 2, tabsW, tabsHeight);
+            bulk_->setGeometry(tabsW + listToolbarGap, (height - bulk.height()) / 2, bulk.width(), bulk.height());
             search_->move(width - search.width(), (height - search.height()) / 2);
         }
         return height;
     }
-    const int tabsW = width >= fixedTabsWidth ? tabsWidth : width;
+    const int tabsW = width >= fixedTabsWidth ? tabsWidthIn(width) : width;
     const int tabsHeight = tabsHeightAt(tabsW);
     int y = tabsHeight + 8;
     const int line = std::max(bulk.height(), search.height());

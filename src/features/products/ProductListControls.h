@@ -85,6 +85,8 @@ public:
     void sync(const ProductSummaryData &summary, int tab);
     QTabBar *tabBar() const { return tabs_; }
     QString conformanceText() const;
+    // The width that shows every tab whole, without scroll arrows.
+    int wholeTabsWidth() const;
 
     // "Conferência atual: ..." from the summary's conformance, or
     // "Conferência integral indisponível".
@@ -155,14 +157,16 @@ private:
 
 // The tabs, the bulk actions and the search field: one row 40 high from a
 // width of 1280; narrower, the tabs (500 wide from 1120 on, else the whole
-// width) above a wrapping row of the bulk actions and the search field.
+// width) above a wrapping row of the bulk actions and the search field. The
+// tabs are wider than 500 when their labels need it, so that each reads
+// whole; one row that cannot hold them so becomes two.
 class ProductListToolbar final : public QWidget {
     Q_OBJECT
 public:
     ProductListToolbar(
         ProductConditionTabs *tabs, ProductBulkActions *bulk, ProductSearchField *search, QWidget *parent = nullptr);
 
-    bool isOneRow() const { return width() >= oneRowWidth; }
+    bool isOneRow() const { return fitsOneRow(width()); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -179,6 +183,8 @@ protected:
 private:
     int arrange(int width, bool apply) const;
     int tabsHeightAt(int width) const;
+    int tabsWidthIn(int width) const;
+    bool fitsOneRow(int width) const;
 
     ProductConditionTabs *tabs_;
     ProductBulkActions *bulk_;

@@ -82,7 +82,8 @@ ProductListPanel::ProductListPanel(ProductsViewState &state, ProductListActions 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 10);
     column->setSpacing(10);
-    column->addWidget(buildTitleRow());
+    titleRow_ = buildTitleRow();
+    column->addWidget(titleRow_);
     column->addWidget(buildFilters());
 
     tabs_ = new ProductConditionTabs([this](int tab) { state_.selectTab(tab); }, this);
@@ -221,6 +222,21 @@ QWidget *ProductListPanel::buildFilters()
     department_ = classification(QStringLiteral("Departamento"), "department", "productDepartmentFilter");
     section_ = classification(QStringLiteral("Secao"), "section", "productSectionFilter");
     return filters_;
+}
+
+int ProductListPanel::neededHeight(int width, int tableFloor) const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int inner = std::max(1, width - margins.left() - margins.right());
+    int height = margins.top() + margins.bottom() + tableFloor;
+    for (const QWidget *row :
+        { titleRow_, filters_, static_cast<QWidget *>(toolbar_), static_cast<QWidget *>(pagination_) }) {
+        if (row->isHidden())
+            continue;
+        height +=
+            layout()->spacing() + (row->hasHeightForWidth() ? row->heightForWidth(inner) : row->sizeHint().height());
+    }
+    return height;
 }
 
 ProductTableMode ProductListPanel::modeFor(const QSize &window, int areaWidth)

@@ -49,6 +49,11 @@ public:
     static int tableWidthFor(ProductTableMode mode, int areaWidth);
     static QString subtitleFor(bool includeInactive, int tab);
 
+    // The height at this width that shows every row of the filters, the
+    // toolbar and the pagination whole, with the table area tableFloor high.
+    int neededHeight(int width, int tableFloor) const;
+    static constexpr int tableFloor = 160;
+
     ProductTableMode mode() const { return mode_; }
     QString subtitle() const;
     OButton *filtersToggle() const { return filtersToggle_; }
@@ -81,6 +86,7 @@ private:
     ProductsViewState &state_;
     ProductListActions actions_;
     ProductTableMode mode_ = ProductTableMode::compact;
+    QWidget *titleRow_ = nullptr;
     ThemedText *subtitle_ = nullptr;
     OButton *filtersToggle_ = nullptr;
     QWidget *filters_ = nullptr;

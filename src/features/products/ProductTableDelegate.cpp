@@ -71,12 +71,12 @@ void ProductTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                 left += 18;
             }
             const int free = content.right() - left;
-            const int descriptionWidth = free * 5 / 8;
-            paintElided(painter, QRect(left, content.top(), descriptionWidth - 6, content.height()),
-                product.description, fonts.description, colors.text);
-            paintElided(painter,
-                QRect(left + descriptionWidth, content.top(), free - descriptionWidth, content.height()),
-                productCodesLine(product, mode), fonts.small, colors.textSoft);
+            const QString codes = productCodesLine(product, mode);
+            const CompactIdentitySplit split = compactIdentitySplit(product.description, codes, fonts, free);
+            paintElided(painter, QRect(left, content.top(), split.description, content.height()), product.description,
+                fonts.description, colors.text);
+            paintElided(painter, QRect(left + split.codesLeft, content.top(), free - split.codesLeft, content.height()),
+                codes, fonts.small, colors.textSoft);
         } else {
             const WideIdentity identity = wideIdentity(product, fonts, content.width());
             const QRectF origin = wideIdentityOrigin(content, identity.height);

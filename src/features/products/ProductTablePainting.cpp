@@ -8,6 +8,7 @@
 #include "orvella_gallery/selection/OSwitchToggle.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -197,6 +198,23 @@ QRect lc224DotIn(const QRect &cell)
     return QRect(cell.left() + 2, cell.top() + (cell.height() - 18) / 2, 18, 18);
 }
 
+CompactIdentitySplit compactIdentitySplit(
+    const QString &description, const QString &codes, const TableFonts &fonts, int free)
+{
+    int boundary = free * 5 / 8;
+    const int descriptionNeeds = int(std::ceil(QFontMetricsF(fonts.description).horizontalAdvance(description)));
+    const int codesNeed = int(std::ceil(QFontMetricsF(fonts.small).horizontalAdvance(codes)));
+    const int descriptionEnd = descriptionNeeds + compactIdentityGap;
+    const int codesStart = free - codesNeed;
+    if (descriptionEnd <= codesStart)
+        boundary = std::clamp(boundary, descriptionEnd, codesStart);
+    else if (descriptionEnd <= boundary)
+        boundary = descriptionEnd;
+    else if (codesStart >= boundary)
+        boundary = codesStart;
+    return { boundary - compactIdentityGap, boundary };
+}
+
 WideIdentity wideIdentity(const ProductIntegration &product, const TableFonts &fonts, qreal width)
 {
     WideIdentity identity;
@@ -272,7 +290,7 @@ void paintElided(QPainter *painter, const QRect &rect, const QString &text, cons
 {
     painter->setFont(font);
     painter->setPen(color);
-    painter->drawText(rect, int(alignment), QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+    painter->drawText(rect, int(alignment), elideLine(text, font, rect.width()).shown);
 }
 
 void paintFitted(QPainter *painter, const QRect &rect, const QString &text, const QFont &font, const QColor &color)

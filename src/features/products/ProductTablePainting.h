@@ -75,6 +75,17 @@ struct WideIdentity {
 
 WideIdentity wideIdentity(const ProductIntegration &product, const TableFonts &fonts, qreal width);
 
+// The compact identity line: the description in five parts of the free
+// width and the codes in three, both cut with an ellipsis when each is longer
+// than its part; one shorter than its part leaves the rest to the other.
+struct CompactIdentitySplit {
+    int description = 0;
+    int codesLeft = 0;
+};
+constexpr int compactIdentityGap = 6;
+CompactIdentitySplit compactIdentitySplit(
+    const QString &description, const QString &codes, const TableFonts &fonts, int free);
+
 // The wide changes box from the cell's top left.
 struct WideChangesBox {
     ProductWideChanges cell;

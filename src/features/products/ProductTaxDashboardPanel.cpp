@@ -7,6 +7,7 @@
 #include "orvella_gallery/painting/Painting.h"
 #include "orvella_gallery/theme/ColorMath.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/TintedBox.h"
 #include "widgets/ViewText.h"
@@ -19,6 +20,7 @@
 #include <QPropertyAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace varno {
 
@@ -92,6 +94,12 @@ QList<Entry> taxEntriesByKey(const QList<Entry> &entries, const TaxTopicName (&n
         listed.append(entry);
     }
     return listed;
+}
+
+// The whole pixels a line of text takes, its fraction included.
+int wholeWidth(const QString &text, const QFont &font)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 qint64 liveCountOf(const ProductTaxLiveProgress &live, const QString &key)
@@ -182,6 +190,7 @@ TinyMetricLine::TinyMetricLine(const QColor &color, const QString &label, const 
     : QWidget(parent)
     , color_(color)
     , label_(label)
+    , ownToolTip_(tooltip)
 {
     setObjectName(QStringLiteral("tinyMetricLine"));
     setPlainToolTip(this, tooltip);
@@ -193,12 +202,67 @@ void TinyMetricLine::setCount(qint64 count)
     if (count == count_)
         return;
     count_ = count;
+    updateToolTip();
     update();
 }
 
 QSize TinyMetricLine::sizeHint() const
 {
     return { 120, 1 + QFontMetrics(themeOf(this).text.bodySmall.font()).height() };
+}
+
+struct TinyMetricLine::Parts {
+    QFont labelFont;
+    QFont valueFont;
+    QRect labelRect;
+    QRect valueRect;
+    ElidedLine label;
+    ElidedLine value;
+};
+
+TinyMetricLine::Parts TinyMetricLine::parts() const
+{
+    // The dot and its gap take 12; the value keeps its digits whole while the
+    // line has room for them, the label takes the rest.
+    constexpr int textLeft = 12;
+    constexpr int gap = 4;
+    Parts parts;
+    parts.valueFont = themeOf(this).text.bodySmall.withWeight(800).font();
+    parts.labelFont = themeOf(this).text.bodySmall.font();
+    const QString value = QString::number(count_);
+    const int valueWidth = std::min(wholeWidth(value, parts.valueFont), std::max(0, width() - textLeft));
+    parts.value = elideLine(value, parts.valueFont, valueWidth);
+    parts.valueRect = QRect(width() - valueWidth, 1, valueWidth, height() - 1);
+    parts.labelRect = QRect(textLeft, 1, std::max(0, width() - textLeft - valueWidth - gap), height() - 1);
+    parts.label = elideLine(label_, parts.labelFont, parts.labelRect.width());
+    return parts;
+}
+
+QRect TinyMetricLine::valueRect() const
+{
+    return parts().valueRect;
+}
+
+bool TinyMetricLine::isCut() const
+{
+    const Parts shown = parts();
+    return shown.label.cut || shown.value.cut;
+}
+
+void TinyMetricLine::updateToolTip()
+{
+    const Parts shown = parts();
+    QStringList cut;
+    if (shown.label.cut || shown.value.cut)
+        cut.append(label_ + QStringLiteral(": ") + QString::number(count_));
+    setToolTipOfCut(this, cut, ownToolTip_);
+}
+
+bool TinyMetricLine::event(QEvent *event)
+{
+    if (event->type() == QEvent::Resize || isThemeChange(event))
+        updateToolTip();
+    return QWidget::event(event);
 }
 
 void TinyMetricLine::paintEvent(QPaintEvent *)
@@ -209,18 +273,12 @@ void TinyMetricLine::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(color_);
     painter.drawEllipse(QRectF(0, middle - 3.5, 7, 7));
-    const QFont valueFont = themeOf(this).text.bodySmall.withWeight(800).font();
-    const QString value = QString::number(count_);
-    const int valueWidth = QFontMetrics(valueFont).horizontalAdvance(value);
-    painter.setFont(valueFont);
+    const Parts shown = parts();
+    painter.setFont(shown.valueFont);
     painter.setPen(color_);
-    painter.drawText(
-        QRect(width() - valueWidth, 1, valueWidth, height() - 1), Qt::AlignVCenter | Qt::AlignRight, value);
-    const QFont labelFont = themeOf(this).text.bodySmall.font();
-    const QRect labelRect(12, 1, width() - 12 - valueWidth - 6, height() - 1);
-    painter.setFont(labelFont);
-    painter.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetrics(labelFont).elidedText(label_, Qt::ElideRight, labelRect.width()));
+    painter.drawText(shown.valueRect, Qt::AlignVCenter | Qt::AlignRight, shown.value.shown);
+    painter.setFont(shown.labelFont);
+    painter.drawText(shown.labelRect, Qt::AlignVCenter | Qt::AlignLeft, shown.label.shown);
 }
 
 // ---- Topic card ----
@@ -233,7 +291,9 @@ TaxDonutCard::TaxDonutCard(const QString &topicKey, QWidget *parent)
     setToolTip(QStringLiteral("Produtos únicos corrigidos pela VarnoFiscal no Vireveve. Cada período acumula o "
                               "anterior; o total anual reinicia em 1º de janeiro."));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 15);
+    // Narrow sides: a card of one share in a window 1280 wide keeps the
+    // longest metric label whole beside a count of a few digits.
+    column->setContentsMargins(8, 10, 8, 15);
     column->setSpacing(0);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(0);
@@ -324,6 +384,7 @@ void TaxCumulativeChangeRow::sync(const ProductTaxCumulativeChangeData &change, 
     label_ = change.label;
     status_ = statusFor(change, liveCount);
     count_ = liveCount > 0 ? saturatingAdd(change.count, liveCount) : change.count;
+    updateToolTip();
     update();
 }
 
@@ -332,29 +393,87 @@ QSize TaxCumulativeChangeRow::sizeHint() const
     return { 92 + 120 + 8 + 82, 3 + QFontMetrics(themeOf(this).text.bodySmall.font()).height() };
 }
 
+struct TaxCumulativeChangeRow::Parts {
+    QFont labelFont;
+    QFont statusFont;
+    QFont countFont;
+    QRect labelRect;
+    QRect statusRect;
+    QRect countRect;
+    ElidedLine label;
+    ElidedLine status;
+    ElidedLine count;
+};
+
+TaxCumulativeChangeRow::Parts TaxCumulativeChangeRow::parts() const
+{
+    // The label 92 wide, the count at least 82 and wider for its digits, the
+    // status between them.
+    constexpr int labelWidth = 92;
+    constexpr int countWidth = 82;
+    constexpr int gap = 8;
+    const Theme &theme = themeOf(this);
+    Parts parts;
+    parts.labelFont = theme.text.bodySmall.withWeight(800).font();
+    parts.statusFont = theme.text.bodySmall.font();
+    parts.countFont = theme.text.bodySmall.withWeight(900).font();
+    const QRect line(0, 3, width(), height() - 3);
+    const QString count = QString::number(count_);
+    const int countRoom = std::max(0, line.width() - labelWidth - gap);
+    const int counted = std::min(std::max(countWidth, wholeWidth(count, parts.countFont)), countRoom);
+    parts.labelRect = QRect(line.left(), line.top(), std::min(labelWidth, line.width()), line.height());
+    parts.countRect = QRect(line.right() - counted + 1, line.top(), counted, line.height());
+    parts.statusRect = QRect(parts.labelRect.right() + 1, line.top(),
+        std::max(0, parts.countRect.left() - gap - parts.labelRect.right() - 1), line.height());
+    parts.label = elideLine(label_, parts.labelFont, parts.labelRect.width());
+    parts.status = elideLine(status_, parts.statusFont, parts.statusRect.width());
+    parts.count = elideLine(count, parts.countFont, parts.countRect.width());
+    return parts;
+}
+
+QRect TaxCumulativeChangeRow::countRect() const
+{
+    return parts().countRect;
+}
+
+bool TaxCumulativeChangeRow::isCut() const
+{
+    const Parts shown = parts();
+    return shown.label.cut || shown.status.cut || shown.count.cut;
+}
+
+void TaxCumulativeChangeRow::updateToolTip()
+{
+    const Parts shown = parts();
+    QStringList cut;
+    if (shown.label.cut || shown.count.cut)
+        cut.append(label_ + QStringLiteral(": ") + QString::number(count_));
+    if (shown.status.cut)
+        cut.append(status_);
+    setToolTipOfCut(this, cut);
+}
+
+bool TaxCumulativeChangeRow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Resize || isThemeChange(event))
+        updateToolTip();
+    return QWidget::event(event);
+}
+
 void TaxCumulativeChangeRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const Theme &theme = themeOf(this);
     const AppOrvellaColors &colors = orvella(this);
-    const QRect line(0, 3, width(), height() - 3);
-    const QFont labelFont = theme.text.bodySmall.withWeight(800).font();
-    painter.setFont(labelFont);
+    const Parts shown = parts();
+    painter.setFont(shown.labelFont);
     painter.setPen(colors.text);
-    const QRect labelRect(line.left(), line.top(), 92, line.height());
-    painter.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetrics(labelFont).elidedText(label_, Qt::ElideRight, labelRect.width()));
-    const QRect countRect(line.right() - 82 + 1, line.top(), 82, line.height());
-    const QRect statusRect(
-        labelRect.right() + 1, line.top(), countRect.left() - 8 - labelRect.right() - 1, line.height());
-    const QFont statusFont = theme.text.bodySmall.font();
-    painter.setFont(statusFont);
+    painter.drawText(shown.labelRect, Qt::AlignVCenter | Qt::AlignLeft, shown.label.shown);
+    painter.setFont(shown.statusFont);
     painter.setPen(colors.textHint);
-    painter.drawText(statusRect, Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetrics(statusFont).elidedText(status_, Qt::ElideRight, std::max(0, statusRect.width())));
-    painter.setFont(theme.text.bodySmall.withWeight(900).font());
-    painter.setPen(count_ > 0 ? taxCumulativeAccent : theme.scheme.onSurfaceVariant);
-    painter.drawText(countRect, Qt::AlignVCenter | Qt::AlignRight, QString::number(count_));
+    painter.drawText(shown.statusRect, Qt::AlignVCenter | Qt::AlignLeft, shown.status.shown);
+    painter.setFont(shown.countFont);
+    painter.setPen(count_ > 0 ? taxCumulativeAccent : themeOf(this).scheme.onSurfaceVariant);
+    painter.drawText(shown.countRect, Qt::AlignVCenter | Qt::AlignRight, shown.count.shown);
 }
 
 ProductTaxCumulativeChangesCard::ProductTaxCumulativeChangesCard(QWidget *parent)

@@ -65,13 +65,23 @@ public:
     QString label() const { return label_; }
     qint64 count() const { return count_; }
     QSize sizeHint() const override;
+    // Where the value is drawn, and whether the label or the value is cut.
+    QRect valueRect() const;
+    bool isCut() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    struct Parts;
+    // Where the label and the value go at the current width, as shown.
+    Parts parts() const;
+    void updateToolTip();
+
     QColor color_;
     QString label_;
+    QString ownToolTip_;
     qint64 count_ = 0;
 };
 
@@ -107,6 +117,9 @@ public:
     QString status() const { return status_; }
     qint64 count() const { return count_; }
     QSize sizeHint() const override;
+    // Where the count is drawn, and whether a text of the row is cut.
+    QRect countRect() const;
+    bool isCut() const;
 
     // "Atualizando agora", "Ultima em " and the date as parsed, or
     // "Nenhuma alteracao registrada".
@@ -114,8 +127,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    struct Parts;
+    Parts parts() const;
+    void updateToolTip();
+
     QString label_;
     QString status_;
     qint64 count_ = 0;

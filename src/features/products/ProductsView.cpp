@@ -249,12 +249,22 @@ void ProductsView::sync()
         lookupProgress_->sync(*progress);
     pageProgress_->setVisible(state_->pageLoading());
     list_->sync();
+    fitListCard();
+}
+
+void ProductsView::fitListCard()
+{
+    // The list fills the screen's height, and grows past it (the screen
+    // scrolls) rather than squeeze the rows of its filters and toolbar.
+    const int width = listCard_->width() > 0 ? listCard_->width() : scroll_->viewport()->width() - 48;
+    listCard_->setFixedHeight(std::max(
+        listPanelHeight(scroll_->viewport()->height()), list_->neededHeight(width, ProductListPanel::tableFloor)));
 }
 
 void ProductsView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    listCard_->setFixedHeight(listPanelHeight(scroll_->viewport()->height()));
+    fitListCard();
 }
 
 void ProductsView::showProductHistory(const ProductIntegration &product)

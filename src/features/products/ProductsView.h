@@ -52,6 +52,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitListCard();
     QWidget *buildHeader(QWidget *parent);
     void sync();
 

@@ -8,6 +8,7 @@
 #include "orvella_gallery/theme/ColorMath.h"
 #include "orvella_gallery/theme/Curves.h"
 #include "theme/AppOrvellaTheme.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/InlineStates.h"
 #include "widgets/SectionTitle.h"
 #include "widgets/StatusChip.h"
@@ -74,8 +75,10 @@ void SpedBlockIndexTile::setBlock(const SpedBlock &block, bool selected)
     const bool sameBlock = block.code == block_.code;
     const bool changed = !(block == block_);
     block_ = block;
-    if (changed)
+    if (changed) {
         setAccessibleName(title());
+        updateToolTip();
+    }
     if (selected != selected_) {
         selected_ = selected;
         tint_->stop();
@@ -132,10 +135,36 @@ QSize SpedBlockIndexTile::minimumSizeHint() const
     return { 120, tileHeight };
 }
 
+qreal SpedBlockIndexTile::textWidth() const
+{
+    // The box is inset by 0.75, the bar 10 from its left, the text 10 after
+    // the bar and the icon 12 from its right, with 10 before the icon.
+    const qreal boxWidth = width() - 1.5;
+    return std::max<qreal>(0, boxWidth - 10 - blockTileBarWidth - 10 - 12 - blockTileIconSize - 10);
+}
+
+QFont SpedBlockIndexTile::titleFont() const
+{
+    return themeOf(this).text.titleSmall.withWeight(700).font();
+}
+
+QFont SpedBlockIndexTile::summaryFont() const
+{
+    return themeOf(this).text.bodySmall.font();
+}
+
+void SpedBlockIndexTile::updateToolTip()
+{
+    QStringList cut;
+    for (const auto &[text, font] : { std::pair { title(), titleFont() }, std::pair { summary(), summaryFont() } })
+        if (elideLine(text, font, textWidth()).cut)
+            cut.append(text);
+    setToolTipOfCut(this, cut);
+}
+
 void SpedBlockIndexTile::paintEvent(QPaintEvent *)
 {
     const AppOrvellaColors &colors = orvella(this);
-    const Theme &theme = themeOf(this);
     const QColor accent = color();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -175,9 +204,9 @@ void SpedBlockIndexTile::paintEvent(QPaintEvent *)
     paintMaterialIcon(painter, icon, stateIcon(), accent);
 
     const qreal textLeft = bar.right() + 10;
-    const qreal textWidth = std::max<qreal>(0, icon.left() - 10 - textLeft);
-    const QFont titleFont = theme.text.titleSmall.withWeight(700).font();
-    const QFont summaryFont = theme.text.bodySmall.font();
+    const qreal textWidth = this->textWidth();
+    const QFont titleFont = this->titleFont();
+    const QFont summaryFont = this->summaryFont();
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF summaryMetrics(summaryFont);
     const qreal textHeight = titleMetrics.height() + 2 + summaryMetrics.height();
@@ -185,11 +214,11 @@ void SpedBlockIndexTile::paintEvent(QPaintEvent *)
     painter.setFont(titleFont);
     painter.setPen(colors.text);
     painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        titleMetrics.elidedText(title(), Qt::ElideRight, textWidth));
+        elideLine(title(), titleFont, textWidth).shown);
     painter.setFont(summaryFont);
     painter.setPen(colors.textSoft);
     painter.drawText(QRectF(textLeft, top + titleMetrics.height() + 2, textWidth, summaryMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, summaryMetrics.elidedText(summary(), Qt::ElideRight, textWidth));
+        Qt::AlignLeft | Qt::AlignVCenter, elideLine(summary(), summaryFont, textWidth).shown);
 }
 
 void SpedBlockIndexTile::startRipple(QPointF origin)
@@ -245,6 +274,8 @@ void SpedBlockIndexTile::keyPressEvent(QKeyEvent *event)
 
 bool SpedBlockIndexTile::event(QEvent *event)
 {
+    if (event->type() == QEvent::Resize || isThemeChange(event))
+        updateToolTip();
     if (event->type() == QEvent::Leave && pressed_) {
         pressed_ = false;
         update();

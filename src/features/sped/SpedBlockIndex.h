@@ -54,6 +54,11 @@ protected:
 private:
     void tap();
     void startRipple(QPointF origin);
+    // The width of the title and the summary, between the bar and the icon.
+    qreal textWidth() const;
+    QFont titleFont() const;
+    QFont summaryFont() const;
+    void updateToolTip();
 
     SpedBlock block_;
     bool selected_ = false;

@@ -50,14 +50,17 @@ SpedModuleHeader::SpedModuleHeader(QWidget *parent)
     titleBlock_ = new SectionTitle(QStringLiteral("outlined/checklist"), QString(), QString(), row_);
     titleBlock_->setObjectName(QStringLiteral("spedModuleTitle"));
     titleBlock_->setMinimumWidth(220);
-    row_->boxLayout()->addWidget(titleBlock_, 2, Qt::AlignTop);
+    row_->boxLayout()->addWidget(titleBlock_, 1, Qt::AlignTop);
 
     controls_ = new QWidget(row_);
     controls_->setObjectName(QStringLiteral("spedHeaderControls"));
     flow_ = new FlowLayout(controls_, 10, 10);
-    // Wide, the title and the controls share the row, two to three; the
-    // controls wrap within their share.
-    row_->boxLayout()->addWidget(controls_, 3);
+    // Wide, the controls take the width of their one line where the row has
+    // it and the title the rest; a row too narrow for that wraps them.
+    QSizePolicy controlsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    controlsPolicy.setHeightForWidth(true);
+    controls_->setSizePolicy(controlsPolicy);
+    row_->boxLayout()->addWidget(controls_, 0);
     controls_->installEventFilter(this);
 
     LabeledDropdown<QString>::Fields fields;

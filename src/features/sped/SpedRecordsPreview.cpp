@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace varno {
 
 namespace {
@@ -110,10 +112,18 @@ SpedRecordPager::SpedRecordPager(std::function<void()> onPrevious, std::function
     row->addWidget(next_);
 }
 
+qint64 SpedRecordPager::shownPage(qint64 page, qint64 total)
+{
+    // A page the engine reports beyond the last (or below the first) would
+    // write a range past the total.
+    return std::clamp<qint64>(page, 1, RecordsState::lastPage(total));
+}
+
 QString SpedRecordPager::rangeText(qint64 page, qint64 total)
 {
     if (total == 0)
         return QStringLiteral("0 registro");
+    page = shownPage(page, total);
     const qint64 size = RecordsState::pageSize;
     const qint64 first = saturatingAdd(saturatingMultiply(saturatingSubtract(page, 1), size), 1);
     const qint64 last = std::min(total, saturatingMultiply(page, size));
@@ -123,7 +133,8 @@ QString SpedRecordPager::rangeText(qint64 page, qint64 total)
 
 QString SpedRecordPager::pageText(qint64 page, qint64 total)
 {
-    return QStringLiteral("Pagina ") + QString::number(page) + u'/' + QString::number(RecordsState::lastPage(total));
+    return QStringLiteral("Pagina ") + QString::number(shownPage(page, total)) + u'/'
+        + QString::number(RecordsState::lastPage(total));
 }
 
 void SpedRecordPager::sync(qint64 page, qint64 total, bool loading, bool canGoPrevious, bool canGoNext)

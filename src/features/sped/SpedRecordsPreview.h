@@ -33,6 +33,8 @@ public:
     static QString rangeText(qint64 page, qint64 total);
     // "Pagina 2/4".
     static QString pageText(qint64 page, qint64 total);
+    // The page both texts speak of: held between the first and the last.
+    static qint64 shownPage(qint64 page, qint64 total);
 
     void sync(qint64 page, qint64 total, bool loading, bool canGoPrevious, bool canGoNext);
 
