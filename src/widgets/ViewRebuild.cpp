@@ -41,9 +41,8 @@ bool ViewRebuild::eventFilter(QObject *watched, QEvent *event)
 namespace {
 
 // The widgets drawn over a part of `widget` by a sibling above it or above
-// one of its ancestors (the shell's top shadow and credit line over the
-// body): Qt moves no pixels under such a widget, since they would move with
-// the page.
+// one of its ancestors (the shell's top shadow over the body): Qt moves no
+// pixels under such a widget, since they would move with the page.
 QList<QWidget *> overlaysOver(QWidget *widget)
 {
     QList<QWidget *> overlays;

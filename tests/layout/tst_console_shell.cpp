@@ -227,9 +227,9 @@ private slots:
     }
 
     // A wheel step over a long page moves the pixels already drawn, under
-    // the shell's shadow and credit line that lie over the page: it paints
-    // the strip that comes into sight and what those two cover, not the page
-    // and the rest of the shell again. The fiscal documents' sideways bar,
+    // the shell's shadow that lies over the page: it paints the strip that
+    // comes into sight and the band the shadow covers, not the page and the
+    // rest of the shell again. The fiscal documents' sideways bar,
     // which follows the bottom of the visible rows, moves at every step.
     void wheelStepPaintsWhatComesIntoSight_data()
     {
@@ -270,8 +270,8 @@ private slots:
                 Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
             paintPending(app.get());
-            // The strip that came into sight, and the bands under the shadow
-            // and the credit line: a small part of the page (the page's own
+            // The strip that came into sight, and the band under the
+            // shadow: a small part of the page (the page's own
             // widget, which covers the viewport where it paints a surface).
             const qint64 area = std::max(painted.areas.value(viewport), painted.areas.value(scroll->widget()));
             QVERIFY(area > 0);
