@@ -8,6 +8,7 @@
 #include "theme/AppOrvellaTheme.h"
 #include "widgets/ElidedLabel.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
