@@ -6,8 +6,21 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QWidget>
+
+// Points the console's preferences and settings folders into `profile`, so a
+// measured run neither reads nor writes the developer's own. Before the
+// application object exists.
+inline void usePrivateProfile(const QTemporaryDir &profile)
+{
+    const QDir root(profile.path());
+    qputenv("APPDATA", root.filePath(QStringLiteral("AppData")).toLocal8Bit());
+    qputenv("ProgramData", root.filePath(QStringLiteral("ProgramData")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+}
 
 // The visible control announced with that label (or of that objectName).
 inline QWidget *findLabelled(QWidget *root, const QString &label)

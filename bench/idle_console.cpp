@@ -41,9 +41,7 @@ double processSeconds()
 int main(int argc, char **argv)
 {
     QTemporaryDir profile;
-    qputenv("APPDATA", QDir(profile.path()).filePath(QStringLiteral("AppData")).toLocal8Bit());
-    qputenv("ProgramData", QDir(profile.path()).filePath(QStringLiteral("ProgramData")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", QDir(profile.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+    usePrivateProfile(profile);
 
     QApplication app(argc, argv);
     QCommandLineParser parser;

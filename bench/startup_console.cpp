@@ -4,17 +4,16 @@
 #include "app/IntegrationMonitor.h"
 #include "app/StartupApp.h"
 
+#include "ConsoleDriving.h"
 #include "FirstFrame.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
     QTemporaryDir profile;
-    qputenv("APPDATA", QDir(profile.path()).filePath(QStringLiteral("AppData")).toLocal8Bit());
-    qputenv("ProgramData", QDir(profile.path()).filePath(QStringLiteral("ProgramData")).toLocal8Bit());
+    usePrivateProfile(profile);
 
     QApplication app(argc, argv);
     QuitAtFirstFrame<varno::IntegrationMonitor> firstFrame;

@@ -197,9 +197,7 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QTemporaryDir profile;
-    qputenv("APPDATA", QDir(profile.path()).filePath(QStringLiteral("AppData")).toLocal8Bit());
-    qputenv("ProgramData", QDir(profile.path()).filePath(QStringLiteral("ProgramData")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", QDir(profile.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+    usePrivateProfile(profile);
 
     TimedApplication app(argc, argv);
     app.startClock();
