@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
