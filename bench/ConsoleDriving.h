@@ -22,15 +22,18 @@ inline void usePrivateProfile(const QTemporaryDir &profile)
     qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
 }
 
-// The visible control announced with that label (or of that objectName).
+// The visible control announced with that label (or of that objectName, or
+// of that class, without its namespace).
 inline QWidget *findLabelled(QWidget *root, const QString &label)
 {
     const auto widgets = root->findChildren<QWidget *>();
+    const QString ofClass = QStringLiteral("::") + label;
     for (QWidget *widget : widgets) {
         if (!widget->isVisible())
             continue;
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
-        if (widget->accessibleName() == label || widget->objectName() == label || (button && button->text() == label))
+        if (widget->accessibleName() == label || widget->objectName() == label || (button && button->text() == label)
+            || QString::fromLatin1(widget->metaObject()->className()).endsWith(ofClass))
             return widget;
     }
     return nullptr;

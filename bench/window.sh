@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The running console against a bare Qt Widgets window of the same size, both
 # under one Xvfb server kept for the whole block, against the sample backend
-# with long pages (bench/long_pages.py), in a network namespace of its own.
+# with long pages (bench/long_pages.py, the variant each case names), in a
+# network namespace of its own.
 # Each case runs in pairs (bare, then console, so that both see the same
 # load) and prints min / median / max of each figure and the ratio of the
 # medians: the frames (input to drawn) median and longest, the window
@@ -20,22 +21,40 @@ work=$(mktemp -d)
 display=:$((90 + RANDOM % 400))
 Xvfb "$display" -screen 0 2600x1600x24 -nolisten tcp >/dev/null 2>&1 &
 xserver=$!
-python3 "$VARNO_ROOT/bench/long_pages.py" "$VARNO_ROOT/tests/fixtures/sandbox" "$work/variant"
-"$BUILD_DIR/tools/sandbox_backend" "$VARNO_ROOT/tests/fixtures/sandbox" "$work/variant" >/dev/null 2>&1 &
-backend=$!
+python3 "$VARNO_ROOT/bench/long_pages.py" "$VARNO_ROOT/tests/fixtures/sandbox" "$work/variants"
+backend=0
+served=""
+serve() { # variant: the sample backend serving it, started again only when it changes
+  [ "$served" = "$1" ] && return
+  [ "$backend" -gt 0 ] && kill "$backend" 2>/dev/null && wait "$backend" 2>/dev/null || true
+  "$BUILD_DIR/tools/sandbox_backend" "$VARNO_ROOT/tests/fixtures/sandbox" "$work/variants/$1" >/dev/null 2>&1 &
+  backend=$!
+  served="$1"
+  sleep 2
+}
 trap 'kill "$backend" "$xserver" 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 2
+sleep 1
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 driver="$BUILD_DIR/bench/window_console"
 
-# name | console arguments | bare arguments
+# Seven presses on the version pill free the settings' other tabs; the
+# settings button then opens them, on "Fiscal".
+unlock="--view VersionPill*7 --view settingsButton"
+# name | variant | console arguments | bare arguments
 cases=(
-  "wheel, fiscal-entry 500 tiles|--view Escrituracao --settle 6 --wheel 40|--bare --wheel 40 --rows 500"
-  "wheel, fiscal documents|--view Documentos\ fiscais --settle 6 --wheel 40|--bare --wheel 40 --rows 200"
-  "product detail, 1920x1080|--view Produtos --settle 6 --press productTable --size 1920x1080|--bare --press dialog --size 1920x1080"
-  "product detail, 2500x1500|--view Produtos --settle 6 --press productTable --size 2500x1500|--bare --press dialog --size 2500x1500"
+  "wheel, fiscal-entry 500 tiles|long|--view Escrituracao --settle 6 --wheel 40|--bare --wheel 40 --rows 500"
+  "wheel, fiscal documents|long|--view Documentos\ fiscais --settle 6 --wheel 40|--bare --wheel 40 --rows 200"
+  "wheel, SPED 500 critiques|long|--view SPED\ ICMS/IPI --view C\ -\ Documentos\ fiscais\ I --settle 7 --wheel 40|--bare --wheel 40 --rows 500"
+  "wheel, Conexoes 100 branches|long|$unlock --view settingsTab_0 --settle 6 --wheel 40|--bare --wheel 40 --rows 100"
+  "Conexoes pressed, 100 branches|long|$unlock --settle 6 --press settingsTab_0 --until-painted settingsTabContent|--bare --press page --rows 100"
+  "settings reply at start, 100 branches|long|--from-reply settings/current --settle 6|--bare --settle 1 --fetch api/monitor/settings/current"
+  "product detail, 1920x1080|long|--view Produtos --settle 6 --press productTable --size 1920x1080|--bare --press dialog --size 1920x1080"
+  "product detail, 2500x1500|long|--view Produtos --settle 6 --press productTable --size 2500x1500|--bare --press dialog --size 2500x1500"
+  "990 tax values, from the reply|taxes990|--view Produtos --settle 6 --press productTable --from-reply tax-details --until-painted productDetailSectionBody --size 1920x1080|--bare --settle 1 --fetch api/monitor/products/tax-details --flat --size 1920x1080"
+  "5000 price returns, from the reply|prices|--view Pricing --from-reply price-returns --until-painted pricingReturnsTable --settle 6|--bare --settle 1 --fetch api/monitor/pricing/price-returns"
+  "products page of 5000 rows, from the reply|hostile|--from-reply products? --settle 6|--bare --settle 1 --fetch api/monitor/products"
 )
 if [ -n "${VARNO_WINDOW_CASES:-}" ]; then
   mapfile -t cases < <(printf '%s\n' "${cases[@]}" | grep -E "$VARNO_WINDOW_CASES")
@@ -47,7 +66,8 @@ stats() { # column -> "min median max"
 
 printf '%-32s %-16s %24s %24s %8s\n' case figure "bare min/med/max" "console min/med/max" ratio
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name console_args bare_args <<<"$entry"
+  IFS='|' read -r name variant console_args bare_args <<<"$entry"
+  serve "$variant"
   : >"$work/bare" && : >"$work/console"
   for _ in $(seq "$PAIRS"); do
     eval "\"$driver\" $bare_args --xserver $xserver" >>"$work/bare" 2>/dev/null || true

@@ -3,23 +3,34 @@
 // to look alike) is driven the way an operator would and times its own
 // frames.
 //
-//   window_console [--bare] [--view label] [--size WxH] [--settle s]
+//   window_console [--bare] [--view label[*n]]... [--size WxH] [--settle s]
 //                  [--wheel steps] [--rows n] [--press label]
+//                  [--from-reply text] [--until-painted name]
+//                  [--fetch path [--flat]]
 //                  [--xserver pid]
 //
-// --view presses a navigation entry first; after --settle seconds (the
-// screen's data have come) --wheel sends that many wheel steps, 60 ms apart,
-// over the page's scroll area, and --press presses a control once. A frame
-// is the window's repaint, from the input to the end of the update request
-// that draws it. Printed, tab-separated: the frames' median and longest in
-// ms, the window thread's longest stall in ms (the longest event delivered),
-// the process's processor time over the driven part in ms, the X server's
-// (--xserver) over the same part, and the widgets' paint events per frame.
+// Each --view presses a control first (n times with *n), one a second from
+// the start on; after --settle seconds (the screen's data have come) --wheel
+// sends that many wheel steps, 60 ms apart, over the page's scroll area, and
+// --press presses a control once. A frame is the window's repaint, from the
+// input to the end of the update request that draws it. With --from-reply it
+// is timed from the end of the reply whose address holds that text instead
+// (the first to end after the press, or from the start without one), and the
+// driven part starts there. With --until-painted the frame is the first in
+// which that widget (class or object name), or one inside it, was painted.
+// Printed, tab-separated: the frames' median and longest in ms, the window
+// thread's longest stall in ms (the longest event delivered), the process's
+// processor time over the driven part in ms, the X server's (--xserver) over
+// the same part, and the widgets' paint events per frame.
+// VARNO_WINDOW_TRACE=1 prints the end of every reply on the error output, and
+// VARNO_WINDOW_SHOT=file.png saves the window as driving starts.
 //
 // The bare window: a scroll of --rows framed rows (two texts each) for
 // --wheel, and for --press a button that opens a frameless translucent
 // window-sized dialog (--press dialog) or swaps a page of --rows rows
-// (--press page).
+// (--press page). With --fetch it asks the monitor for that path after
+// --settle, and shows the reply's longest array in a table (`bareTable`), a
+// row per element, or with --flat a row per plain value of the reply.
 
 #include "app/StartupApp.h"
 
@@ -33,8 +44,13 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -42,6 +58,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyleFactory>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -54,6 +71,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,6 +103,18 @@ double otherProcessMs(qint64 pid)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The class name without its namespace.
+QString shortClassName(const QObject *object)
+{
+    const QString name = QString::fromLatin1(object->metaObject()->className());
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+bool isNamed(const QObject *object, const QString &name)
+{
+    return object->objectName() == name || shortClassName(object) == name;
+}
+
 // Times every event the application delivers: the frames (update requests
 // of top-level windows) and the longest delivery of all, the stall.
 class TimedApplication final : public QApplication {
@@ -105,8 +135,17 @@ public:
             else if (receiver->isWidgetType() && static_cast<QWidget *>(receiver)->isWindow())
                 frame = static_cast<QWidget *>(receiver)->windowHandle();
         }
-        if (counting && event->type() == QEvent::Paint && receiver->isWidgetType())
-            ++paints;
+        if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
+            if (counting)
+                ++paints;
+            if (!paintedTarget.isEmpty() && !targetPainted)
+                for (const QObject *widget = receiver; widget && !targetPainted; widget = widget->parent())
+                    targetPainted = isNamed(widget, paintedTarget);
+        }
+        // The replies' ends come as queued calls from the network thread.
+        QPointer<QNetworkReply> reply;
+        if ((!watchedReply.isEmpty() || trace) && event->type() == QEvent::MetaCall)
+            reply = qobject_cast<QNetworkReply *>(receiver);
         const qint64 start = clock_.nsecsElapsed();
         ++depth_;
         const bool handled = QApplication::notify(receiver, event);
@@ -115,6 +154,13 @@ public:
         // The stall: the longest delivery of an event from the loop itself.
         if (counting && depth_ == 0)
             longestNs = std::max(longestNs, end - start);
+        if (reply && reply->isFinished() && !reply->property("benchEnded").toBool()) {
+            reply->setProperty("benchEnded", true);
+            if (trace)
+                fprintf(stderr, "%.1f ms: %s\n", double(end) / 1e6, qPrintable(reply->url().toString()));
+            if (!watchedReply.isEmpty() && reply->url().toString().contains(watchedReply) && onReplyEnded)
+                onReplyEnded(end);
+        }
         if (frame) {
             lastFrameEndNs = end;
             lastFrameWindow = frame;
@@ -136,6 +182,15 @@ public:
     // Widgets' paint events while counting.
     qint64 paints = 0;
     std::function<void()> onFrame;
+    // Set once a widget of that name, or one inside it, has been painted;
+    // cleared by the driver where its figure starts.
+    QString paintedTarget;
+    bool targetPainted = false;
+    // Called with the end of each reply whose address holds the text.
+    QString watchedReply;
+    std::function<void(qint64)> onReplyEnded;
+    // VARNO_WINDOW_TRACE: every reply's end on the error output.
+    const bool trace = qEnvironmentVariableIsSet("VARNO_WINDOW_TRACE");
 
 private:
     QElapsedTimer clock_;
@@ -191,6 +246,68 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The longest array in a reply, looked for one level down too.
+QJsonArray longestArray(const QJsonValue &value)
+{
+    if (value.isArray())
+        return value.toArray();
+    QJsonArray best;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonArray inner =
+            longestArray(it.value().isObject() || it.value().isArray() ? it.value() : QJsonValue());
+        if (inner.size() > best.size())
+            best = inner;
+    }
+    return best;
+}
+
+// Every plain value of a reply, with its key, in order.
+void plainValues(const QJsonValue &value, const QString &key, QList<std::pair<QString, QString>> &into)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            plainValues(it.value(), it.key(), into);
+    } else if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray())
+            plainValues(element, key, into);
+    } else {
+        into.append({ key, value.toVariant().toString() });
+    }
+}
+
+// A table of a row per plain value of the reply: its key and the value.
+QTableWidget *bareFlatTable(const QJsonValue &reply, QWidget *parent)
+{
+    QList<std::pair<QString, QString>> values;
+    plainValues(reply, QString(), values);
+    auto *table = new QTableWidget(int(values.size()), 2, parent);
+    table->setObjectName(QStringLiteral("bareTable"));
+    for (int row = 0; row < values.size(); ++row) {
+        table->setItem(row, 0, new QTableWidgetItem(values[row].first));
+        table->setItem(row, 1, new QTableWidgetItem(values[row].second));
+    }
+    return table;
+}
+
+// A table of the elements' first six plain values, a row per element.
+QTableWidget *bareTable(const QJsonArray &elements, QWidget *parent)
+{
+    auto *table = new QTableWidget(int(elements.size()), 6, parent);
+    table->setObjectName(QStringLiteral("bareTable"));
+    for (int row = 0; row < elements.size(); ++row) {
+        const QJsonObject element = elements[row].toObject();
+        int column = 0;
+        for (auto it = element.begin(); it != element.end() && column < 6; ++it) {
+            if (it.value().isObject() || it.value().isArray())
+                continue;
+            table->setItem(row, column++, new QTableWidgetItem(it.value().toVariant().toString()));
+        }
+    }
+    return table;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -202,8 +319,8 @@ int main(int argc, char **argv)
     app.startClock();
     QCommandLineParser parser;
     const QCommandLineOption bareOption(QStringLiteral("bare"), QStringLiteral("A bare Qt window instead."));
-    const QCommandLineOption viewOption(
-        QStringLiteral("view"), QStringLiteral("Navigation label of the screen."), QStringLiteral("label"));
+    const QCommandLineOption viewOption(QStringLiteral("view"),
+        QStringLiteral("Control pressed first (n times with *n), a second apart."), QStringLiteral("label"));
     const QCommandLineOption sizeOption(
         QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"), QStringLiteral("1366x768"));
     const QCommandLineOption settleOption(
@@ -214,10 +331,18 @@ int main(int argc, char **argv)
         QStringLiteral("rows"), QStringLiteral("Rows of the bare page."), QStringLiteral("n"), QStringLiteral("500"));
     const QCommandLineOption pressOption(
         QStringLiteral("press"), QStringLiteral("Control pressed once."), QStringLiteral("label"));
+    const QCommandLineOption replyOption(QStringLiteral("from-reply"),
+        QStringLiteral("Time from the end of the reply whose address holds this."), QStringLiteral("text"));
+    const QCommandLineOption paintedOption(QStringLiteral("until-painted"),
+        QStringLiteral("The frame in which this widget was painted."), QStringLiteral("name"));
+    const QCommandLineOption fetchOption(QStringLiteral("fetch"),
+        QStringLiteral("The bare window asks the monitor for this path."), QStringLiteral("path"));
+    const QCommandLineOption flatOption(
+        QStringLiteral("flat"), QStringLiteral("The fetched table: a row per plain value."));
     const QCommandLineOption xOption(QStringLiteral("xserver"), QStringLiteral("The X server's process."),
         QStringLiteral("pid"), QStringLiteral("0"));
-    parser.addOptions(
-        { bareOption, viewOption, sizeOption, settleOption, wheelOption, rowsOption, pressOption, xOption });
+    parser.addOptions({ bareOption, viewOption, sizeOption, settleOption, wheelOption, rowsOption, pressOption,
+        replyOption, paintedOption, fetchOption, flatOption, xOption });
     parser.process(app);
     const QStringList sizeParts = parser.value(sizeOption).split(QLatin1Char('x'));
     const QSize size(sizeParts.value(0).toInt(), sizeParts.value(1).toInt());
@@ -225,9 +350,14 @@ int main(int argc, char **argv)
     const int steps = parser.value(wheelOption).toInt();
     const int rows = parser.value(rowsOption).toInt();
     const QString pressed = parser.value(pressOption);
+    const QString fetched = parser.value(fetchOption);
+    const bool flat = parser.isSet(flatOption);
     const qint64 xPid = parser.value(xOption).toLongLong();
+    app.watchedReply = parser.value(replyOption);
+    app.paintedTarget = parser.value(paintedOption);
 
     QWidget *window = nullptr;
+    QStackedWidget *bareStack = nullptr;
     std::unique_ptr<QWidget> bareWindow;
     if (bare) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -242,9 +372,10 @@ int main(int argc, char **argv)
         top->addWidget(swap);
         layout->addLayout(top);
         auto *stack = new QStackedWidget(bareWindow.get());
+        bareStack = stack;
         auto *scroll = new QScrollArea(stack);
         scroll->setWidgetResizable(true);
-        scroll->setWidget(barePage(rows, scroll));
+        scroll->setWidget(barePage(fetched.isEmpty() ? rows : 0, scroll));
         stack->addWidget(scroll);
         layout->addWidget(stack, 1);
         QWidget *host = bareWindow.get();
@@ -263,7 +394,7 @@ int main(int argc, char **argv)
         });
         QObject::connect(swap, &QPushButton::clicked, host, [stack, rows] {
             QWidget *old = stack->currentWidget();
-            auto *page = barePage(std::min(rows, 60), stack);
+            auto *page = barePage(rows, stack);
             stack->addWidget(page);
             stack->setCurrentWidget(page);
             old->deleteLater();
@@ -278,26 +409,35 @@ int main(int argc, char **argv)
     }
 
     QTextStream err(stderr);
-    const QString view = parser.value(viewOption);
-    if (!view.isEmpty() && !bare)
-        QTimer::singleShot(1500, window, [window, view, &err] {
-            // The settings open first at a start; their close button leads
-            // to the application view.
-            if (QWidget *target = findLabelled(window, view))
+    int pressAt = 1000;
+    for (const QString &entry : parser.values(viewOption)) {
+        if (bare)
+            break;
+        // "label*n": pressed n times.
+        const qsizetype star = entry.lastIndexOf(QLatin1Char('*'));
+        const QString label = star > 0 ? entry.left(star) : entry;
+        const int times = star > 0 ? std::max(1, entry.mid(star + 1).toInt()) : 1;
+        pressAt += 500;
+        QTimer::singleShot(pressAt, window, [window, label, times, &err] {
+            QWidget *target = findLabelled(window, label);
+            if (!target) {
+                err << "Nothing visible is labelled " << label << "\n";
+                return;
+            }
+            for (int i = 0; i < times; ++i)
                 press(target);
-            else
-                err << "Nothing visible is labelled " << view << "\n";
         });
+        pressAt += 500;
+    }
 
     Figures figures;
-    const auto finish = [&figures, &app, xPid, &parser] {
+    const auto finish = [&figures, &app, xPid, bare] {
         const double cpu = processMs() - figures.cpuStart;
         const double x = xPid > 0 ? otherProcessMs(xPid) - figures.xStart : 0;
         const double longest =
             figures.framesMs.empty() ? 0 : *std::max_element(figures.framesMs.begin(), figures.framesMs.end());
         QTextStream(stdout) << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
-                                   .arg(parser.isSet(QStringLiteral("bare")) ? QStringLiteral("bare")
-                                                                             : QStringLiteral("console"))
+                                   .arg(bare ? QStringLiteral("bare") : QStringLiteral("console"))
                                    .arg(median(figures.framesMs), 0, 'f', 2)
                                    .arg(longest, 0, 'f', 2)
                                    .arg(double(app.longestNs) / 1e6, 0, 'f', 2)
@@ -307,14 +447,87 @@ int main(int argc, char **argv)
                                        'f', 1);
         QCoreApplication::exit(0);
     };
-
-    const int settleMs = int(parser.value(settleOption).toDouble() * 1000);
-    QTimer::singleShot(settleMs, window, [&, window] {
+    const auto startCounting = [&figures, &app, xPid] {
         figures.cpuStart = processMs();
         figures.xStart = otherProcessMs(xPid);
         app.counting = true;
         app.longestNs = 0;
         app.paints = 0;
+    };
+
+    // The one frame of a press or a reply: the first drawn after `start`,
+    // the first in which the named widget was painted with --until-painted,
+    // of the window the press opened when it opened one. The stall counts
+    // what it set going, up to a quiet second later.
+    auto awaitFrame = [&figures, &app, &finish, window](qint64 start, QSet<QWidget *> before) {
+        const int framesBefore = app.frames;
+        app.targetPainted = false;
+        auto *poll = new QTimer(window);
+        QObject::connect(
+            poll, &QTimer::timeout, window, [&figures, &app, &finish, poll, before, start, framesBefore, window] {
+                if (app.now() - start > 30'000'000'000LL) {
+                    QTextStream(stderr) << "No frame came within 30 s\n";
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                if (app.frames == framesBefore || !app.lastFrameWindow)
+                    return;
+                if (!app.paintedTarget.isEmpty()) {
+                    if (!app.targetPainted)
+                        return;
+                } else {
+                    QWidget *opened = nullptr;
+                    for (QWidget *top : QApplication::topLevelWidgets())
+                        if (top->isVisible() && !before.contains(top) && top->width() > window->width() / 2)
+                            opened = top;
+                    if (opened && app.lastFrameWindow != opened->windowHandle())
+                        return;
+                }
+                poll->stop();
+                figures.framesMs.push_back(double(app.lastFrameEndNs - start) / 1e6);
+                QTimer::singleShot(1000, window, finish);
+            });
+        poll->start(0);
+    };
+
+    // Timed from a reply: the driven part starts at its end.
+    bool replyArmed = app.watchedReply.isEmpty() ? false : pressed.isEmpty();
+    app.onReplyEnded = [&](qint64 end) {
+        if (!replyArmed)
+            return;
+        replyArmed = false;
+        startCounting();
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        awaitFrame(end, QSet<QWidget *>(tops.cbegin(), tops.cend()));
+    };
+
+    const int settleMs = int(parser.value(settleOption).toDouble() * 1000);
+    QTimer::singleShot(settleMs, window, [&, window] {
+        // VARNO_WINDOW_SHOT=file.png: the window as it stands when driving
+        // starts, to see what a case drives.
+        if (const QString shot = qEnvironmentVariable("VARNO_WINDOW_SHOT"); !shot.isEmpty())
+            window->grab().save(shot);
+        if (!fetched.isEmpty()) {
+            // The bare window's own request, parse and table.
+            auto *network = new QNetworkAccessManager(window);
+            QNetworkReply *reply =
+                network->get(QNetworkRequest(QUrl(QStringLiteral("http://localhost:5038/") + fetched)));
+            QObject::connect(reply, &QNetworkReply::finished, window, [&, reply] {
+                const qint64 end = app.now();
+                startCounting();
+                awaitFrame(end, {});
+                const QJsonDocument parsed = QJsonDocument::fromJson(reply->readAll());
+                const QJsonValue document = parsed.isArray() ? QJsonValue(parsed.array()) : QJsonValue(parsed.object());
+                QWidget *table =
+                    flat ? bareFlatTable(document, bareStack) : bareTable(longestArray(document), bareStack);
+                bareStack->addWidget(table);
+                bareStack->setCurrentWidget(table);
+                reply->deleteLater();
+            });
+            return;
+        }
+        if (!app.watchedReply.isEmpty() && pressed.isEmpty())
+            return;
         if (!pressed.isEmpty()) {
             QWidget *target = findLabelled(window, pressed);
             if (!target) {
@@ -324,30 +537,18 @@ int main(int argc, char **argv)
             }
             const QWidgetList tops = QApplication::topLevelWidgets();
             const QSet<QWidget *> before(tops.cbegin(), tops.cend());
+            if (!app.watchedReply.isEmpty()) {
+                replyArmed = true;
+                press(target);
+                return;
+            }
+            startCounting();
             const qint64 start = app.now();
-            const int framesBefore = app.frames;
             press(target);
-            // The first frame after the press: of the window it opened, when
-            // it opened one, else of the window pressed.
-            auto *poll = new QTimer(window);
-            QObject::connect(poll, &QTimer::timeout, window, [&, poll, before, start, framesBefore, window] {
-                if (app.frames == framesBefore || !app.lastFrameWindow)
-                    return;
-                QWidget *opened = nullptr;
-                for (QWidget *top : QApplication::topLevelWidgets())
-                    if (top->isVisible() && !before.contains(top) && top->width() > window->width() / 2)
-                        opened = top;
-                if (opened && app.lastFrameWindow != opened->windowHandle())
-                    return;
-                poll->stop();
-                figures.framesMs.push_back(double(app.lastFrameEndNs - start) / 1e6);
-                // The stall counts what the press set going, up to a quiet
-                // second later.
-                QTimer::singleShot(1000, window, finish);
-            });
-            poll->start(0);
+            awaitFrame(start, before);
             return;
         }
+        startCounting();
         QScrollArea *scroll = pageScroll(window);
         if (!scroll || steps <= 0) {
             err << "No page to scroll\n";
