@@ -22,7 +22,8 @@
 // thread's longest stall in ms (the longest event delivered), the process's
 // processor time over the driven part in ms, the X server's (--xserver) over
 // the same part, and the widgets' paint events per frame.
-// VARNO_WINDOW_TRACE=1 prints the end of every reply on the error output, and
+// VARNO_WINDOW_TRACE=1 prints the end of every reply and of every frame
+// driven on the error output, and
 // VARNO_WINDOW_SHOT=file.png saves the window as driving starts.
 //
 // The bare window: a scroll of --rows framed rows (two texts each) for
@@ -162,6 +163,9 @@ public:
                 onReplyEnded(end);
         }
         if (frame) {
+            if (trace && counting)
+                fprintf(stderr, "%.1f ms: frame of %.1f ms, %s\n", double(end) / 1e6, double(end - start) / 1e6,
+                    targetPainted ? "the widget painted" : "");
             lastFrameEndNs = end;
             lastFrameWindow = frame;
             ++frames;
@@ -460,34 +464,34 @@ int main(int argc, char **argv)
     // of the window the press opened when it opened one. The stall counts
     // what it set going, up to a quiet second later.
     auto awaitFrame = [&figures, &app, &finish, window](qint64 start, QSet<QWidget *> before) {
-        const int framesBefore = app.frames;
         app.targetPainted = false;
-        auto *poll = new QTimer(window);
-        QObject::connect(
-            poll, &QTimer::timeout, window, [&figures, &app, &finish, poll, before, start, framesBefore, window] {
-                if (app.now() - start > 30'000'000'000LL) {
-                    QTextStream(stderr) << "No frame came within 30 s\n";
-                    QCoreApplication::exit(1);
+        // Checked at the end of each frame, not polled: a poll would keep the
+        // window thread busy and count in the figures.
+        auto found = std::make_shared<bool>(false);
+        app.onFrame = [&figures, &app, &finish, found, before, start, window] {
+            if (*found || !app.lastFrameWindow)
+                return;
+            if (!app.paintedTarget.isEmpty()) {
+                if (!app.targetPainted)
                     return;
-                }
-                if (app.frames == framesBefore || !app.lastFrameWindow)
+            } else {
+                QWidget *opened = nullptr;
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && !before.contains(top) && top->width() > window->width() / 2)
+                        opened = top;
+                if (opened && app.lastFrameWindow != opened->windowHandle())
                     return;
-                if (!app.paintedTarget.isEmpty()) {
-                    if (!app.targetPainted)
-                        return;
-                } else {
-                    QWidget *opened = nullptr;
-                    for (QWidget *top : QApplication::topLevelWidgets())
-                        if (top->isVisible() && !before.contains(top) && top->width() > window->width() / 2)
-                            opened = top;
-                    if (opened && app.lastFrameWindow != opened->windowHandle())
-                        return;
-                }
-                poll->stop();
-                figures.framesMs.push_back(double(app.lastFrameEndNs - start) / 1e6);
-                QTimer::singleShot(1000, window, finish);
-            });
-        poll->start(0);
+            }
+            *found = true;
+            figures.framesMs.push_back(double(app.lastFrameEndNs - start) / 1e6);
+            QTimer::singleShot(1000, window, finish);
+        };
+        QTimer::singleShot(30000, window, [found] {
+            if (*found)
+                return;
+            QTextStream(stderr) << "No frame came within 30 s\n";
+            QCoreApplication::exit(1);
+        });
     };
 
     // Timed from a reply: the driven part starts at its end.

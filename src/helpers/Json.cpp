@@ -280,6 +280,47 @@ Json parseJson(const QByteArray &bytes, JsonListLimit listLimit)
     return std::move(builder.result);
 }
 
+std::optional<JsonListCuts> scanTopLevelList(const QByteArray &bytes)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size && blank(data[at]))
+        ++at;
+    if (at >= size || data[at] != '[')
+        return std::nullopt;
+    JsonListCuts cuts;
+    cuts.open = at;
+    // Brackets of either kind count alike: a part whose brackets don't pair
+    // fails its own parse, and the whole is then parsed as one.
+    int depth = 0;
+    for (; at < size; ++at) {
+        const char c = data[at];
+        if (c == '"') {
+            for (++at; at < size && data[at] != '"'; ++at)
+                if (data[at] == '\\')
+                    ++at;
+            if (at >= size)
+                return std::nullopt;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (--depth == 0)
+                break;
+        } else if (c == ',' && depth == 1) {
+            cuts.commas.push_back(at);
+        }
+    }
+    if (at >= size || data[at] != ']')
+        return std::nullopt;
+    cuts.close = at;
+    for (++at; at < size; ++at)
+        if (!blank(data[at]))
+            return std::nullopt;
+    return cuts;
+}
+
 QByteArray jsonBytes(const Json &value, int indent)
 {
     // Invalid UTF-8 from outside is replaced rather than thrown, so that a

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <vector>
 
 namespace varno {
 
@@ -29,6 +30,19 @@ struct JsonListLimit {
     qsizetype limit = -1;
 };
 Json parseJson(const QByteArray &bytes, JsonListLimit listLimit);
+
+// Where a long top-level list can be cut into parts that parse apart: the
+// offsets of its items' separating commas, between the opening bracket and
+// the closing one. A scan of the bytes only, strings followed, nothing built
+// and nothing checked beyond the nesting; none when the body is not a list
+// closed before its end (then it is parsed whole, as always). Every part
+// parsing as a list means the whole does.
+struct JsonListCuts {
+    qsizetype open = 0;
+    qsizetype close = 0;
+    std::vector<qsizetype> commas;
+};
+std::optional<JsonListCuts> scanTopLevelList(const QByteArray &bytes);
 
 // Two-space indentation, non-ASCII written raw, control characters as \u00xx.
 QByteArray jsonBytes(const Json &value, int indent = -1);

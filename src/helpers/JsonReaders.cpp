@@ -1,5 +1,8 @@
 #include "helpers/JsonReaders.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -122,6 +125,14 @@ QStringList jsonTextList(const Json &value)
     for (const auto &item : value)
         texts.append(jsonText(item));
     return texts;
+}
+
+int jsonDecodeParts(qsizetype bytes)
+{
+    constexpr qsizetype bytesPerPart = 256 * 1024;
+    constexpr int mostParts = 4;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    return int(std::clamp<qsizetype>(bytes / bytesPerPart, 1, std::min(mostParts, cores)));
 }
 
 } // namespace varno

@@ -3,6 +3,7 @@
 #include "helpers/Json.h"
 #include "helpers/Saturating.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,10 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace varno {
 
@@ -70,6 +75,75 @@ auto readObjectList(const Json &list, Reader reader, qsizetype limit = -1) -> QL
             items.append(reader(item));
     }
     return items;
+}
+
+// How many parts a list reply of that many bytes is decoded in: one below a
+// few hundred kilobytes, where a thread costs more than it saves.
+int jsonDecodeParts(qsizetype bytes);
+
+// The object items of a list reply through a model reader, as readObjectList
+// of parseJson(body) gives them; none when the reply is not a list. A long
+// reply is cut at its items' commas into parts that are decoded side by side
+// on threads of their own, so thousands of items take a fraction of the time.
+// A part that fails has the whole decoded again as one, so that the error is
+// the one a whole decode throws. The reader runs on those threads.
+template <typename Reader>
+auto readObjectListOfBody(const QByteArray &body, Reader reader)
+    -> std::optional<QList<decltype(reader(std::declval<const Json &>()))>>
+{
+    using Items = QList<decltype(reader(std::declval<const Json &>()))>;
+    const auto whole = [&body, &reader]() -> std::optional<Items> {
+        const Json list = parseJson(body);
+        if (!list.is_array())
+            return std::nullopt;
+        return readObjectList(list, reader);
+    };
+    const int parts = jsonDecodeParts(body.size());
+    if (parts < 2)
+        return whole();
+    const std::optional<JsonListCuts> cuts = scanTopLevelList(body);
+    const qsizetype items = cuts ? qsizetype(cuts->commas.size()) + 1 : 0;
+    if (items < parts)
+        return whole();
+    std::vector<std::optional<Items>> decoded;
+    decoded.resize(size_t(parts));
+    const auto decodePart = [&body, &reader, &cuts, &decoded, items, parts](int part) {
+        const qsizetype first = items * part / parts;
+        const qsizetype last = items * (part + 1) / parts;
+        const qsizetype from = first == 0 ? cuts->open + 1 : cuts->commas[size_t(first - 1)] + 1;
+        const qsizetype to = last == items ? cuts->close : cuts->commas[size_t(last - 1)];
+        QByteArray bytes;
+        bytes.reserve(to - from + 2);
+        bytes.append('[').append(body.constData() + from, to - from).append(']');
+        try {
+            decoded[size_t(part)] = readObjectList(parseJson(bytes), reader);
+        } catch (...) {
+            // Left empty: the whole is decoded again for its error.
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (int part = 1; part < parts; ++part)
+            threads.emplace_back(decodePart, part);
+    } catch (const std::system_error &) {
+        // No thread to be had: the parts not started are decoded here.
+    }
+    for (int part = int(threads.size()) + 1; part < parts; ++part)
+        decodePart(part);
+    decodePart(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    qsizetype total = 0;
+    for (const std::optional<Items> &part : decoded) {
+        if (!part)
+            return whole();
+        total += part->size();
+    }
+    Items all;
+    all.reserve(total);
+    for (std::optional<Items> &part : decoded)
+        all.append(std::move(*part));
+    return all;
 }
 
 } // namespace varno

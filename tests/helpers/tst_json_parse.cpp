@@ -3,6 +3,8 @@
 #include "helpers/JsonReaders.h"
 #include "support/TestMain.h"
 
+#include <QThread>
+
 using namespace varno;
 
 namespace {
@@ -38,6 +40,64 @@ QByteArray wideObject(int keys, bool repeated)
         }
     return text + "}";
 }
+// A list of 4,000 maps of about 280 bytes, long enough to be decoded in
+// parts, with `middle` written as it is right after the 2,500th item (before
+// the comma of the next one), in the third of four parts.
+QByteArray longList(const QByteArray &middle)
+{
+    const QByteArray filler(250, 'x');
+    QByteArray text = "[";
+    for (int i = 0; i < 4000; ++i) {
+        if (i == 2500)
+            text += middle;
+        text += (i ? ",{\"id\":" : "{\"id\":") + QByteArray::number(i) + ",\"text\":\"" + filler + "\"}";
+    }
+    return text + "]";
+}
+
+// Long list replies with a fault, or a form, where the cuts between parts
+// could be misled.
+std::vector<std::pair<const char *, QByteArray>> longListCases()
+{
+    return {
+        { "plain", longList({}) },
+        { "commas, brackets and escapes in texts", longList(R"(,{"id":-1,"text":"a,b],}{[\"q\\"})") },
+        { "nested lists and maps", longList(R"(,{"id":-2,"text":"n","more":[1,[2,3],{"a":[4,5]}]})") },
+        { "items that are not maps", longList(R"(,7,"x",[1,2],null)") },
+        { "an empty item", longList(R"(,{"id":-3,"text":"e"},)") },
+        { "a brace too many", longList(R"(,{"id":-4,"text":"f"}})") },
+        { "a text never closed", longList(R"(,{"id":-5,"text":"g})") },
+        { "bad UTF-8", longList(",{\"id\":-6,\"text\":\"\xff\"}") },
+        { "a value of the wrong type", longList(R"(,{"id":"seis","text":"h"})") },
+        { "a trailing comma", QByteArray(longList({}).chopped(1) + ",]") },
+        { "text after the list", QByteArray(longList({}) + " x") },
+        { "closed by a brace", QByteArray(longList({}).chopped(1) + "}") },
+        { "blanks around", QByteArray(" \r\n" + longList({}) + "\n ") },
+        { "the list inside a map", QByteArray("{\"items\":" + longList({}) + "}") },
+    };
+}
+
+std::pair<qint64, QString> idAndText(const Json &item)
+{
+    return { strictInt(item, "id"), strictText(item, "text") };
+}
+
+// What a decode gives, in one text: the items, the error or that the reply
+// is no list.
+template <typename Decode> QString outcomeOf(Decode decode)
+{
+    try {
+        const std::optional<QList<std::pair<qint64, QString>>> items = decode();
+        if (!items)
+            return QStringLiteral("no list");
+        QString text;
+        for (const auto &[id, value] : *items)
+            text += QString::number(id) + QLatin1Char(':') + value.left(4) + QLatin1Char(' ');
+        return text;
+    } catch (...) {
+        return QStringLiteral("error: ") + failureText(std::current_exception());
+    }
+}
 } // namespace
 
 // parseJson builds its documents itself; they must be what the JSON library's
@@ -46,6 +106,30 @@ class JsonParseTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A long list reply decoded in parts gives what the whole decode gives:
+    // the same items in the same order, and the same error when a part holds
+    // a fault.
+    void listsDecodedInPartsMatchTheWholeDecode_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        for (const auto &[name, body] : longListCases())
+            QTest::newRow(name) << body;
+    }
+
+    void listsDecodedInPartsMatchTheWholeDecode()
+    {
+        QFETCH(QByteArray, body);
+        if (QThread::idealThreadCount() > 1)
+            QVERIFY(jsonDecodeParts(body.size()) > 1);
+        const QString whole = outcomeOf([&body]() -> std::optional<QList<std::pair<qint64, QString>>> {
+            const Json list = parseJson(body);
+            if (!list.is_array())
+                return std::nullopt;
+            return readObjectList(list, &idAndText);
+        });
+        QCOMPARE(outcomeOf([&body] { return readObjectListOfBody(body, &idAndText); }), whole);
+    }
+
     void documentsMatchTheLibraryReader_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -258,15 +258,15 @@ QCoro::Task<bool> PricingViewState::loadItems(bool showError)
             co_return true;
         response.throwUnlessSuccess();
         // Thousands of returns take longer to decode than a frame lasts: they
-        // are decoded on a thread of their own and only applied here. The
-        // decoding shares nothing with the window's thread (the date reader
-        // keeps its zone offsets per thread). Named lambda and task: see
-        // runInThread.
+        // are decoded off the window's thread, a long reply in parts side by
+        // side, and only applied here. The decoding shares nothing with the
+        // window's thread (the date reader keeps its zone offsets per
+        // thread). Named lambda and task: see runInThread.
         auto decode = [body = response.body] {
-            const Json list = parseJson(body);
-            if (!list.is_array())
+            std::optional<QList<PricingPriceReturn>> items = readObjectListOfBody(body, &PricingPriceReturn::fromJson);
+            if (!items)
                 throw OperationError(QStringLiteral("Resposta inesperada do monitor."));
-            return readObjectList(list, &PricingPriceReturn::fromJson);
+            return std::move(*items);
         };
         QCoro::Task<QList<PricingPriceReturn>> decoding = runInThread(std::move(decode));
         QList<PricingPriceReturn> items = co_await std::move(decoding);
