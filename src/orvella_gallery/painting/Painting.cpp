@@ -491,6 +491,7 @@ std::optional<QStringList> MeasuredLines::lines(qreal width) const
     const qint64 limit = layoutUnits(width);
     const qsizetype n = text_.size();
     QStringList lines;
+    lines.reserve(4);
     qsizetype from = 0;
     do {
         // The last allowed line is cut to fit with an ellipsis.
@@ -500,7 +501,7 @@ std::optional<QStringList> MeasuredLines::lines(qreal width) const
         // A first word wider than the line: the layout fills it anew, cutting anywhere.
         if (line.width > limit)
             line = breakLine(from, limit, true);
-        lines.append(text_.mid(from, line.end - from).trimmed());
+        lines.append(QStringView(text_).sliced(from, line.end - from).trimmed().toString());
         from = line.end;
     } while (from < n);
     // After a hard break at the end the layout has one more, empty line.
