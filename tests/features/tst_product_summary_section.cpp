@@ -13,6 +13,7 @@
 #include "widgets/SelectableText.h"
 #include "widgets/ViewText.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -337,25 +338,60 @@ private slots:
         QCOMPARE(list->shapedTexts(), 0);
     }
 
-    // A value too long for its line is wrapped once per width: the layout's
-    // questions at the widths it asked before are answered from what it has.
-    void longValuesAreWrappedOncePerWidth()
+    // Texts that wrap are laid out once: the layout's questions at new
+    // widths, the narrowest among them, are answered from their measures.
+    void wrappedValuesAreShapedOnce()
     {
         const QString longValue = QStringLiteral("aliquota reduzida conforme convenio ").repeated(8);
         QList<std::pair<QString, QString>> values;
         for (int v = 0; v < 10; ++v)
-            values.append({ QStringLiteral("Valor %1").arg(v), longValue });
-        TaxRuleColumn column(rule("ICMS", "active", { condition(QStringLiteral("Saída"), values) }));
+            values.append({ QStringLiteral("Valor 0%1").arg(v), QStringLiteral("CST 0%1 aliquota 7.50%").arg(v) });
+        values.append({ QStringLiteral("Valor 10"), longValue });
+        TaxRuleColumn column(rule("ICMS", "active", { condition(QStringLiteral("Condicao 3 da regra 2"), values) }));
         auto *list = column.findChild<TaxValueList *>();
         QVERIFY(list);
-        const int narrow = list->heightForWidth(300);
-        const int wide = list->heightForWidth(900);
-        QVERIFY(narrow > wide);
+        const int narrowest = list->heightForWidth(list->minimumSizeHint().width());
         const int shaped = list->shapedTexts();
-        QVERIFY(shaped >= 10);
-        QCOMPARE(list->heightForWidth(300), narrow);
-        QCOMPARE(list->heightForWidth(900), wide);
+        QVERIFY(shaped >= 11);
+        for (const int width : { 170, 185, 200, 230, 260, 300, 360 })
+            QVERIFY(list->heightForWidth(width) > 0);
+        QVERIFY(list->heightForWidth(900) < narrowest);
         QCOMPARE(list->shapedTexts(), shaped);
+    }
+
+    void measuredLinesAreTheElidedLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<bool>("reproduced");
+        QTest::newRow("words") << "CST 05 aliquota 7.50% da base reduzida" << 200 << true;
+        QTest::newRow("long word") << "Valor Substituicaotributariaantecipada 05" << 200 << true;
+        QTest::newRow("slashes") << "PIS/COFINS/IPI aliquota/base 12/2026" << 200 << true;
+        QTest::newRow("blanks") << "  Valor      05   aliquota    " << 200 << true;
+        QTest::newRow("hard breaks") << "Condicao 3\nda regra 2\n\nem vigor\n" << 200 << true;
+        QTest::newRow("up to the limit") << "um dois" << 2 << true;
+        QTest::newRow("past the limit") << QStringLiteral("aliquota reduzida ").repeated(40) << 3 << false;
+        QTest::newRow("tab") << "Valor\t05" << 200 << false;
+    }
+
+    // The lines of a measured text at a width are the ones the text engine
+    // gives; what only the engine can tell is left to it.
+    void measuredLinesAreTheElidedLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxLines);
+        QFETCH(bool, reproduced);
+        QFont black = QApplication::font();
+        black.setWeight(QFont::Black);
+        for (const QFont &font : { QApplication::font(), black }) {
+            const MeasuredLines measured(text, font, maxLines);
+            for (const int width : { 1, 18, 40, 75, 120, 200, 1000 }) {
+                const std::optional<QStringList> lines = measured.lines(width);
+                QCOMPARE(lines.has_value(), reproduced && elidedLines(text, font, width, maxLines).size() < maxLines);
+                if (lines)
+                    QCOMPARE(*lines, elidedLines(text, font, width, maxLines));
+            }
+        }
     }
 
     // A reply of thousands of rules, values or topics keeps what the detail

@@ -171,7 +171,7 @@ QStringList TaxValueList::values() const
     return values;
 }
 
-const TaxValueList::Measures &TaxValueList::measures() const
+TaxValueList::Measures &TaxValueList::measures() const
 {
     if (measures_.valid)
         return measures_;
@@ -187,11 +187,15 @@ const TaxValueList::Measures &TaxValueList::measures() const
             measures.values.append(naturalWidth(value, valueMetrics));
         }
     }
+    measures.captionLines.resize(measures.captions.size());
+    measures.labelLines.resize(measures.labels.size());
+    measures.valueLines.resize(measures.values.size());
     measures_ = std::move(measures);
     return measures_;
 }
 
-QStringList TaxValueList::linesOf(const QString &text, int natural, const QFont &font, int width) const
+QStringList TaxValueList::linesOf(
+    const QString &text, int natural, const QFont &font, int width, std::optional<MeasuredLines> &measured) const
 {
     // A text of one line that fits stays as it is: the layout questions come
     // at many widths, and shaping each of a thousand values at each of them
@@ -203,6 +207,15 @@ QStringList TaxValueList::linesOf(const QString &text, int natural, const QFont 
         return {};
     if (natural <= width && std::none_of(text.begin(), text.end(), breaks))
         return { text.trimmed() };
+    // A text that wraps is laid out once; its lines at the next widths are
+    // arithmetic on what that layout measured.
+    if (!measured) {
+        measured.emplace(text, font, taxValueLineLimit);
+        if (measured->laidOut())
+            ++shapedTexts_;
+    }
+    if (std::optional<QStringList> lines = measured->lines(width))
+        return *lines;
     ++shapedTexts_;
     return taxValueLines(text, font, width);
 }
@@ -212,7 +225,7 @@ const TaxValueList::Layout &TaxValueList::layoutFor(int width) const
     for (const Layout &layout : layouts_)
         if (layout.width == width)
             return layout;
-    const Measures &measures = this->measures();
+    Measures &measures = this->measures();
     const QFont labelFont = taxLabelFont(this);
     const QFont valueFont = taxValueFont(this);
     const QFont captionFont = taxCaptionFont(this);
@@ -230,8 +243,8 @@ const TaxValueList::Layout &TaxValueList::layoutFor(int width) const
             Row caption;
             caption.caption = true;
             caption.top = y;
-            caption.label =
-                linesOf(condition.caption, measures.captions[conditionIndex], captionFont, std::max(width, 1));
+            caption.label = linesOf(condition.caption, measures.captions[conditionIndex], captionFont,
+                std::max(width, 1), measures.captionLines[conditionIndex]);
             caption.height = taxLinesHeight(caption.label, captionMetrics);
             y += caption.height;
             layout.rows.append(std::move(caption));
@@ -253,8 +266,10 @@ const TaxValueList::Layout &TaxValueList::layoutFor(int width) const
             row.valueWidth =
                 free - valueNatural >= labelMinimum ? valueNatural : std::max(valueMinimum, free - labelMinimum);
             row.valueWidth = std::max(1, std::min(row.valueWidth, free));
-            row.label = linesOf(label, labelNatural, labelFont, std::max(1, free - row.valueWidth));
-            row.value = linesOf(value, measures.values[valueIndex - 1], valueFont, row.valueWidth);
+            row.label = linesOf(label, labelNatural, labelFont, std::max(1, free - row.valueWidth),
+                measures.labelLines[valueIndex - 1]);
+            row.value = linesOf(
+                value, measures.values[valueIndex - 1], valueFont, row.valueWidth, measures.valueLines[valueIndex - 1]);
             row.height = 2 * taxValueRowPadding
                 + std::max(taxLinesHeight(row.label, labelMetrics), taxLinesHeight(row.value, valueMetrics));
             y += row.height;

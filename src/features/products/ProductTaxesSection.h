@@ -2,6 +2,7 @@
 
 #include "features/products/ProductSummaryTexts.h"
 #include "features/products/ProductTaxModels.h"
+#include "orvella_gallery/painting/Painting.h"
 
 #include <QColor>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 namespace varno {
 
@@ -29,8 +31,9 @@ public:
     QStringList values() const;
     // Rows (captions and values) painted since the list was built.
     int paintedRows() const { return paintedRows_; }
-    // Texts laid out line by line, for want of room on one line, since the
-    // list was built.
+    // Texts laid out by the text engine, for want of room on one line, since
+    // the list was built: each once, its lines at other widths come from its
+    // measures.
     int shapedTexts() const { return shapedTexts_; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -56,15 +59,20 @@ private:
         QList<Row> rows;
         int height = 0;
     };
-    // Each text's width on one line, whatever the list's width.
+    // Each text's width on one line, whatever the list's width, and, once
+    // it had to wrap, what its lines at any width come from.
     struct Measures {
         bool valid = false;
         QList<int> captions; // one per condition, 0 without a caption
         QList<int> labels;
         QList<int> values;
+        QList<std::optional<MeasuredLines>> captionLines;
+        QList<std::optional<MeasuredLines>> labelLines;
+        QList<std::optional<MeasuredLines>> valueLines;
     };
-    const Measures &measures() const;
-    QStringList linesOf(const QString &text, int natural, const QFont &font, int width) const;
+    Measures &measures() const;
+    QStringList linesOf(
+        const QString &text, int natural, const QFont &font, int width, std::optional<MeasuredLines> &measured) const;
     const Layout &layoutFor(int width) const;
 
     QList<ShownTaxCondition> conditions_;

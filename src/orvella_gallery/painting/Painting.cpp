@@ -1,10 +1,12 @@
 #include "orvella_gallery/painting/Painting.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -246,6 +248,29 @@ void paintFramedRoundedBox(
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
+namespace {
+
+// The text as the line helpers lay it out: a "\n" breaks the line as a line
+// separator does.
+void setUpLayout(QTextLayout &layout, const QString &text, const QFont &font, QTextOption::WrapMode wrap)
+{
+    QString prepared = text;
+    prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(prepared);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(wrap);
+    layout.setTextOption(option);
+}
+
+// The bound of a text whose lines hold perLine characters at most.
+qsizetype textBoundFor(qreal perLine, int maxLines)
+{
+    return qsizetype(std::min<qreal>(2 * perLine * std::max(maxLines, 1) + 16, qreal(1 << 30)));
+}
+
+} // namespace
+
 qsizetype elidedLinesTextBound(const QFont &font, qreal width, int maxLines)
 {
     // A line holds no more characters than its width over the narrowest
@@ -255,7 +280,7 @@ qsizetype elidedLinesTextBound(const QFont &font, qreal width, int maxLines)
     for (const char c : { 'i', 'l', 'j', '.', ',', ':', ';', '\'', '|', '!' })
         narrowest = std::min(narrowest, metrics.horizontalAdvance(QLatin1Char(c)));
     const qreal perLine = std::ceil(std::max<qreal>(width, 1) / std::max<qreal>(narrowest, 1)) + 1;
-    return qsizetype(std::min<qreal>(2 * perLine * std::max(maxLines, 1) + 16, qreal(1 << 30)));
+    return textBoundFor(perLine, maxLines);
 }
 
 QStringList elidedLines(const QString &whole, const QFont &font, qreal width, int maxLines)
@@ -272,12 +297,8 @@ QStringList elidedLines(const QString &whole, const QFont &font, qreal width, in
         --bound;
     const QString text = cut ? whole.left(bound) : whole;
     const QChar ellipsis(0x2026);
-    QString prepared = text;
-    prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(prepared, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    QTextLayout layout;
+    setUpLayout(layout, text, font, QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.beginLayout();
     bool reachedLastLine = false;
     while (true) {
@@ -309,6 +330,187 @@ QStringList boundedElidedLines(const QString &text, const QFont &font, qreal wid
 {
     const int lines = maxLines > 0 ? std::min(maxLines, boundedTextLines) : boundedTextLines;
     return elidedLines(boundedText(text), font, width, lines);
+}
+
+namespace {
+
+enum MeasuredKind : quint8 {
+    measuredBlank = 1,
+    measuredHardBreak = 2,
+    measuredBreakBefore = 4, // a line may start here
+    measuredClusterBefore = 8, // a glyph cluster starts here: a word too long for its line may be cut here
+};
+
+// The layout's own unit, 1/64 px: the measures add up as its widths do.
+qint32 layoutUnits(qreal pixels)
+{
+    return qint32(pixels * 64);
+}
+
+// What the measures reproduce: not controls or tabs (whose width depends on
+// where they fall), soft hyphens, no-break blanks and format characters (the
+// line breaker's special cases), right-to-left text or characters outside
+// the basic plane.
+bool measurable(QChar c)
+{
+    if (c == QLatin1Char('\n') || c == QChar::LineSeparator)
+        return true;
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7f && u <= 0xa0) || u == 0x2007 || u == 0x202f || c == QChar::ParagraphSeparator
+        || c.isSurrogate() || c.category() == QChar::Other_Format)
+        return false;
+    return c.direction() != QChar::DirR && c.direction() != QChar::DirAL;
+}
+
+} // namespace
+
+MeasuredLines::MeasuredLines(const QString &text, const QFont &font, int maxLines)
+    : text_(text)
+    , maxLines_(maxLines)
+{
+    // Shorter than the bound at the narrowest width, elidedLines lays out
+    // the whole text at every width.
+    const qsizetype n = text.size();
+    if (n == 0 || maxLines < 1 || n >= textBoundFor(2, maxLines) || !std::all_of(text.begin(), text.end(), measurable))
+        return;
+    QTextLayout layout;
+    setUpLayout(layout, text, font, QTextOption::NoWrap);
+    const QString prepared = layout.text();
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(1 << 20);
+    layout.endLayout();
+    laidOut_ = true;
+
+    QList<qint32> x(n + 1, 0);
+    QList<quint8> kind(n, 0);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, prepared);
+    for (qsizetype p = graphemes.toNextBoundary(); p > 0 && p < n; p = graphemes.toNextBoundary())
+        kind[p] |= measuredClusterBefore;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qsizetype start = line.textStart();
+        const qsizetype end = start + line.textLength();
+        // Inside a ligature the layout cuts no word: a cluster starts where
+        // a glyph does (blanks, whose glyphs a line may leave out, are
+        // clusters of their own).
+        QList<qint32> glyphStarts;
+        for (const QGlyphRun &run : line.glyphRuns())
+            for (const QPointF &position : run.positions())
+                glyphStarts.append(layoutUnits(position.x()));
+        std::sort(glyphStarts.begin(), glyphStarts.end());
+        for (qsizetype p = start; p < end || (p == end && end == n); ++p) {
+            x[p] = layoutUnits(line.cursorToX(int(p)));
+            if (p > start && p < end && !prepared.at(p).isSpace() && !prepared.at(p - 1).isSpace()
+                && !std::binary_search(glyphStarts.begin(), glyphStarts.end(), x[p]))
+                kind[p] &= ~measuredClusterBefore;
+        }
+    }
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, prepared);
+    for (qsizetype p = breaks.toNextBoundary(); p > 0 && p < n; p = breaks.toNextBoundary())
+        if ((breaks.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity) && (kind[p] & measuredClusterBefore))
+            kind[p] |= measuredBreakBefore;
+    // A word ends in its last cluster's glyph: a letter and its marks (in
+    // the composed letter's glyph where there is one). A ligature's glyph is
+    // no character's: such a text is left to the layout.
+    const QFontMetricsF metrics(font);
+    QList<qint32> ink(n, 0);
+    for (qsizetype from = 0, to = 1; from < n; from = to++) {
+        while (to < n && !(kind[to] & measuredClusterBefore))
+            ++to;
+        if (std::any_of(text.begin() + from + 1, text.begin() + to, [](QChar c) { return !c.isMark(); }))
+            return;
+        const QChar c = text.at(from);
+        if (c == QLatin1Char('\n') || c == QChar::LineSeparator) {
+            kind[from] |= measuredHardBreak;
+        } else if (c.isSpace()) {
+            kind[from] |= measuredBlank;
+        } else {
+            const QString composed = text.mid(from, to - from).normalized(QString::NormalizationForm_C);
+            const QChar glyph = composed.size() == 1 ? composed.at(0) : c;
+            ink[to - 1] = -std::min(layoutUnits(metrics.rightBearing(glyph)), 0);
+        }
+    }
+    x_ = std::move(x);
+    kind_ = std::move(kind);
+    ink_ = std::move(ink);
+}
+
+// Where a line from `from` ends at the limit, as the layout fills it: whole
+// words while they fit (anywhere: clusters), the blanks before a word
+// counting only when the word joins, a run of blanks wider than the line
+// ending it, a hard break ending it after itself. The width is the line's as
+// the layout sums it, to tell a first word wider than the line.
+MeasuredLines::Line MeasuredLines::breakLine(qsizetype from, qint64 limit, bool anywhere) const
+{
+    const qsizetype n = text_.size();
+    const auto advance = [this](qsizetype a, qsizetype b) { return qint64(x_[b]) - x_[a]; };
+    qint64 width = 0;
+    bool empty = true;
+    qsizetype blanksFrom = from; // the blanks after the line's last word, up to pos
+    qsizetype lastWordEnd = -1;
+    qsizetype pos = from;
+    while (pos < n) {
+        if (kind_[pos] & measuredHardBreak)
+            return { pos + 1, width + (lastWordEnd > 0 ? ink_[lastWordEnd - 1] : 0) };
+        if (kind_[pos] & measuredBlank) {
+            while (pos < n && (kind_[pos] & measuredBlank))
+                ++pos;
+            if (advance(blanksFrom, pos) > limit)
+                return { pos, width };
+            continue;
+        }
+        const qsizetype wordFrom = pos;
+        do {
+            ++pos;
+            while (pos < n && !(kind_[pos] & measuredClusterBefore))
+                ++pos;
+        } while (!anywhere && pos < n && !(kind_[pos] & (measuredBlank | measuredHardBreak | measuredBreakBefore)));
+        const qint64 grown = width + advance(blanksFrom, pos);
+        if (!empty && grown + ink_[pos - 1] > limit)
+            return { wordFrom, width + ink_[wordFrom - 1] };
+        width = grown;
+        empty = false;
+        blanksFrom = pos;
+        lastWordEnd = pos;
+    }
+    if (blanksFrom < n) {
+        // Blanks at the text's end join the line when they fit.
+        const qint64 grown = width + advance(blanksFrom, n);
+        return { n, !empty && grown > limit ? width : grown };
+    }
+    return { n, width + ink_[n - 1] };
+}
+
+std::optional<QStringList> MeasuredLines::lines(qreal width) const
+{
+    if (width <= 0 || text_.isEmpty() || maxLines_ < 1)
+        return QStringList();
+    if (!reproducible())
+        return std::nullopt;
+    const qint64 limit = layoutUnits(width);
+    const qsizetype n = text_.size();
+    QStringList lines;
+    lines.reserve(4);
+    qsizetype from = 0;
+    do {
+        // The last allowed line is cut to fit with an ellipsis.
+        if (lines.size() == maxLines_ - 1)
+            return std::nullopt;
+        Line line = breakLine(from, limit, false);
+        // A first word wider than the line: the layout fills it anew, cutting anywhere.
+        if (line.width > limit)
+            line = breakLine(from, limit, true);
+        lines.append(QStringView(text_).sliced(from, line.end - from).trimmed().toString());
+        from = line.end;
+    } while (from < n);
+    // After a hard break at the end the layout has one more, empty line.
+    if (kind_[n - 1] & measuredHardBreak) {
+        if (lines.size() == maxLines_ - 1)
+            return std::nullopt;
+        lines.append(QString());
+    }
+    return lines;
 }
 
 qreal paintLines(QPainter &painter, const QStringList &lines, const QFont &font, const QColor &color, QPointF origin,

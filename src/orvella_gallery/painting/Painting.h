@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <optional>
+
 class QPainter;
 
 namespace varno {
@@ -31,6 +33,40 @@ void paintFramedRoundedBox(
 // out: a reason of 100,000 characters costs what its shown lines cost.
 QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines);
 qsizetype elidedLinesTextBound(const QFont &font, qreal width, int maxLines);
+
+// A text laid out once on one unbounded line, whose lines at any width then
+// come from what that layout measured (the advance before each character,
+// where a line may break, how far a glyph's ink passes its advance) without
+// shaping it again: the lines elidedLines() gives, for the texts it can
+// reproduce that way (left to right, no tabs, soft hyphens or no-break
+// blanks, shorter than elidedLines() ever cuts, fewer lines than maxLines).
+class MeasuredLines {
+public:
+    MeasuredLines(const QString &text, const QFont &font, int maxLines);
+
+    // False when the text is not one of those: lines() gives nothing.
+    bool reproducible() const { return !x_.isEmpty(); }
+    // Whether the text was laid out to measure it (a text that can't be
+    // reproduced may be told apart before).
+    bool laidOut() const { return laidOut_; }
+    // The lines elidedLines(text, font, width, maxLines) gives, or nothing
+    // where only it can tell (the elided last line, a text it cuts).
+    std::optional<QStringList> lines(qreal width) const;
+
+private:
+    struct Line {
+        qsizetype end = 0;
+        qint64 width = 0;
+    };
+    Line breakLine(qsizetype from, qint64 limit, bool anywhere) const;
+
+    QString text_;
+    int maxLines_ = 0;
+    bool laidOut_ = false;
+    QList<qint32> x_; // 1/64 px from the start of the character's hard line
+    QList<qint32> ink_; // 1/64 px of ink past the advance, 0 or more
+    QList<quint8> kind_;
+};
 
 // The same for a text that may come from outside, whose layout work is
 // bounded whatever its length: at most boundedTextLength characters of it and
