@@ -1,42 +1,66 @@
 #!/usr/bin/env bash
-# Compares the console's start (to the first frame of the application view)
-# with a bare Qt Widgets window: median wall time and largest resident memory
-# over a number of runs, the two programs started in turn so that both see the
-# same load, and the ratio of the medians. Usage: bench/startup.sh [build-dir] [runs]
-# Runs offscreen, and under Xvfb when xvfb-run is present.
+# Compares the console's start with a bare Qt Widgets window's, against the
+# sample backend: the median of the time from the process's start to its
+# first frame and to its first frame with the products page (bench/FirstFrame.h),
+# and the largest resident memory, over a number of runs, the two programs
+# started in turn so that both see the same load, with the ratios of the
+# medians. Offscreen, and under one Xvfb server kept for the block when Xvfb
+# is present. Starts the sample backend on 5038/5045, so it runs itself in a
+# network namespace of its own.
+# Usage: bench/startup.sh [build-dir] [runs]
 set -euo pipefail
-BUILD_DIR="${1:-build-bench}"
+BUILD_DIR="$(cd "${1:-build-bench}" && pwd)"
 RUNS="${2:-15}"
+VARNO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [ -z "${VARNO_STARTUP_IN_NAMESPACE:-}" ]; then
+  exec unshare -n env VARNO_STARTUP_IN_NAMESPACE=1 bash -c 'ip link set lo up; exec "$0" "$@"' "$0" "$BUILD_DIR" "$RUNS"
+fi
 
-run_once() { # program platform -> "seconds rss_kb"
-  local program="$1" platform="$2" report start end
+"$BUILD_DIR/tools/sandbox_backend" "$VARNO_ROOT/tests/fixtures/sandbox" >/dev/null 2>&1 &
+backend=$!
+xserver=0
+trap 'kill "$backend" 2>/dev/null || true; [ "$xserver" -gt 0 ] && kill "$xserver" 2>/dev/null || true' EXIT
+sleep 2
+
+run_once() { # program -> "first_us data_us rss_kb"
+  local program="$1" start marks report
+  report=$(mktemp)
   start=$(date +%s%N)
-  if [ "$platform" = xvfb ]; then
-    report=$(xvfb-run -a /usr/bin/time -v "$program" 2>&1 >/dev/null)
-  else
-    report=$(QT_QPA_PLATFORM=offscreen /usr/bin/time -v "$program" 2>&1 >/dev/null)
-  fi
-  end=$(date +%s%N)
-  echo "$(( (end - start) / 1000 )) $(echo "$report" | awk -F': ' '/Maximum resident set size/ {print $2}')"
+  marks=$(/usr/bin/time -v -o "$report" "$program" 2>/dev/null)
+  read -r first data <<<"$marks"
+  local rss
+  rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$report")
+  rm -f "$report"
+  if [ "${data:-0}" -gt 0 ]; then data=$(( (data - start) / 1000 )); else data=0; fi
+  echo "$(( (first - start) / 1000 )) $data $rss"
 }
 
 median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
 platforms=(offscreen)
-command -v xvfb-run >/dev/null && platforms+=(xvfb)
+command -v Xvfb >/dev/null && platforms+=(xvfb)
 for platform in "${platforms[@]}"; do
-  bare_times=() bare_rss=() console_times=() console_rss=()
+  if [ "$platform" = xvfb ]; then
+    display=:$((90 + RANDOM % 400))
+    Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    xserver=$!
+    sleep 1
+    export DISPLAY="$display" QT_QPA_PLATFORM=xcb
+  else
+    export QT_QPA_PLATFORM=offscreen
+  fi
+  : >"/tmp/startup.$$.bare" && : >"/tmp/startup.$$.console"
   for _ in $(seq "$RUNS"); do
-    read -r t r < <(run_once "$BUILD_DIR/bench/startup_bare" "$platform")
-    bare_times+=("$t") bare_rss+=("$r")
-    read -r t r < <(run_once "$BUILD_DIR/bench/startup_console" "$platform")
-    console_times+=("$t") console_rss+=("$r")
+    run_once "$BUILD_DIR/bench/startup_bare" >>"/tmp/startup.$$.bare"
+    run_once "$BUILD_DIR/bench/startup_console" >>"/tmp/startup.$$.console"
   done
-  bare=$(printf '%s\n' "${bare_times[@]}" | median)
-  console=$(printf '%s\n' "${console_times[@]}" | median)
-  bare_max=$(printf '%s\n' "${bare_rss[@]}" | sort -g | tail -1)
-  console_max=$(printf '%s\n' "${console_rss[@]}" | sort -g | tail -1)
-  awk -v p="$platform" -v b="$bare" -v c="$console" -v bm="$bare_max" -v cm="$console_max" 'BEGIN {
-    printf "%-9s bare %.3f s %6.1f MB   console %.3f s %6.1f MB   ratio %.2fx time, %.2fx memory\n",
-      p, b / 1e6, bm / 1024, c / 1e6, cm / 1024, c / b, cm / bm }'
+  read -r bf bd < <(echo "$(cut -d' ' -f1 "/tmp/startup.$$.bare" | median) $(cut -d' ' -f2 "/tmp/startup.$$.bare" | median)")
+  read -r cf cd < <(echo "$(cut -d' ' -f1 "/tmp/startup.$$.console" | median) $(cut -d' ' -f2 "/tmp/startup.$$.console" | median)")
+  bm=$(cut -d' ' -f3 "/tmp/startup.$$.bare" | sort -g | tail -1)
+  cm=$(cut -d' ' -f3 "/tmp/startup.$$.console" | sort -g | tail -1)
+  rm -f "/tmp/startup.$$.bare" "/tmp/startup.$$.console"
+  awk -v p="$platform" -v bf="$bf" -v bd="$bd" -v cf="$cf" -v cd="$cd" -v bm="$bm" -v cm="$cm" 'BEGIN {
+    printf "%-9s first frame: bare %.3f s, console %.3f s, %.2fx   data: bare %.3f s, console %.3f s, %.2fx   memory: bare %.1f MB, console %.1f MB, %.2fx\n",
+      p, bf / 1e6, cf / 1e6, cf / bf, bd / 1e6, cd / 1e6, (bd > 0 ? cd / bd : 0), bm / 1024, cm / 1024, cm / bm }'
+  if [ "$platform" = xvfb ]; then kill "$xserver" 2>/dev/null || true; xserver=0; fi
 done

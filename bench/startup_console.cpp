@@ -1,5 +1,6 @@
-// The console's start exactly as main() does it, quitting at the first frame
-// of the application view, in a throw-away user profile.
+// The console's start exactly as main() does it, in a throw-away user
+// profile, up to its first frame and to the first frame after the products
+// page has come (see StartMarks).
 
 #include "app/IntegrationMonitor.h"
 #include "app/StartupApp.h"
@@ -16,8 +17,8 @@ int main(int argc, char **argv)
     usePrivateProfile(profile);
 
     QApplication app(argc, argv);
-    QuitAtFirstFrame<varno::IntegrationMonitor> firstFrame;
-    app.installEventFilter(&firstFrame);
+    StartMarks<varno::IntegrationMonitor> marks({}, QStringLiteral("/api/monitor/products?"));
+    app.installEventFilter(&marks);
     varno::StartupApp::configureToolkit();
     varno::StartupApp::openWindow();
     return app.exec();
