@@ -50,80 +50,55 @@ def tax_details(values):
     return {"rules": rules}
 
 
+def repeated(samples, count, fields):
+    """`count` copies of the samples in turn, the i-th with fields(i) over it."""
+    copies = []
+    for i in range(count):
+        item = copy.deepcopy(samples[i % len(samples)])
+        item.update(fields(i, item))
+        copies.append(item)
+    return copies
+
+
 long_routes = {}
 
-documents = load("GET/api/monitor/fiscal-entry/documents.json")
-long_queue = []
-for i in range(500):
-    document = copy.deepcopy(documents[i % len(documents)])
-    document["id"] = 10000 + i
-    document["number"] = str(50000 + i)
-    document["accessKey"] = document["accessKey"][:-6] + "%06d" % i
-    long_queue.append(document)
-long_routes["GET/api/monitor/fiscal-entry/documents.json"] = long_queue
+long_routes["GET/api/monitor/fiscal-entry/documents.json"] = repeated(
+    load("GET/api/monitor/fiscal-entry/documents.json"), 500,
+    lambda i, d: {"id": 10000 + i, "number": str(50000 + i), "accessKey": d["accessKey"][:-6] + "%06d" % i})
 
 settings = load("GET/api/monitor/settings/current.json")
 for step in settings["$reply"]["sequence"]:
-    branches = step["body"]["branches"]
-    many = []
-    for i in range(100):
-        branch = copy.deepcopy(branches[i % len(branches)])
-        branch["branchId"] = str(1 + i)
-        branch["branchName"] = "Loja %03d" % (1 + i)
-        branch["tokenAlias"] = "loja-%03d" % (1 + i)
-        many.append(branch)
-    step["body"]["branches"] = many
+    step["body"]["branches"] = repeated(
+        step["body"]["branches"], 100,
+        lambda i, _: {"branchId": str(1 + i), "branchName": "Loja %03d" % (1 + i), "tokenAlias": "loja-%03d" % (1 + i)})
 long_routes["GET/api/monitor/settings/current.json"] = settings
 
 # The branches themselves come with the ERP's validation.
 validation = load("POST/api/monitor/bootstrap/validate.json")
-validated = []
-for i in range(100):
-    branch = copy.deepcopy(validation["branches"][i % len(validation["branches"])])
-    branch["id"] = str(1 + i)
-    branch["name"] = branch["tradeName"] = "Loja %03d" % (1 + i)
-    branch["tokenAlias"] = "loja-%03d" % (1 + i)
-    validated.append(branch)
-validation["branches"] = validated
+validation["branches"] = repeated(
+    validation["branches"], 100,
+    lambda i, _: {"id": str(1 + i), "name": "Loja %03d" % (1 + i), "tradeName": "Loja %03d" % (1 + i),
+                  "tokenAlias": "loja-%03d" % (1 + i)})
 long_routes["POST/api/monitor/bootstrap/validate.json"] = validation
 
-diagnosed = load("GET/api/monitor/diagnostics/branches.json")
-many_diagnosed = []
-for i in range(100):
-    branch = copy.deepcopy(diagnosed[i % len(diagnosed)])
-    branch["branchId"] = str(1 + i)
-    branch["branchName"] = "Loja %03d" % (1 + i)
-    many_diagnosed.append(branch)
-long_routes["GET/api/monitor/diagnostics/branches.json"] = many_diagnosed
+long_routes["GET/api/monitor/diagnostics/branches.json"] = repeated(
+    load("GET/api/monitor/diagnostics/branches.json"), 100,
+    lambda i, _: {"branchId": str(1 + i), "branchName": "Loja %03d" % (1 + i)})
 
 long_routes["GET/api/monitor/products/tax-details.json"] = tax_details(99)
 
 blocks = load("GET/api/sped/modules/icms-ipi/blocks.json")
 for block in blocks:
     if block["code"] == "C":
-        sample_critiques = block["critiques"]
-        block["critiques"] = []
-        for i in range(500):
-            critique = copy.deepcopy(sample_critiques[i % len(sample_critiques)])
-            critique["id"] = "%s-%03d" % (critique["id"], i)
-            block["critiques"].append(critique)
+        block["critiques"] = repeated(block["critiques"], 500, lambda i, c: {"id": "%s-%03d" % (c["id"], i)})
 long_routes["GET/api/sped/modules/icms-ipi/blocks.json"] = blocks
 
-returns = load("GET/api/monitor/pricing/price-returns.json")
-many_returns = []
-for i in range(5000):
-    price_return = copy.deepcopy(returns[i % len(returns)])
-    price_return["id"] = 1 + i
-    price_return["productCode"] = str(70000 + i)
-    many_returns.append(price_return)
+many_returns = repeated(
+    load("GET/api/monitor/pricing/price-returns.json"), 5000,
+    lambda i, _: {"id": 1 + i, "productCode": str(70000 + i)})
 
-index = load("GET/api/monitor/products/index.json")
-hostile = copy.deepcopy(index)
-hostile["products"] = []
-for i in range(5000):
-    product = copy.deepcopy(index["products"][i % len(index["products"])])
-    product["code"] = str(200000 + i)
-    hostile["products"].append(product)
+hostile = load("GET/api/monitor/products/index.json")
+hostile["products"] = repeated(hostile["products"], 5000, lambda i, _: {"code": str(200000 + i)})
 
 variants = {
     "long": {},
