@@ -12,14 +12,15 @@
 
 #include <ctime>
 
-// The two marks of a start-up measurement, as wall-clock nanoseconds since
-// the epoch so that the script can take them from the moment it started the
-// process: the first paint of a widget of type W (the first frame), then the
-// end of the first frame that paints the widget named `dataWidget` (any
-// widget when it is empty) after the reply whose address holds `dataReply`
-// has ended (the data in sight).
-// Printed as "first data" on the standard output, then the application
-// quits; data is 0 when it never came within 20 s.
+// The marks of a start-up measurement, as wall-clock nanoseconds since the
+// epoch so that the script can take them from the moment it started the
+// process: the window's first paint, whatever it shows (the console's
+// splash); the first paint of a widget of type W (the application view);
+// then the end of the first frame that paints the widget named `dataWidget`
+// (any widget when it is empty) after the reply whose address holds
+// `dataReply` has ended (the data in sight).
+// Printed as "window first data" on the standard output, then the
+// application quits; data is 0 when it never came within 20 s.
 template <typename W> class StartMarks final : public QObject {
 public:
     StartMarks(QString dataWidget, QString dataReply)
@@ -53,6 +54,8 @@ protected:
                 });
             break;
         case QEvent::Paint:
+            if (windowNs_ == 0 && watched->isWidgetType())
+                windowNs_ = now();
             if (firstNs_ == 0 && qobject_cast<W *>(watched))
                 firstNs_ = now();
             if (frameAfterReply_)
@@ -86,7 +89,7 @@ private:
         if (reported_)
             return;
         reported_ = true;
-        QTextStream(stdout) << firstNs_ << ' ' << dataNs_ << '\n';
+        QTextStream(stdout) << windowNs_ << ' ' << firstNs_ << ' ' << dataNs_ << '\n';
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 
@@ -96,6 +99,7 @@ private:
     bool frameAfterReply_ = false;
     bool dataPainted_ = false;
     bool reported_ = false;
+    qint64 windowNs_ = 0;
     qint64 firstNs_ = 0;
     qint64 dataNs_ = 0;
 };

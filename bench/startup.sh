@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Compares the console's start with a bare Qt Widgets window's, against the
-# sample backend: the median of the time from the process's start to its
-# first frame and to its first frame with the products page (bench/FirstFrame.h),
-# and the largest resident memory, over a number of runs, the two programs
+# sample backend: the median of the time from the process's start to the
+# window's first frame (the console's splash), to the application view's
+# first frame and to the first frame with the products page
+# (bench/FirstFrame.h), and the largest resident memory, over a number of
+# runs, the two programs
 # started in turn so that both see the same load, with the ratios of the
 # medians. Offscreen, and under one Xvfb server kept for the block when Xvfb
 # is present. Starts the sample backend on 5038/5045, so it runs itself in a
@@ -22,17 +24,17 @@ xserver=0
 trap 'kill "$backend" 2>/dev/null || true; [ "$xserver" -gt 0 ] && kill "$xserver" 2>/dev/null || true' EXIT
 sleep 2
 
-run_once() { # program -> "first_us data_us rss_kb"
+run_once() { # program -> "window_us first_us data_us rss_kb"
   local program="$1" start marks report
   report=$(mktemp)
   start=$(date +%s%N)
   marks=$(/usr/bin/time -v -o "$report" "$program" 2>/dev/null)
-  read -r first data <<<"$marks"
+  read -r window first data <<<"$marks"
   local rss
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$report")
   rm -f "$report"
   if [ "${data:-0}" -gt 0 ]; then data=$(( (data - start) / 1000 )); else data=0; fi
-  echo "$(( (first - start) / 1000 )) $data $rss"
+  echo "$(( (window - start) / 1000 )) $(( (first - start) / 1000 )) $data $rss"
 }
 
 median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
@@ -54,13 +56,15 @@ for platform in "${platforms[@]}"; do
     run_once "$BUILD_DIR/bench/startup_bare" >>"/tmp/startup.$$.bare"
     run_once "$BUILD_DIR/bench/startup_console" >>"/tmp/startup.$$.console"
   done
-  read -r bf bd < <(echo "$(cut -d' ' -f1 "/tmp/startup.$$.bare" | median) $(cut -d' ' -f2 "/tmp/startup.$$.bare" | median)")
-  read -r cf cd < <(echo "$(cut -d' ' -f1 "/tmp/startup.$$.console" | median) $(cut -d' ' -f2 "/tmp/startup.$$.console" | median)")
-  bm=$(cut -d' ' -f3 "/tmp/startup.$$.bare" | sort -g | tail -1)
-  cm=$(cut -d' ' -f3 "/tmp/startup.$$.console" | sort -g | tail -1)
+  column() { cut -d' ' -f"$1" "$2" | median; }
+  bw=$(column 1 "/tmp/startup.$$.bare") bf=$(column 2 "/tmp/startup.$$.bare") bd=$(column 3 "/tmp/startup.$$.bare")
+  cw=$(column 1 "/tmp/startup.$$.console") cf=$(column 2 "/tmp/startup.$$.console") cd=$(column 3 "/tmp/startup.$$.console")
+  bm=$(cut -d' ' -f4 "/tmp/startup.$$.bare" | sort -g | tail -1)
+  cm=$(cut -d' ' -f4 "/tmp/startup.$$.console" | sort -g | tail -1)
   rm -f "/tmp/startup.$$.bare" "/tmp/startup.$$.console"
-  awk -v p="$platform" -v bf="$bf" -v bd="$bd" -v cf="$cf" -v cd="$cd" -v bm="$bm" -v cm="$cm" 'BEGIN {
-    printf "%-9s first frame: bare %.3f s, console %.3f s, %.2fx   data: bare %.3f s, console %.3f s, %.2fx   memory: bare %.1f MB, console %.1f MB, %.2fx\n",
-      p, bf / 1e6, cf / 1e6, cf / bf, bd / 1e6, cd / 1e6, (bd > 0 ? cd / bd : 0), bm / 1024, cm / 1024, cm / bm }'
+  # The bare window's first frame is its only one: the reference of both.
+  awk -v p="$platform" -v bw="$bw" -v bf="$bf" -v bd="$bd" -v cw="$cw" -v cf="$cf" -v cd="$cd" -v bm="$bm" -v cm="$cm" 'BEGIN {
+    printf "%-9s window'"'"'s first frame: bare %.3f s, console %.3f s, %.2fx   application view: console %.3f s, %.2fx   data: bare %.3f s, console %.3f s, %.2fx   memory: bare %.1f MB, console %.1f MB, %.2fx\n",
+      p, bw / 1e6, cw / 1e6, cw / bw, cf / 1e6, cf / bf, bd / 1e6, cd / 1e6, (bd > 0 ? cd / bd : 0), bm / 1024, cm / 1024, cm / bm }'
   if [ "$platform" = xvfb ]; then kill "$xserver" 2>/dev/null || true; xserver=0; fi
 done

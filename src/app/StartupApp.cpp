@@ -83,6 +83,10 @@ StartupApp::StartupApp(StartupSteps steps, QWidget *parent)
     // console's texts are its own.
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     stack_->setContentsMargins(0, 0, 0, 0);
+    // The application view is shown above the splash before the splash is
+    // hidden (see showApplicationView), where one-at-a-time stacking would
+    // hide the splash first.
+    stack_->setStackingMode(QStackedLayout::StackAll);
     stack_->addWidget(new StartupSurface(this));
     connect(state_, &StartupAppState::changed, this, &StartupApp::showApplicationView);
     if (state_->result())
@@ -95,6 +99,11 @@ void StartupApp::showApplicationView()
         return;
     const StartupPreferencesLoadResult &result = *state_->result();
     application_ = new VarnoFiscalApp(result.preferences, result.message, this);
+    // Showing or hiding a widget under the pointer makes the toolkit ask the
+    // window system where the pointer is, a round trip that waits until the
+    // splash's frame has been drawn. Shown first, above the splash, the view
+    // asks once, after it has been laid out; the splash, no longer under the
+    // pointer then, is hidden (as it leaves the stack) without asking.
     stack_->addWidget(application_);
     stack_->setCurrentWidget(application_);
     QWidget *splash = stack_->widget(0);

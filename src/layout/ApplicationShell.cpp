@@ -16,7 +16,12 @@ ApplicationShell::ApplicationShell(ShellActions actions, QWidget *parent)
     , actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("applicationShell"));
-    updateShell();
+    // Made inside a window that already has its size, the shell will be
+    // laid out to fill it: build the shell of that size now, rather than the
+    // one of a fresh widget's default size, which the first resize would
+    // throw away (the compact shell, built and deleted at every start).
+    const QWidget *top = window();
+    updateShell(top != this && top->testAttribute(Qt::WA_Resized) ? top->size() : size());
 }
 
 ApplicationShell::~ApplicationShell() = default;
@@ -45,14 +50,13 @@ void ApplicationShell::setBody(QWidget *body)
 void ApplicationShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    updateShell();
+    updateShell(size());
     QWidget *shell = compact_ ? static_cast<QWidget *>(compact_) : desktop_;
     shell->setGeometry(rect());
 }
 
-void ApplicationShell::updateShell()
+void ApplicationShell::updateShell(QSize window)
 {
-    const QSize window = size();
     const bool dense = isDenseViewport(window);
     const bool compact = usesCompactShell(window);
     const bool denseChanged = !denseKnown_ || dense != dense_;
@@ -90,7 +94,7 @@ void ApplicationShell::updateShell()
         }
         if (body)
             newHost->setBody(body);
-        shell->setGeometry(rect());
+        shell->setGeometry(QRect(QPoint(), window));
         shell->show();
         delete old;
         return;

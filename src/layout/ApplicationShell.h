@@ -37,7 +37,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void updateShell();
+    // The shell and the dense theme for a window of that size.
+    void updateShell(QSize window);
 
     ShellActions actions_;
     ShellValues values_;

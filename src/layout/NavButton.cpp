@@ -106,7 +106,9 @@ void NavButton::updateToolTip()
 {
     if (collapsed_)
         setToolTip(label_);
-    else
+    // A hidden button has no width of its own yet (the panel is being
+    // built): it is measured when it is shown, at the width it has then.
+    else if (isVisible())
         setToolTipOfCut(this, isLabelCut() ? QStringList { label_ } : QStringList {});
 }
 
@@ -122,7 +124,7 @@ bool NavButton::event(QEvent *event)
         updateToolTip();
         updateGeometry();
         update();
-    } else if (event->type() == QEvent::Resize) {
+    } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
         updateToolTip();
     }
     return result;

@@ -11,11 +11,12 @@
 #include "widgets/MessageBar.h"
 
 #include <QCoroTimer>
-
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace varno;
 using namespace varno::testing;
@@ -89,6 +90,11 @@ private slots:
         QCOMPARE(window.applicationView()->state()->themeMode(), ThemeMode::dark);
         QVERIFY(window.applicationView()->monitor()->preferences());
         QCOMPARE(window.windowTitle(), QStringLiteral("Dovizerora Varno Zedorurad"));
+        // The view alone fills the window, the splash hidden at once.
+        QVERIFY(window.applicationView()->isVisible());
+        QCOMPARE(window.applicationView()->geometry(), window.rect());
+        const QList<StartupSurface *> splashes = window.findChildren<StartupSurface *>();
+        QVERIFY(std::all_of(splashes.begin(), splashes.end(), [](QWidget *splash) { return splash->isHidden(); }));
         QTRY_VERIFY(!window.findChild<StartupSurface *>());
         QVERIFY(!MessageBar::current(&window));
     }

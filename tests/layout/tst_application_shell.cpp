@@ -113,6 +113,38 @@ private slots:
         QCOMPARE(desktop->contentPane()->geometry().left(), collapsedWidth);
     }
 
+    // Made inside a window that has its size already (the console's start),
+    // the shell builds the shell of that size only: the one of a fresh
+    // widget's default size would be thrown away by the first resize.
+    void shellBuiltOnceForTheWindowItOpensIn_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("1280x800, desktop") << QSize(1280, 800) << false;
+        QTest::newRow("900x700, compact") << QSize(900, 700) << true;
+    }
+    void shellBuiltOnceForTheWindowItOpensIn()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, compact);
+        QWidget top;
+        top.resize(window);
+        auto *layout = new QVBoxLayout(&top);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Recorder recorder;
+        auto *shell = new ApplicationShell(recorder.actions(), &top);
+        layout->addWidget(shell);
+        QCOMPARE(shell->isCompact(), compact);
+        const QPointer<QWidget> built =
+            compact ? static_cast<QWidget *>(shell->compactShell()) : static_cast<QWidget *>(shell->desktopShell());
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        QCOMPARE(shell->size(), window);
+        QVERIFY(built);
+        QCOMPARE(top.findChildren<CompactShell *>().size() + top.findChildren<DesktopShell *>().size(), qsizetype(1));
+        QCOMPARE(built->geometry(), QRect(QPoint(), window));
+    }
+
     void topBarArrangement_data()
     {
         QTest::addColumn<QSize>("window");

@@ -89,6 +89,35 @@ private slots:
             qPrintable(QString::number(largestAlphaGap(stretchedCorner, smallCorner))));
     }
 
+    // A shadow of any colour is that colour at the blurred coverage: along
+    // the fade every pixel is the colour, premultiplied by its alpha.
+    void colouredShadowKeepsItsColourThroughTheFade()
+    {
+        const QColor colour(20, 140, 110, 120);
+        QImage image(QSize(200, 120), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            paintSoftShadow(painter, QRectF(40, 30, 120, 60), 10, colour, QPointF(0, 0), 12);
+        }
+        int faded = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, 60);
+            const int alpha = qAlpha(pixel);
+            // Fainter pixels keep too few bits of colour to compare.
+            if (alpha < 60)
+                continue;
+            if (alpha < 120)
+                ++faded;
+            const QRgb straight = qUnpremultiply(pixel);
+            QVERIFY2(std::abs(qRed(straight) - 20) <= 3 && std::abs(qGreen(straight) - 140) <= 3
+                    && std::abs(qBlue(straight) - 110) <= 3,
+                qPrintable(QStringLiteral("x %1: %2").arg(x).arg(pixel, 8, 16)));
+        }
+        QVERIFY(faded > 10);
+        QCOMPARE(qAlpha(image.pixel(100, 60)), 120);
+    }
+
     // A framed rounded box is pieced from a small picture on whole pixels;
     // it must look as the antialiased path it stands for, and off whole
     // pixels it is that path.

@@ -17,37 +17,32 @@ namespace varno {
 
 namespace {
 
-// One pass of a horizontal then vertical box blur over premultiplied pixels.
-void boxBlur(QImage &image, int radius)
+// One pass of a horizontal then vertical box blur over one byte a pixel;
+// beyond the edges the picture is empty.
+void boxBlur(std::vector<uchar> &pixels, int w, int h, int radius)
 {
     if (radius < 1)
         return;
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<quint32> buffer(size_t(std::max(w, h)));
-    auto blurLine = [&](auto pixelAt, int length) {
+    const int window = 2 * radius + 1;
+    // A line with `radius` empty pixels on each side, so the running sum
+    // reads no bound.
+    std::vector<int> line(size_t(std::max(w, h) + 2 * radius + 1), 0);
+    auto blurLine = [&](uchar *first, int length, int step) {
         for (int i = 0; i < length; ++i)
-            buffer[size_t(i)] = *pixelAt(i);
-        for (int channel = 0; channel < 4; ++channel) {
-            const int shift = channel * 8;
-            int sum = 0;
-            const int window = 2 * radius + 1;
-            auto value = [&](int i) { return i < 0 || i >= length ? 0 : int((buffer[size_t(i)] >> shift) & 0xff); };
-            for (int i = -radius; i <= radius; ++i)
-                sum += value(i);
-            for (int i = 0; i < length; ++i) {
-                quint32 &pixel = *pixelAt(i);
-                pixel = (pixel & ~(0xffu << shift)) | (quint32(sum / window) << shift);
-                sum += value(i + radius + 1) - value(i - radius);
-            }
+            line[size_t(radius + i)] = first[i * step];
+        std::fill(line.begin() + radius + length, line.begin() + 2 * radius + length + 1, 0);
+        int sum = 0;
+        for (int i = 0; i < window; ++i)
+            sum += line[size_t(i)];
+        for (int i = 0; i < length; ++i) {
+            first[i * step] = uchar(sum / window);
+            sum += line[size_t(i + window)] - line[size_t(i)];
         }
     };
-    for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
-        blurLine([row](int x) { return row + x; }, w);
-    }
+    for (int y = 0; y < h; ++y)
+        blurLine(pixels.data() + size_t(y) * size_t(w), w, 1);
     for (int x = 0; x < w; ++x)
-        blurLine([&image, x](int y) { return reinterpret_cast<quint32 *>(image.scanLine(y)) + x; }, h);
+        blurLine(pixels.data() + x, h, w);
 }
 
 } // namespace
@@ -77,10 +72,27 @@ QPixmap softShadowPixmap(QSizeF box, qreal cornerRadius, const QColor &color, qr
         p.setBrush(color);
         p.drawRoundedRect(QRectF(margin, margin, box.width(), box.height()), cornerRadius, cornerRadius);
     }
+    // The shadow has one colour, so its picture is that colour at the
+    // blurred coverage: only the alpha is blurred, and the colour laid on
+    // after.
+    const int w = size.width();
+    const int h = size.height();
+    std::vector<uchar> alpha(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            alpha[size_t(y) * size_t(w) + size_t(x)] = uchar(qAlpha(row[x]));
+    }
     // Three box passes approximate a Gaussian of sigma about blur / 2.
     const int passRadius = std::max(1, int(std::lround(blurRadius / 3.0)));
     for (int pass = 0; pass < 3; ++pass)
-        boxBlur(image, passRadius);
+        boxBlur(alpha, w, h, passRadius);
+    const QRgb opaque = qRgb(color.red(), color.green(), color.blue());
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = qPremultiply((opaque & 0x00ffffffu) | (QRgb(alpha[size_t(y) * size_t(w) + size_t(x)]) << 24));
+    }
     shadow = QPixmap::fromImage(image);
     QPixmapCache::insert(key, shadow);
     return shadow;
