@@ -38,6 +38,7 @@ run_once() { # program -> "window_us first_us data_us rss_kb"
 }
 
 median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+column() { cut -d' ' -f"$1" "$2" | median; } # field, file -> its median
 
 platforms=(offscreen)
 command -v Xvfb >/dev/null && platforms+=(xvfb)
@@ -56,7 +57,6 @@ for platform in "${platforms[@]}"; do
     run_once "$BUILD_DIR/bench/startup_bare" >>"/tmp/startup.$$.bare"
     run_once "$BUILD_DIR/bench/startup_console" >>"/tmp/startup.$$.console"
   done
-  column() { cut -d' ' -f"$1" "$2" | median; }
   bw=$(column 1 "/tmp/startup.$$.bare") bf=$(column 2 "/tmp/startup.$$.bare") bd=$(column 3 "/tmp/startup.$$.bare")
   cw=$(column 1 "/tmp/startup.$$.console") cf=$(column 2 "/tmp/startup.$$.console") cd=$(column 3 "/tmp/startup.$$.console")
   bm=$(cut -d' ' -f4 "/tmp/startup.$$.bare" | sort -g | tail -1)

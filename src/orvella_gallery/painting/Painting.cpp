@@ -17,9 +17,9 @@ namespace varno {
 
 namespace {
 
-// One pass of a horizontal then vertical box blur over one byte a pixel;
-// beyond the edges the picture is empty.
-void boxBlur(std::vector<uchar> &pixels, int w, int h, int radius)
+// One pass of a horizontal then vertical box blur over a picture of one byte
+// a pixel, rows `stride` bytes apart; beyond the edges the picture is empty.
+void boxBlur(uchar *pixels, int w, int h, qsizetype stride, int radius)
 {
     if (radius < 1)
         return;
@@ -27,7 +27,7 @@ void boxBlur(std::vector<uchar> &pixels, int w, int h, int radius)
     // A line with `radius` empty pixels on each side, so the running sum
     // reads no bound.
     std::vector<int> line(size_t(std::max(w, h) + 2 * radius + 1), 0);
-    auto blurLine = [&](uchar *first, int length, int step) {
+    auto blurLine = [&](uchar *first, int length, qsizetype step) {
         for (int i = 0; i < length; ++i)
             line[size_t(radius + i)] = first[i * step];
         std::fill(line.begin() + radius + length, line.begin() + 2 * radius + length + 1, 0);
@@ -40,9 +40,9 @@ void boxBlur(std::vector<uchar> &pixels, int w, int h, int radius)
         }
     };
     for (int y = 0; y < h; ++y)
-        blurLine(pixels.data() + size_t(y) * size_t(w), w, 1);
+        blurLine(pixels + y * stride, w, 1);
     for (int x = 0; x < w; ++x)
-        blurLine(pixels.data() + x, h, w);
+        blurLine(pixels + x, h, stride);
 }
 
 } // namespace
@@ -75,23 +75,16 @@ QPixmap softShadowPixmap(QSizeF box, qreal cornerRadius, const QColor &color, qr
     // The shadow has one colour, so its picture is that colour at the
     // blurred coverage: only the alpha is blurred, and the colour laid on
     // after.
-    const int w = size.width();
-    const int h = size.height();
-    std::vector<uchar> alpha(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            alpha[size_t(y) * size_t(w) + size_t(x)] = uchar(qAlpha(row[x]));
-    }
+    QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
     // Three box passes approximate a Gaussian of sigma about blur / 2.
     const int passRadius = std::max(1, int(std::lround(blurRadius / 3.0)));
     for (int pass = 0; pass < 3; ++pass)
-        boxBlur(alpha, w, h, passRadius);
-    const QRgb opaque = qRgb(color.red(), color.green(), color.blue());
-    for (int y = 0; y < h; ++y) {
+        boxBlur(alpha.bits(), alpha.width(), alpha.height(), alpha.bytesPerLine(), passRadius);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *coverage = alpha.constScanLine(y);
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            row[x] = qPremultiply((opaque & 0x00ffffffu) | (QRgb(alpha[size_t(y) * size_t(w) + size_t(x)]) << 24));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), coverage[x]));
     }
     shadow = QPixmap::fromImage(image);
     QPixmapCache::insert(key, shadow);
