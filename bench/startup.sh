@@ -28,12 +28,22 @@ run_once() { # program -> "window_us first_us data_us rss_kb"
   local program="$1" start marks report
   report=$(mktemp)
   start=$(date +%s%N)
-  marks=$(/usr/bin/time -v -o "$report" "$program" 2>/dev/null)
+  # A run that fails, or whose data never comes, is named on the standard
+  # error and left out of the medians; the block goes on.
+  if ! marks=$(/usr/bin/time -v -o "$report" "$program" 2>/dev/null); then
+    echo "$(basename "$program"): a run failed" >&2
+    rm -f "$report"
+    return 1
+  fi
   read -r window first data <<<"$marks"
   local rss
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$report")
   rm -f "$report"
-  if [ "${data:-0}" -gt 0 ]; then data=$(( (data - start) / 1000 )); else data=0; fi
+  if [ "${data:-0}" -le 0 ]; then
+    echo "$(basename "$program"): the data never came" >&2
+    return 1
+  fi
+  data=$(( (data - start) / 1000 ))
   echo "$(( (window - start) / 1000 )) $(( (first - start) / 1000 )) $data $rss"
 }
 
@@ -44,18 +54,26 @@ platforms=(offscreen)
 command -v Xvfb >/dev/null && platforms+=(xvfb)
 for platform in "${platforms[@]}"; do
   if [ "$platform" = xvfb ]; then
-    display=:$((90 + RANDOM % 400))
-    Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    # Without -noreset the server starts itself again each time its last
+    # client leaves (its screens opened anew, its keymap compiled again), so
+    # each run would meet a server in the middle of its own start, not the
+    # one server of the block. It picks a free display and names it once it
+    # takes clients.
+    displayfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$displayfile" >/dev/null 2>&1 &
     xserver=$!
-    sleep 1
+    for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+    display=:$(head -n1 "$displayfile")
+    rm -f "$displayfile"
+    [ "$display" != : ] || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY="$display" QT_QPA_PLATFORM=xcb
   else
     export QT_QPA_PLATFORM=offscreen
   fi
   : >"/tmp/startup.$$.bare" && : >"/tmp/startup.$$.console"
   for _ in $(seq "$RUNS"); do
-    run_once "$BUILD_DIR/bench/startup_bare" >>"/tmp/startup.$$.bare"
-    run_once "$BUILD_DIR/bench/startup_console" >>"/tmp/startup.$$.console"
+    run_once "$BUILD_DIR/bench/startup_bare" >>"/tmp/startup.$$.bare" || true
+    run_once "$BUILD_DIR/bench/startup_console" >>"/tmp/startup.$$.console" || true
   done
   bw=$(column 1 "/tmp/startup.$$.bare") bf=$(column 2 "/tmp/startup.$$.bare") bd=$(column 3 "/tmp/startup.$$.bare")
   cw=$(column 1 "/tmp/startup.$$.console") cf=$(column 2 "/tmp/startup.$$.console") cd=$(column 3 "/tmp/startup.$$.console")

@@ -18,8 +18,11 @@ if [ -z "${VARNO_WINDOW_IN_NAMESPACE:-}" ]; then
 fi
 
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 2600x1600x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset keeps the one server of the block: without it the server starts
+# itself again each time its last client leaves. It picks a free display and
+# names it once it takes clients.
+displayfile="$work/display"
+Xvfb -displayfd 3 -screen 0 2600x1600x24 -nolisten tcp -noreset 3>"$displayfile" >/dev/null 2>&1 &
 xserver=$!
 python3 "$VARNO_ROOT/bench/long_pages.py" "$VARNO_ROOT/tests/fixtures/sandbox" "$work/variants"
 backend=0
@@ -33,7 +36,9 @@ serve() { # variant: the sample backend serving it, started again only when it c
   sleep 2
 }
 trap 'kill "$backend" "$xserver" 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 1
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+display=:$(head -n1 "$displayfile")
+[ "$display" != : ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
