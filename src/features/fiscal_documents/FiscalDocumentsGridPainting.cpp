@@ -80,7 +80,16 @@ void paintGridBox(QPainter &painter, const QRect &box, const QColor &fill, const
 FiscalGridDrawnText placedText(const QPointF &at, const QString &shown, const QFont &font)
 {
     const QFontMetricsF metrics(font);
-    return { at + QPointF(0, metrics.ascent()), shown, font, metrics.horizontalAdvance(shown) };
+    FiscalGridDrawnText placed;
+    placed.at = at + QPointF(0, metrics.ascent());
+    placed.shown = shown;
+    placed.font = font;
+    placed.width = metrics.horizontalAdvance(shown);
+    placed.glyphs.setText(shown);
+    placed.glyphs.setTextFormat(Qt::PlainText);
+    placed.glyphs.prepare(QTransform(), font);
+    placed.ascent = metrics.ascent();
+    return placed;
 }
 
 // A text on one line cut with an ellipsis to the rectangle's width and placed
@@ -462,7 +471,7 @@ private:
             return;
         painter()->setFont(shown.font);
         painter()->setPen(color);
-        painter()->drawText(QPointF(origin) + shown.at, shown.shown);
+        painter()->drawStaticText(QPointF(origin) + shown.at - QPointF(0, shown.ascent), shown.glyphs);
     }
 
     const GridLook &look_;

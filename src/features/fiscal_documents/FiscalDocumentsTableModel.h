@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointF>
 #include <QSet>
+#include <QStaticText>
 #include <QStringList>
 
 #include <array>
@@ -54,6 +55,11 @@ struct FiscalGridDrawnText {
     QString shown;
     QFont font;
     qreal width = 0;
+    // `shown` shaped once: a wheel step repaints a strip of cells, and
+    // shaping their texts again at each paint was most of the step.
+    QStaticText glyphs;
+    // From the top of `glyphs` to its baseline.
+    qreal ascent = 0;
     // Whether `shown` leaves part of the text out.
     bool cut = false;
 };
