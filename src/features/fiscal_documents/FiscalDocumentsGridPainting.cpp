@@ -79,16 +79,14 @@ void paintGridBox(QPainter &painter, const QRect &box, const QColor &fill, const
 // A text shaped once, to be drawn at `at` from then on.
 FiscalGridDrawnText placedText(const QPointF &at, const QString &shown, const QFont &font)
 {
-    const QFontMetricsF metrics(font);
     FiscalGridDrawnText placed;
-    placed.at = at + QPointF(0, metrics.ascent());
+    placed.at = at;
     placed.shown = shown;
     placed.font = font;
-    placed.width = metrics.horizontalAdvance(shown);
+    placed.width = QFontMetricsF(font).horizontalAdvance(shown);
     placed.glyphs.setText(shown);
     placed.glyphs.setTextFormat(Qt::PlainText);
     placed.glyphs.prepare(QTransform(), font);
-    placed.ascent = metrics.ascent();
     return placed;
 }
 
@@ -471,7 +469,7 @@ private:
             return;
         painter()->setFont(shown.font);
         painter()->setPen(color);
-        painter()->drawStaticText(QPointF(origin) + shown.at - QPointF(0, shown.ascent), shown.glyphs);
+        painter()->drawStaticText(QPointF(origin) + shown.at, shown.glyphs);
     }
 
     const GridLook &look_;

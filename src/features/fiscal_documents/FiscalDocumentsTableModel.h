@@ -48,8 +48,8 @@ inline constexpr int headerHeight = 34;
 inline constexpr int rowHeight = 58;
 } // namespace fiscal_grid
 
-// One text of a cell as it is drawn: cut to its room and placed (its
-// baseline), relative to the cell's top left.
+// One text of a cell as it is drawn: cut to its room and placed (its top
+// left), relative to the cell's top left.
 struct FiscalGridDrawnText {
     QPointF at;
     QString shown;
@@ -58,8 +58,6 @@ struct FiscalGridDrawnText {
     // `shown` shaped once: a wheel step repaints a strip of cells, and
     // shaping their texts again at each paint was most of the step.
     QStaticText glyphs;
-    // From the top of `glyphs` to its baseline.
-    qreal ascent = 0;
     // Whether `shown` leaves part of the text out.
     bool cut = false;
 };
